@@ -1,0 +1,154 @@
+// korvel-sim: every fake macOS tool in one program, chosen by the name it is
+// started under; `korvel-sim setup SCENARIO DIR` lays out a fresh simulated Mac.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "core/paths.h"
+#include "core/text.h"
+#include "sim.h"
+
+namespace {
+
+using sim::Json;
+
+const std::map<std::string, sim::Tool>& tools() {
+  static const std::map<std::string, sim::Tool> kTools = {
+      {"scutil", sim::scutil},
+      {"networksetup", sim::networksetup},
+      {"ifconfig", sim::ifconfig},
+      {"netstat", sim::netstat},
+      {"pfctl", sim::pfctl},
+      {"ps", sim::ps},
+      {"systemextensionsctl", sim::systemextensionsctl},
+  };
+  return kTools;
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "korvel-sim: %s\n", message.c_str());
+  return 70;
+}
+
+void write_out(const std::string& text, FILE* to) {
+  std::fwrite(text.data(), 1, text.size(), to);
+  std::fflush(to);
+}
+
+bool ends_with_slash(const std::string& text) { return !text.empty() && text.back() == '/'; }
+
+Json load_json(const std::string& path) {
+  auto text = medic::read_file(path);
+  if (!text) return nullptr;
+  auto value = medic::parse_json(*text);
+  return value ? *value : Json(nullptr);
+}
+
+// Lays out DIR: state.json (the scenario), home/, sysroot/ with the files
+// the scenario lists, and the firewall tool at its absolute system path.
+int setup(const std::string& scenario_path, const std::string& dir) {
+  Json scenario = load_json(scenario_path);
+  if (!scenario.is_object()) return fail("cannot read scenario " + scenario_path);
+  std::string home = dir + "/home", root = dir + "/sysroot";
+  for (const std::string& folder : {home, root, root + "/Library/LaunchDaemons",
+                                    root + "/Library/LaunchAgents", root + "/Applications",
+                                    root + "/usr/libexec/ApplicationFirewall"}) {
+    if (!medic::make_dirs(folder)) return fail("cannot create " + folder);
+  }
+  auto place = [&](const std::string& base, const Json& files) -> bool {
+    if (!files.is_object()) return true;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+      std::string path = medic::join_path(base, it.key());
+      const Json& spec = *it;
+      if (ends_with_slash(it.key())) {
+        if (!medic::make_dirs(path)) return false;
+        continue;
+      }
+      if (!medic::make_dirs(path.substr(0, path.rfind('/')))) return false;
+      std::string content = spec.is_string() ? spec.get<std::string>() : sim::text_of(spec, "content");
+      if (!medic::write_file(path, {content})) return false;
+      if (sim::flag_of(spec, "executable")) ::chmod(path.c_str(), 0755);
+    }
+    return true;
+  };
+  if (!place(root, sim::field(scenario, "files")) || !place(home, sim::field(scenario, "home_files"))) {
+    return fail("cannot lay out the scenario's files");
+  }
+  char self[4096];
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return fail("cannot find myself");
+  self[n] = 0;
+  std::string firewall = root + "/usr/libexec/ApplicationFirewall/socketfilterfw";
+  ::unlink(firewall.c_str());
+  if (::symlink(self, firewall.c_str()) != 0) return fail("cannot link the firewall tool");
+  if (!medic::replace_file_atomically(dir + "/state.json", medic::to_text(scenario, medic::Pretty::yes))) {
+    return fail("cannot write the state");
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string name = std::string(medic::last_path_piece(argv[0]));
+  if (name == "korvel-sim") {
+    if (argc == 4 && std::string(argv[1]) == "setup") return setup(argv[2], argv[3]);
+    std::fputs("usage: korvel-sim setup SCENARIO.json DIR\n", stderr);
+    return 64;
+  }
+  const char* state_path = std::getenv("MEDIC_SIM_STATE");
+  if (!state_path || !*state_path) return fail("no simulator state (MEDIC_SIM_STATE); refusing to run");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  bool as_root = std::getenv("MEDIC_SIM_AS_ROOT") != nullptr;
+
+  if (const char* latency = std::getenv("MEDIC_SIM_LATENCY_MS")) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(latency)));
+  }
+
+  std::string state_file = state_path;
+  std::string folder = state_file.substr(0, state_file.rfind('/'));
+  Json call_record = Json::object();
+  call_record["argv"] = Json::array({name});
+  for (const std::string& arg : args) call_record["argv"].push_back(arg);
+  if (as_root) call_record["root"] = true;
+  (void)medic::append_line(folder + "/calls.jsonl", medic::to_text(call_record));
+
+  // One tool at a time changes or reads the state.
+  int lock = ::open((state_file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (lock < 0 || ::flock(lock, LOCK_EX) != 0) return fail("cannot lock the state");
+  Json state = load_json(state_file);
+  if (!state.is_object()) return fail("cannot read the state " + state_file);
+
+  sim::ToolOutput output;
+  bool replayed = false;
+  for (const Json& recorded : sim::list_of(state, "tool_outputs")) {
+    if (sim::field(recorded, "argv") == call_record["argv"]) {
+      output = {sim::text_of(recorded, "stdout"), sim::text_of(recorded, "stderr"),
+                sim::field(recorded, "exit").is_number() ? recorded["exit"].get<int>() : 0};
+      replayed = true;
+      break;
+    }
+  }
+  if (!replayed) {
+    auto tool = tools().find(name);
+    if (tool == tools().end()) return fail("no fake for tool " + name);
+    sim::Call call{args, state, as_root};
+    output = tool->second(call);
+    if (call.changed &&
+        !medic::replace_file_atomically(state_file, medic::to_text(state, medic::Pretty::yes))) {
+      return fail("cannot save the state");
+    }
+  }
+  ::close(lock);
+  write_out(output.out, stdout);
+  write_out(output.err, stderr);
+  return output.exit;
+}

@@ -1,0 +1,50 @@
+// The simulated Mac: fake macOS tools that read and change one shared state
+// file, printing the layouts of the real tools' outputs. Never touches the
+// real system.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+
+namespace sim {
+
+using medic::Json;
+
+struct ToolOutput {
+  std::string out, err;
+  int exit = 0;
+};
+
+// What a fake tool sees: its arguments (without its own name), the state it
+// may change, and whether it runs in the simulated root shell.
+struct Call {
+  std::span<const std::string> args;
+  Json& state;
+  bool as_root = false;
+  bool changed = false;  // set by a tool that modified the state
+};
+
+using Tool = ToolOutput (*)(Call& call);
+
+// A tool's usage error, as a wrong call to the real tool shows it.
+ToolOutput usage(const std::string& tool);
+
+// Field helpers that tolerate scenarios leaving keys out.
+const Json& field(const Json& object, const char* key);  // null when absent
+std::string text_of(const Json& object, const char* key, const std::string& fallback = "");
+bool flag_of(const Json& object, const char* key, bool fallback = false);
+Json& list_of(Json& state, const char* key);  // creates an empty array when absent
+
+// Network tools.
+ToolOutput scutil(Call& call);
+ToolOutput networksetup(Call& call);
+ToolOutput ifconfig(Call& call);
+ToolOutput netstat(Call& call);
+ToolOutput pfctl(Call& call);
+ToolOutput ps(Call& call);
+ToolOutput systemextensionsctl(Call& call);
+
+}  // namespace sim

@@ -1,0 +1,34 @@
+#include "sim.h"
+
+namespace sim {
+
+ToolOutput usage(const std::string& tool) {
+  return {"", "usage: " + tool + " (simulated): arguments not understood\n", 64};
+}
+
+const Json& field(const Json& object, const char* key) {
+  static const Json kNull;
+  if (!object.is_object()) return kNull;
+  auto it = object.find(key);
+  return it == object.end() ? kNull : *it;
+}
+
+std::string text_of(const Json& object, const char* key, const std::string& fallback) {
+  const Json& value = field(object, key);
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number()) return value.dump();
+  return fallback;
+}
+
+bool flag_of(const Json& object, const char* key, bool fallback) {
+  const Json& value = field(object, key);
+  return value.is_boolean() ? value.get<bool>() : fallback;
+}
+
+Json& list_of(Json& state, const char* key) {
+  Json& value = state[key];
+  if (!value.is_array()) value = Json::array();
+  return value;
+}
+
+}  // namespace sim

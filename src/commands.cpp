@@ -1,0 +1,175 @@
+#include "commands.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "diagnostics.h"
+
+namespace medic {
+namespace {
+
+enum class ArgType { text, optional_text, boolean, text_array };
+
+struct ArgSpec {
+  std::string_view key;
+  ArgType type;
+};
+
+using Body = Answer (*)(const Args& args, const Context& ctx);
+
+struct Command {
+  std::string_view name;
+  std::vector<ArgSpec> args;
+  Body body;  // null: not built yet
+};
+
+Answer cmd_diagnose_network(const Args&, const Context& ctx) {
+  return Answer::of(diagnose_network(ctx.platform).to_json());
+}
+
+const std::vector<Command>& table() {
+  using T = ArgType;
+  static const std::vector<Command> kCommands = {
+      {"diagnose_network", {}, cmd_diagnose_network},
+      {"restore_network", {{"daemonProcessName", T::optional_text}}, nullptr},
+      {"save_snapshot", {}, nullptr},
+      {"load_snapshot", {}, nullptr},
+      {"diff_snapshot", {}, nullptr},
+      {"check_mac_health", {}, nullptr},
+      {"check_security", {}, nullptr},
+      {"scan_vpn", {}, nullptr},
+      {"stop_all_vpn_and_restore",
+       {{"daemonPaths", T::text_array},
+        {"pids", T::text_array},
+        {"serviceIds", T::text_array},
+        {"daemonProcessName", T::optional_text}},
+       nullptr},
+      {"apply_fix", {{"fixId", T::text}, {"arg", T::optional_text}}, nullptr},
+      {"save_report", {{"section", T::text}, {"content", T::text}}, nullptr},
+      {"reports_dir_path", {}, nullptr},
+      {"app_version", {}, nullptr},
+      {"load_settings", {}, nullptr},
+      {"set_language", {{"language", T::text}}, nullptr},
+      {"set_consent", {{"accepted", T::boolean}}, nullptr},
+  };
+  return kCommands;
+}
+
+const char* expected(ArgType type) {
+  switch (type) {
+    case ArgType::text: return "a string";
+    case ArgType::optional_text: return "a string or null";
+    case ArgType::boolean: return "a boolean";
+    case ArgType::text_array: return "an array of strings";
+  }
+  return "";
+}
+
+bool fits(const Json* value, ArgType type) {
+  switch (type) {
+    case ArgType::optional_text: return !value || value->is_null() || value->is_string();
+    case ArgType::text: return value && value->is_string();
+    case ArgType::boolean: return value && value->is_boolean();
+    case ArgType::text_array:
+      if (!value || !value->is_array()) return false;
+      for (const Json& item : *value) {
+        if (!item.is_string()) return false;
+      }
+      return true;
+  }
+  return false;
+}
+
+// The rejection message for the first argument that does not fit, or "".
+std::string check_args(const Command& command, const Json& args) {
+  std::string where = "command \"" + std::string(command.name) + "\": ";
+  if (!args.is_object()) return where + "arguments must be a JSON object, not " + type_name(args);
+  for (const ArgSpec& spec : command.args) {
+    auto it = args.find(std::string(spec.key));
+    const Json* value = it == args.end() ? nullptr : &*it;
+    if (fits(value, spec.type)) continue;
+    if (!value) return where + "missing argument \"" + std::string(spec.key) + "\"";
+    return where + "argument \"" + std::string(spec.key) + "\" must be " + expected(spec.type) +
+           ", not " + type_name(*value);
+  }
+  return "";
+}
+
+Json reply(const Json& id, const Answer& answer) {
+  Json out = Json::object();
+  out["id"] = id;
+  out["ok"] = answer.kind == Answer::Kind::value;
+  if (answer.kind == Answer::Kind::value) {
+    out["value"] = answer.value;
+  } else {
+    out["error"] = answer.message;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Args::text(std::string_view key) const {
+  return object_.at(std::string(key)).get<std::string>();
+}
+
+std::optional<std::string> Args::optional_text(std::string_view key) const {
+  auto it = object_.find(std::string(key));
+  if (it == object_.end() || it->is_null()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+bool Args::boolean(std::string_view key) const { return object_.at(std::string(key)).get<bool>(); }
+
+std::vector<std::string> Args::text_array(std::string_view key) const {
+  std::vector<std::string> out;
+  for (const Json& item : object_.at(std::string(key))) out.push_back(item.get<std::string>());
+  return out;
+}
+
+std::vector<std::string_view> command_names() {
+  std::vector<std::string_view> names;
+  for (const Command& command : table()) names.push_back(command.name);
+  return names;
+}
+
+Answer dispatch(std::string_view name, const Json& args, const Context& ctx) {
+  for (const Command& command : table()) {
+    if (command.name != name) continue;
+    std::string problem = check_args(command, args);
+    if (!problem.empty()) return Answer::rejected(problem);
+    if (!command.body) {
+      return Answer::rejected("command \"" + std::string(name) +
+                              "\" is not available in this build yet");
+    }
+    try {
+      return command.body(Args(args), ctx);
+    } catch (const std::exception& e) {
+      // A bug must not take the window down: answer, and say it once.
+      std::fprintf(stderr, "korvel-vpn-medic: command %s failed unexpectedly: %s\n",
+                   std::string(name).c_str(), e.what());
+      return Answer::rejected("internal error in command \"" + std::string(name) + "\": " + e.what());
+    }
+  }
+  return Answer::rejected("unknown command \"" + std::string(name) + "\"");
+}
+
+std::string handle_request(std::string_view request_line, const Context& ctx) {
+  Result<Json> parsed = parse_json(request_line);
+  if (!parsed) return to_text(reply(nullptr, Answer::rejected("malformed request: " + parsed.error())));
+  const Json& request = *parsed;
+  if (!request.is_object()) {
+    return to_text(reply(nullptr, Answer::rejected("malformed request: not a JSON object")));
+  }
+  Json id = request.contains("id") ? request.at("id") : Json(nullptr);
+  auto cmd = request.find("cmd");
+  if (cmd == request.end() || !cmd->is_string()) {
+    return to_text(reply(id, Answer::rejected("malformed request: \"cmd\" must be a string")));
+  }
+  auto args = request.find("args");
+  Json empty = Json::object();
+  const Json& arguments = (args == request.end() || args->is_null()) ? empty : *args;
+  return to_text(reply(id, dispatch(cmd->get<std::string>(), arguments, ctx)));
+}
+
+}  // namespace medic

@@ -1,0 +1,63 @@
+// The command surface: the table of the sixteen commands the web document
+// may send, their argument reading, and the one dispatch that the window
+// bridge and the command-line front end share.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json.h"
+#include "core/platform.h"
+
+namespace medic {
+
+struct Context {
+  const Platform& platform;
+};
+
+// What a command answers: a JSON value, a failure message (the command ran
+// and failed), or a rejection (unknown name or bad arguments; nothing ran).
+struct Answer {
+  enum class Kind { value, failure, rejected };
+  Kind kind = Kind::value;
+  Json value;           // for Kind::value
+  std::string message;  // for failure and rejected
+
+  static Answer of(Json value) { return {Kind::value, std::move(value), {}}; }
+  static Answer failed(std::string message) { return {Kind::failure, nullptr, std::move(message)}; }
+  static Answer rejected(std::string message) {
+    return {Kind::rejected, nullptr, std::move(message)};
+  }
+};
+
+// Arguments already checked against the command's table row: every
+// accessor is safe for the keys and types the row lists.
+class Args {
+ public:
+  explicit Args(const Json& object) : object_(object) {}
+  std::string text(std::string_view key) const;
+  std::optional<std::string> optional_text(std::string_view key) const;  // absent or null: none
+  bool boolean(std::string_view key) const;
+  std::vector<std::string> text_array(std::string_view key) const;
+
+ private:
+  const Json& object_;
+};
+
+// Matches the name exactly, reads the arguments in table order (the first
+// missing or ill-typed one rejects the request, naming the key and the
+// command, before any body runs), then runs the body. Called on the one
+// thread that serves commands; commands never overlap.
+Answer dispatch(std::string_view name, const Json& args, const Context& ctx);
+
+// One request line {"id","cmd","args"} in, exactly one reply line out:
+// {"id","ok":true,"value"} or {"id","ok":false,"error"}. A malformed line
+// gets an error reply with id null.
+std::string handle_request(std::string_view request_line, const Context& ctx);
+
+// The sixteen command names, in table order.
+std::vector<std::string_view> command_names();
+
+}  // namespace medic

@@ -1,0 +1,32 @@
+// The ordered JSON type and the only door to nlohmann's parser: nothing
+// outside this module and the record readers sees a JSON exception.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace medic {
+
+using Json = nlohmann::ordered_json;
+
+// Parses one JSON value; anything but white space after it is an error.
+// With reject_duplicate_keys, an object holding a key twice is an error too.
+Result<Json> parse_json(std::string_view text, bool reject_duplicate_keys = false);
+
+enum class Pretty { no, yes };
+
+// Compact (no white space) or two-space pretty text. Strings that are not
+// valid UTF-8 get U+FFFD instead of throwing.
+std::string to_text(const Json& value, Pretty pretty = Pretty::no);
+
+// A copy in which every object, at any depth, has its keys in ascending order.
+Json sorted_keys(const Json& value);
+
+// Short name of a JSON value's type, for messages ("string", "boolean", ...).
+std::string type_name(const Json& value);
+
+}  // namespace medic

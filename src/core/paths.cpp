@@ -1,0 +1,138 @@
+#include "core/paths.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+namespace medic {
+namespace {
+
+Failure os_failure(int error_number) { return Failure{os_error_text(error_number)}; }
+
+// Writes everything, retrying short writes and EINTR. Returns 0 or errno.
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string os_error_text(int error_number) {
+  return std::system_category().message(error_number) + " (os error " +
+         std::to_string(error_number) + ")";
+}
+
+std::optional<std::string> find_home_folder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::string(home);
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir && *found->pw_dir) {
+    return std::string(found->pw_dir);
+  }
+  return std::nullopt;
+}
+
+std::string join_path(std::string_view folder, std::string_view name) {
+  std::string out(folder);
+  if (!out.empty() && out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+Result<void> make_dirs(const std::string& folder) {
+  if (folder.empty()) return {};
+  size_t pos = 0;
+  while (pos != std::string::npos) {
+    pos = folder.find('/', pos + 1);
+    std::string part = folder.substr(0, pos);
+    if (part.empty() || part == "/") continue;
+    if (::mkdir(part.c_str(), 0777) == 0) continue;
+    int err = errno;
+    struct stat info{};
+    if (err == EEXIST && ::stat(part.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+    return os_failure(err == EEXIST ? ENOTDIR : err);
+  }
+  return {};
+}
+
+Result<void> replace_file_atomically(const std::string& path, std::string_view bytes) {
+  static std::atomic<unsigned> counter{0};
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temp = join_path(folder, "." + name + ".tmp-" + std::to_string(getpid()) + "-" +
+                                           std::to_string(counter++));
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return os_failure(errno);
+  int err = write_all(fd, bytes);
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (!err && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+  if (err) {
+    ::unlink(temp.c_str());
+    return os_failure(err);
+  }
+  return {};
+}
+
+Result<void> write_file(const std::string& path, std::initializer_list<std::string_view> pieces) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return os_failure(errno);
+  int err = 0;
+  for (std::string_view piece : pieces) {
+    if ((err = write_all(fd, piece))) break;
+  }
+  if (::close(fd) != 0 && !err) err = errno;
+  if (err) return os_failure(err);
+  return {};
+}
+
+Result<void> append_line(const std::string& path, std::string_view line) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return os_failure(errno);
+  std::string whole(line);
+  whole += '\n';
+  int err = write_all(fd, whole);
+  if (::close(fd) != 0 && !err) err = errno;
+  if (err) return os_failure(err);
+  return {};
+}
+
+Result<std::string> read_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return os_failure(errno);
+  std::string out;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      return os_failure(err);
+    }
+    if (n == 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+}  // namespace medic

@@ -1,0 +1,42 @@
+// File-system access for state files, the action log and reports: folder
+// creation, atomic replacement, single-write appends, and the one format of
+// operating-system error texts.
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace medic {
+
+// "Permission denied (os error 13)": the system's description, then the number.
+std::string os_error_text(int error_number);
+
+// The home folder: HOME when set and not empty, else the user database entry.
+std::optional<std::string> find_home_folder();
+
+// "a" + "/" + "b", without doubling a separator.
+std::string join_path(std::string_view folder, std::string_view name);
+
+// Creates the folder and every missing parent (mode 0777 before the umask).
+Result<void> make_dirs(const std::string& folder);
+
+// Writes the bytes to a new file beside `path`, then renames it over `path`.
+// On failure the old file is left whole and the temporary file is removed.
+Result<void> replace_file_atomically(const std::string& path, std::string_view bytes);
+
+// Creates or truncates `path` (mode 0666 before the umask) and writes the
+// pieces in order, one write call each.
+Result<void> write_file(const std::string& path, std::initializer_list<std::string_view> pieces);
+
+// Appends the line with one write on a file opened with O_APPEND, so a line
+// never interleaves with another writer's.
+Result<void> append_line(const std::string& path, std::string_view line);
+
+// The whole file, or the OS error text.
+Result<std::string> read_file(const std::string& path);
+
+}  // namespace medic

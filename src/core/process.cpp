@@ -1,0 +1,227 @@
+#include "core/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "core/paths.h"
+#include "core/text.h"
+
+extern char** environ;
+
+namespace medic {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a child whose pipes stay open (a grandchild holds them) is
+// checked for having exited.
+constexpr std::chrono::milliseconds kExitCheck{50};
+
+struct Child {
+  size_t index = 0;  // position in the request list
+  pid_t pid = -1;
+  int out_fd = -1, err_fd = -1;
+  std::optional<Clock::time_point> deadline;
+  bool reaped = false;
+};
+
+void close_fd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// Reads what is available; closes the descriptor at end of file or error.
+void read_some(int& fd, std::string& into) {
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      into.append(buffer, static_cast<size_t>(n));
+      if (static_cast<size_t>(n) < sizeof buffer) return;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    close_fd(fd);
+    return;
+  }
+}
+
+void record_status(int status, RunResult& result) {
+  if (WIFEXITED(status)) {
+    result.exit_status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+  }
+}
+
+// Starts one child in its own process group with /dev/null as standard input.
+std::unique_ptr<Child> start(const RunRequest& request, size_t index, RunResult& result) {
+  int out_pipe[2], err_pipe[2];
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
+    result.start_error = os_error_text(errno);
+    return nullptr;
+  }
+  if (::pipe2(err_pipe, O_CLOEXEC) != 0) {
+    result.start_error = os_error_text(errno);
+    ::close(out_pipe[0]);
+    ::close(out_pipe[1]);
+    return nullptr;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t empty, defaults;
+  sigemptyset(&empty);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGTERM);
+  posix_spawnattr_setsigmask(&attr, &empty);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
+                                      POSIX_SPAWN_SETSIGDEF);
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(request.program.c_str()));
+  for (const std::string& arg : request.args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = -1;
+  int err = posix_spawnp(&pid, request.program.c_str(), &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  if (err != 0) {
+    ::close(out_pipe[0]);
+    ::close(err_pipe[0]);
+    result.start_error = os_error_text(err);
+    return nullptr;
+  }
+  result.started = true;
+  fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
+  fcntl(err_pipe[0], F_SETFL, O_NONBLOCK);
+  auto child = std::make_unique<Child>();
+  child->index = index;
+  child->pid = pid;
+  child->out_fd = out_pipe[0];
+  child->err_fd = err_pipe[0];
+  if (request.time_limit) child->deadline = Clock::now() + *request.time_limit;
+  return child;
+}
+
+// True once the child has been waited for and its pipes are closed.
+bool finish_if_done(Child& child, RunResult& result, bool pipes_may_linger) {
+  if (!child.reaped) {
+    bool open = child.out_fd >= 0 || child.err_fd >= 0;
+    if (open && !pipes_may_linger) return false;
+    int status = 0;
+    pid_t got;
+    do {
+      got = ::waitpid(child.pid, &status, open ? WNOHANG : 0);
+    } while (got < 0 && errno == EINTR);
+    if (got == 0) return false;
+    if (got == child.pid) record_status(status, result);
+    child.reaped = true;
+  }
+  // The child has ended: keep what is already in the pipes, but do not wait
+  // for a grandchild that still holds them.
+  if (child.out_fd >= 0) read_some(child.out_fd, result.out);
+  if (child.err_fd >= 0) read_some(child.err_fd, result.err);
+  close_fd(child.out_fd);
+  close_fd(child.err_fd);
+  return true;
+}
+
+}  // namespace
+
+std::vector<RunResult> run_many(std::span<const RunRequest> requests, int jobs) {
+  std::vector<RunResult> results(requests.size());
+  std::vector<std::unique_ptr<Child>> running;
+  size_t next = 0;
+  if (jobs < 1) jobs = 1;
+  auto last_exit_check = Clock::now();
+
+  for (;;) {
+    while (next < requests.size() && running.size() < static_cast<size_t>(jobs)) {
+      auto child = start(requests[next], next, results[next]);
+      if (child) running.push_back(std::move(child));
+      ++next;
+    }
+    if (running.empty()) break;
+
+    std::vector<pollfd> fds;
+    std::optional<Clock::time_point> wake;
+    for (const auto& child : running) {
+      if (child->out_fd >= 0) fds.push_back({child->out_fd, POLLIN, 0});
+      if (child->err_fd >= 0) fds.push_back({child->err_fd, POLLIN, 0});
+      if (child->deadline && !results[child->index].timed_out &&
+          (!wake || *child->deadline < *wake)) {
+        wake = child->deadline;
+      }
+    }
+    auto now = Clock::now();
+    auto check_at = last_exit_check + kExitCheck;
+    if (!wake || check_at < *wake) wake = check_at;
+    int timeout_ms = 0;
+    if (*wake > now) {
+      timeout_ms = static_cast<int>(
+          std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count());
+    }
+    int ready = ::poll(fds.data(), fds.size(), timeout_ms);
+    if (ready < 0 && errno != EINTR) break;
+
+    now = Clock::now();
+    bool exit_check = now >= last_exit_check + kExitCheck;
+    if (exit_check) last_exit_check = now;
+    for (auto it = running.begin(); it != running.end();) {
+      Child& child = **it;
+      RunResult& result = results[child.index];
+      for (const pollfd& p : fds) {
+        if (!p.revents) continue;
+        if (p.fd == child.out_fd) read_some(child.out_fd, result.out);
+        if (p.fd == child.err_fd) read_some(child.err_fd, result.err);
+      }
+      if (child.deadline && !result.timed_out && now >= *child.deadline) {
+        ::kill(-child.pid, SIGKILL);
+        result.timed_out = true;
+      }
+      if (finish_if_done(child, result, exit_check)) {
+        it = running.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  return results;
+}
+
+RunResult run(const RunRequest& request) {
+  return std::move(run_many(std::span<const RunRequest>(&request, 1), 1).front());
+}
+
+RunRequest read_only(const Platform& platform, std::string program,
+                     std::vector<std::string> args) {
+  return RunRequest{std::move(program), std::move(args),
+                    std::chrono::duration_cast<std::chrono::milliseconds>(platform.tool_timeout)};
+}
+
+std::string stdout_text(const RunResult& result) {
+  return result.started ? decode_utf8(result.out) : std::string();
+}
+
+}  // namespace medic

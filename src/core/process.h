@@ -1,0 +1,49 @@
+// Starts tools without a shell and captures what they print. One poll loop
+// reads every pipe of every running child, so large outputs never deadlock;
+// read-only runs may run several at once and may carry a time limit.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/platform.h"
+
+namespace medic {
+
+struct RunRequest {
+  std::string program;            // bare name looked up on PATH, or a full path
+  std::vector<std::string> args;  // separate argv entries; never through a shell
+  // Unset: wait to the end (repairs, the password prompt). Set: at the limit
+  // the child's whole process group is killed.
+  std::optional<std::chrono::milliseconds> time_limit;
+};
+
+// How one tool run went. A tool that ran and failed is a normal result.
+struct RunResult {
+  bool started = false;     // false: the OS refused to start it; start_error says why
+  std::string start_error;  // the OS error text
+  int exit_status = -1;     // when it exited normally
+  int signal = 0;           // when a signal ended it
+  bool timed_out = false;   // ended at the time limit; out/err hold what it printed
+  std::string out, err;     // raw bytes; decode_utf8 before parsing
+
+  bool succeeded() const { return started && !timed_out && signal == 0 && exit_status == 0; }
+};
+
+// Runs one tool to its end (or its time limit). Standard input is /dev/null.
+RunResult run(const RunRequest& request);
+
+// Runs up to `jobs` requests at once; results come back in request order.
+std::vector<RunResult> run_many(std::span<const RunRequest> requests, int jobs);
+
+// A read-only request carrying the platform's tool time limit.
+RunRequest read_only(const Platform& platform, std::string program,
+                     std::vector<std::string> args);
+
+// Standard output decoded as UTF-8 (U+FFFD for bad bytes); "" when not started.
+std::string stdout_text(const RunResult& result);
+
+}  // namespace medic

@@ -1,0 +1,67 @@
+// Text helpers shared by every parser: lines, Unicode white space, words,
+// UTF-8 decoding with U+FFFD, full lower-casing and letter-or-digit tests.
+// All functions are pure and never throw on any input bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace medic {
+
+// Decodes bytes as UTF-8, putting U+FFFD in place of each maximal invalid
+// subsequence (the WHATWG decoder's rule). Valid input comes back unchanged.
+std::string decode_utf8(std::string_view bytes);
+
+// True when the bytes are valid UTF-8.
+bool is_valid_utf8(std::string_view bytes);
+
+// Splits at line feeds and drops one carriage return at the end of each
+// piece. A final line feed does not start an empty last line; "" gives none.
+std::vector<std::string_view> split_lines(std::string_view text);
+
+// Unicode White_Space property.
+bool is_white_space(char32_t c);
+
+// Without leading and/or trailing Unicode white space. Input must be valid
+// UTF-8 (decode first); invalid bytes count as non-white-space.
+std::string_view trim(std::string_view text);
+std::string_view trim_start(std::string_view text);
+
+// Maximal runs of characters that are not Unicode white space.
+std::vector<std::string_view> words(std::string_view text);
+
+// Splits at the first run of Unicode white space: {before, after-trimmed}.
+// Returns false when the text holds no white space.
+bool split_first_space(std::string_view text, std::string_view& before, std::string_view& after);
+
+// Full Unicode lower-casing (U+0130 gives "i" + U+0307; the Kelvin sign "k").
+std::string lower(std::string_view text);
+
+// Lower-cases ASCII letters only.
+std::string ascii_lower(std::string_view text);
+
+// A letter or a number of any script (general categories L* and N*).
+bool is_letter_or_digit(char32_t c);
+
+// Decodes the code point at text[pos] (valid UTF-8 assumed; an invalid byte
+// gives U+FFFD and length 1) and advances pos past it.
+char32_t next_code_point(std::string_view text, size_t& pos);
+
+// Appends the UTF-8 form of c.
+void append_utf8(std::string& out, char32_t c);
+
+bool starts_with(std::string_view text, std::string_view prefix);
+bool ends_with(std::string_view text, std::string_view suffix);
+bool contains(std::string_view text, std::string_view part);
+
+// The last non-empty piece of the text split at "/", or the whole text when
+// every piece is empty.
+std::string_view last_path_piece(std::string_view text);
+
+// Replaces every carriage return by a line feed.
+std::string cr_to_lf(std::string_view text);
+
+std::string join(const std::vector<std::string>& items, std::string_view separator);
+
+}  // namespace medic

@@ -1,0 +1,257 @@
+#include "diagnostics.h"
+
+#include <algorithm>
+
+#include "core/process.h"
+#include "core/text.h"
+#include "logger.h"
+#include "vpn.h"
+
+namespace medic {
+namespace {
+
+const char* const kProxyGetters[] = {"-getwebproxy", "-getsecurewebproxy",
+                                     "-getsocksfirewallproxy", "-getautoproxyurl",
+                                     "-getproxyautodiscovery"};
+
+Json string_array(const std::vector<std::string>& items) {
+  Json out = Json::array();
+  for (const std::string& item : items) out.push_back(item);
+  return out;
+}
+
+bool read_string_array(const Json& value, const char* key, std::vector<std::string>& into) {
+  auto it = value.find(key);
+  if (it == value.end() || !it->is_array()) return false;
+  for (const Json& item : *it) {
+    if (!item.is_string()) return false;
+    into.push_back(item.get<std::string>());
+  }
+  return true;
+}
+
+// One dotted-decimal octet of a shortened network number.
+bool octet(std::string_view text, int& value) {
+  if (text.empty() || text.size() > 3) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value <= 255;
+}
+
+}  // namespace
+
+Json NetworkState::to_json() const {
+  Json out = Json::object();
+  out["dns_servers"] = string_array(dns_servers);
+  out["utun_interfaces"] = string_array(utun_interfaces);
+  out["suspicious_routes"] = string_array(suspicious_routes);
+  out["pf_anchors"] = string_array(pf_anchors);
+  out["vpn_processes"] = string_array(vpn_processes);
+  out["system_extensions"] = string_array(system_extensions);
+  out["proxies"] = string_array(proxies);
+  out["healthy"] = healthy;
+  return out;
+}
+
+std::optional<NetworkState> NetworkState::from_json(const Json& value) {
+  if (!value.is_object()) return std::nullopt;
+  NetworkState s;
+  if (!read_string_array(value, "dns_servers", s.dns_servers) ||
+      !read_string_array(value, "utun_interfaces", s.utun_interfaces) ||
+      !read_string_array(value, "suspicious_routes", s.suspicious_routes) ||
+      !read_string_array(value, "pf_anchors", s.pf_anchors) ||
+      !read_string_array(value, "vpn_processes", s.vpn_processes) ||
+      !read_string_array(value, "system_extensions", s.system_extensions) ||
+      !read_string_array(value, "proxies", s.proxies)) {
+    return std::nullopt;
+  }
+  auto healthy = value.find("healthy");
+  if (healthy == value.end() || !healthy->is_boolean()) return std::nullopt;
+  s.healthy = healthy->get<bool>();
+  return s;
+}
+
+std::vector<std::string> lines_nonempty(std::string_view text) {
+  std::vector<std::string> out;
+  for (std::string_view line : split_lines(text)) {
+    std::string_view trimmed = trim(line);
+    if (!trimmed.empty()) out.emplace_back(trimmed);
+  }
+  return out;
+}
+
+std::vector<std::string> parse_dns_servers(std::string_view scutil_dns) {
+  std::vector<std::string> servers;
+  for (std::string_view line : split_lines(scutil_dns)) {
+    std::string_view rest = trim_start(line);
+    size_t colon = rest.find(':');
+    if (!starts_with(rest, "nameserver[") || colon == std::string_view::npos) continue;
+    // Everything after the first colon: IPv6 servers hold colons of their own.
+    servers.emplace_back(trim(rest.substr(colon + 1)));
+  }
+  std::sort(servers.begin(), servers.end());
+  servers.erase(std::unique(servers.begin(), servers.end()), servers.end());
+  return servers;
+}
+
+std::vector<std::string> parse_utun_interfaces(std::string_view ifconfig_l) {
+  std::vector<std::string> out;
+  for (std::string_view word : words(ifconfig_l)) {
+    if (starts_with(word, "utun")) out.emplace_back(word);
+  }
+  return out;
+}
+
+bool is_half_default_route(std::string_view destination) {
+  size_t slash = destination.find('/');
+  if (slash == std::string_view::npos || destination.substr(slash + 1) != "1") return false;
+  std::string_view network = destination.substr(0, slash);
+  int octets[4] = {0, 0, 0, 0};
+  int count = 0;
+  for (;;) {
+    size_t dot = network.find('.');
+    if (count == 4 || !octet(network.substr(0, dot), octets[count])) return false;
+    ++count;
+    if (dot == std::string_view::npos) break;
+    network.remove_prefix(dot + 1);
+  }
+  return (octets[0] == 0 || octets[0] == 128) && octets[1] == 0 && octets[2] == 0 &&
+         octets[3] == 0;
+}
+
+std::vector<std::string> parse_suspicious_routes(std::string_view netstat_rn) {
+  std::vector<std::string> out;
+  for (std::string& line : lines_nonempty(netstat_rn)) {
+    std::vector<std::string_view> parts = words(line);
+    if (!parts.empty() && is_half_default_route(parts.front())) out.push_back(std::move(line));
+  }
+  return out;
+}
+
+std::vector<std::string> parse_vpn_processes(std::string_view ps_pid_comm) {
+  std::vector<std::string> out;
+  for (std::string_view raw : split_lines(ps_pid_comm)) {
+    std::string_view line = trim(raw);
+    std::string_view pid, command;
+    if (!split_first_space(line, pid, command)) continue;
+    std::string_view program = last_path_piece(command);
+    if (matches_vpn(program)) out.emplace_back(line);
+  }
+  return out;
+}
+
+std::vector<std::string> parse_network_services(std::string_view listing) {
+  std::vector<std::string> out;
+  std::vector<std::string_view> lines = split_lines(listing);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::string_view name = trim(lines[i]);
+    while (!name.empty() && name.front() == '*') name.remove_prefix(1);
+    name = trim(name);
+    if (!name.empty()) out.emplace_back(name);
+  }
+  return out;
+}
+
+bool proxy_block_enabled(std::string_view getproxy) {
+  for (std::string_view line : split_lines(getproxy)) {
+    if (trim(line) == "Enabled: Yes") return true;
+  }
+  return false;
+}
+
+std::string proxy_hostport(std::string_view getproxy) {
+  std::string_view server, port;
+  for (std::string_view raw : split_lines(getproxy)) {
+    std::string_view line = trim(raw);
+    if (starts_with(line, "Server:")) server = trim(line.substr(7));
+    if (starts_with(line, "Port:")) port = trim(line.substr(5));
+  }
+  if (server.empty()) return "—";
+  return std::string(server) + ":" + std::string(port);
+}
+
+std::vector<std::string> service_proxies(std::string_view service,
+                                         const std::vector<std::string>& outputs) {
+  static constexpr const char* kKinds[] = {" — HTTP: ", " — HTTPS: ", " — SOCKS: "};
+  std::vector<std::string> out;
+  std::string name(service);
+  for (int i = 0; i < 3; ++i) {
+    if (proxy_block_enabled(outputs[i])) out.push_back(name + kKinds[i] + proxy_hostport(outputs[i]));
+  }
+  if (proxy_block_enabled(outputs[3])) {
+    std::string url = "—";
+    for (std::string_view raw : split_lines(outputs[3])) {
+      std::string_view line = trim(raw);
+      if (starts_with(line, "URL:")) {
+        url = std::string(trim(line.substr(4)));
+        break;
+      }
+    }
+    out.push_back(name + " — PAC: " + url);
+  }
+  if (contains(outputs[4], "On")) out.push_back(name + " — Auto Discovery: On");
+  return out;
+}
+
+bool judge_healthy(const NetworkState& state) {
+  bool dns = std::any_of(state.dns_servers.begin(), state.dns_servers.end(),
+                         [](const std::string& s) { return !s.empty(); });
+  return dns && state.suspicious_routes.empty() && state.proxies.empty();
+}
+
+std::vector<std::string> network_services(const Platform& platform) {
+  RunResult r = run(read_only(platform, "networksetup", {"-listallnetworkservices"}));
+  return parse_network_services(stdout_text(r));
+}
+
+NetworkState diagnose_network(const Platform& platform) {
+  // The read-only tools are independent of each other: run them together,
+  // then the proxy getters of every service together.
+  const std::vector<RunRequest> first = {
+      read_only(platform, "scutil", {"--dns"}),
+      read_only(platform, "ifconfig", {"-l"}),
+      read_only(platform, "netstat", {"-rn", "-f", "inet"}),
+      read_only(platform, "pfctl", {"-s", "Anchors"}),
+      read_only(platform, "ps", {"-Ao", "pid=,comm="}),
+      read_only(platform, "systemextensionsctl", {"list"}),
+      read_only(platform, "networksetup", {"-listallnetworkservices"}),
+  };
+  std::vector<RunResult> r = run_many(first, platform.jobs);
+  NetworkState state;
+  state.dns_servers = parse_dns_servers(stdout_text(r[0]));
+  state.utun_interfaces = parse_utun_interfaces(stdout_text(r[1]));
+  state.suspicious_routes = parse_suspicious_routes(stdout_text(r[2]));
+  state.pf_anchors = lines_nonempty(stdout_text(r[3]));
+  state.vpn_processes = parse_vpn_processes(stdout_text(r[4]));
+  state.system_extensions = lines_nonempty(stdout_text(r[5]));
+  std::vector<std::string> services = parse_network_services(stdout_text(r[6]));
+
+  std::vector<RunRequest> getters;
+  for (const std::string& service : services) {
+    for (const char* option : kProxyGetters) {
+      getters.push_back(read_only(platform, "networksetup", {option, service}));
+    }
+  }
+  std::vector<RunResult> answers = run_many(getters, platform.jobs);
+  for (size_t s = 0; s < services.size(); ++s) {
+    std::vector<std::string> outputs;
+    for (size_t k = 0; k < 5; ++k) outputs.push_back(stdout_text(answers[s * 5 + k]));
+    for (std::string& entry : service_proxies(services[s], outputs)) {
+      state.proxies.push_back(std::move(entry));
+    }
+  }
+  state.healthy = judge_healthy(state);
+
+  Json detail = Json::object();
+  detail["dns_count"] = state.dns_servers.size();
+  detail["healthy"] = state.healthy;
+  detail["suspicious_routes"] = string_array(state.suspicious_routes);
+  detail["utun_count"] = state.utun_interfaces.size();
+  append(platform, "network", "diagnose", detail);
+  return state;
+}
+
+}  // namespace medic

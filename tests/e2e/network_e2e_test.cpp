@@ -1,0 +1,122 @@
+// The network probe end to end: the CLI on the simulated Mac.
+#include <gtest/gtest.h>
+
+#include "core/paths.h"
+#include "support.h"
+
+namespace medic {
+namespace {
+
+using test::run_cli_in_sim;
+using test::TempDir;
+
+TEST(DiagnoseNetwork, CleanMacIsHealthy) {
+  TempDir sim;
+  auto r = run_cli_in_sim("clean", sim.path(), {"invoke", "diagnose_network"});
+  ASSERT_EQ(0, r.exit_status) << r.err;
+  EXPECT_EQ(
+      R"x({"dns_servers":["192.168.1.1"],"utun_interfaces":[],"suspicious_routes":[],"pf_anchors":[],"vpn_processes":[],"system_extensions":["0 extension(s)"],"proxies":[],"healthy":true})x"
+      "\n",
+      r.out);
+  auto log = test::action_log(sim.path());
+  ASSERT_EQ(1u, log.size());
+  EXPECT_EQ(R"({"dns_count":1,"healthy":true,"suspicious_routes":[],"utun_count":0})",
+            to_text(log[0]["detail"]));
+}
+
+TEST(DiagnoseNetwork, LeftoversAreFound) {
+  TempDir sim;
+  auto r = run_cli_in_sim("vpn-leftovers", sim.path(), {"invoke", "diagnose_network"});
+  ASSERT_EQ(0, r.exit_status) << r.err;
+  Json state = r.answer();
+  EXPECT_EQ(Json::array(), state["dns_servers"]);
+  EXPECT_EQ(Json::array({"utun4", "utun5"}), state["utun_interfaces"]);
+  EXPECT_EQ(Json::array({"0/1                10.64.0.1          UGScg           utun4",
+                         "128.0/1            10.64.0.1          UGSc            utun4"}),
+            state["suspicious_routes"]);
+  EXPECT_EQ(Json::array(), state["pf_anchors"]);  // pfctl needs root; the probe runs as the user
+  EXPECT_EQ(Json::array({"4242 /usr/local/bin/tun2socks"}), state["vpn_processes"]);
+  EXPECT_EQ(Json::array({"Wi-Fi — SOCKS: 127.0.0.1:1080"}), state["proxies"]);
+  EXPECT_EQ(false, state["healthy"]);
+
+  auto log = test::action_log(sim.path());
+  ASSERT_EQ(1u, log.size());
+  const Json& record = log[0];
+  EXPECT_EQ((std::vector<std::string>{"ts", "tab", "action", "detail"}),
+            [&] {
+              std::vector<std::string> keys;
+              for (auto it = record.begin(); it != record.end(); ++it) keys.push_back(it.key());
+              return keys;
+            }());
+  EXPECT_EQ("network", record["tab"]);
+  EXPECT_EQ("diagnose", record["action"]);
+  EXPECT_EQ(Json::parse(R"({"dns_count":0,"healthy":false,"suspicious_routes":[
+      "0/1                10.64.0.1          UGScg           utun4",
+      "128.0/1            10.64.0.1          UGSc            utun4"],"utun_count":2})"),
+            record["detail"]);
+  EXPECT_TRUE(record["ts"].get<std::string>().ends_with("+00:00"));
+}
+
+TEST(DiagnoseNetwork, SerialAndConcurrentRunsAgree) {
+  TempDir a, b;
+  auto fast = run_cli_in_sim("vpn-leftovers", a.path(), {"invoke", "diagnose_network"});
+  auto serial = run_cli_in_sim("vpn-leftovers", b.path(), {"invoke", "diagnose_network"},
+                               {"KORVEL_MEDIC_JOBS=1"});
+  ASSERT_EQ(0, fast.exit_status);
+  EXPECT_EQ(fast.out, serial.out);
+  auto detail = [](const std::string& dir) { return to_text(test::action_log(dir).at(0)["detail"]); };
+  EXPECT_EQ(detail(a.path()), detail(b.path()));
+  // Serial mode starts the tools one after another, in the documented order.
+  std::vector<std::string> order;
+  for (const Json& call : test::sim_calls(b.path())) order.push_back(call["argv"][0]);
+  EXPECT_EQ((std::vector<std::string>{"scutil", "ifconfig", "netstat", "pfctl", "ps",
+                                      "systemextensionsctl", "networksetup"}),
+            std::vector<std::string>(order.begin(), order.begin() + 7));
+  EXPECT_EQ(7u + 5u * 3u, order.size());
+}
+
+TEST(DiagnoseNetwork, BrokenToolsStillGiveARecord) {
+  // Recorded answers replace the fakes: a tool that fails, one that prints
+  // invalid UTF-8 and CRLF lines, and one that prints a lot.
+  TempDir dir;
+  std::string big(10 * 1024 * 1024, 'x');
+  Json scenario = Json::parse(R"({"services":[{"name":"Wi-Fi","dhcp_dns":["1.1.1.1"]}]})");
+  scenario["tool_outputs"] = Json::array({
+      {{"argv", {"scutil", "--dns"}}, {"stdout", ""}, {"stderr", "scutil: boom\n"}, {"exit", 1}},
+      {{"argv", {"ifconfig", "-l"}}, {"stdout", "lo0 utun7\r\n"}, {"exit", 0}},
+      {{"argv", {"ps", "-Ao", "pid=,comm="}}, {"stdout", "  12 /usr/bin/wireguard-go\r\n" + big}},
+  });
+  std::string file = dir.file("broken.json");
+  ASSERT_TRUE(write_file(file, {to_text(scenario)}).has_value());
+  TempDir sim;
+  auto r = run_cli_in_sim(file, sim.path(), {"invoke", "diagnose_network"});
+  ASSERT_EQ(0, r.exit_status) << r.err;
+  Json state = r.answer();
+  EXPECT_EQ(Json::array(), state["dns_servers"]);
+  EXPECT_EQ(Json::array({"utun7"}), state["utun_interfaces"]);
+  EXPECT_EQ(Json::array({"12 /usr/bin/wireguard-go"}), state["vpn_processes"]);
+  EXPECT_EQ(false, state["healthy"]);
+}
+
+TEST(DiagnoseNetwork, HangingToolIsCutAtTheTimeLimit) {
+  TempDir sim;
+  auto r = run_cli_in_sim("clean", sim.path(), {"invoke", "diagnose_network"},
+                          {"MEDIC_SIM_LATENCY_MS=5000", "KORVEL_MEDIC_TOOL_TIMEOUT=1"});
+  ASSERT_EQ(0, r.exit_status) << r.err;
+  EXPECT_EQ(Json::array(), r.answer()["dns_servers"]);
+  EXPECT_EQ(false, r.answer()["healthy"]);
+}
+
+TEST(Cli, ExitStatusesAndServe) {
+  TempDir sim;
+  auto rejected = run_cli_in_sim("clean", sim.path(), {"invoke", "set_consent", R"({"accepted":"true"})"});
+  EXPECT_EQ(2, rejected.exit_status);
+  EXPECT_EQ("command \"set_consent\": argument \"accepted\" must be a boolean, not string\n", rejected.err);
+  EXPECT_EQ("", rejected.out);
+  EXPECT_EQ(2, run_cli_in_sim("clean", sim.path(), {"invoke", "diagnose_network", "{bad"}).exit_status);
+  EXPECT_EQ(2, run_cli_in_sim("clean", sim.path(), {"bogus"}).exit_status);
+  EXPECT_EQ(0, run_cli_in_sim("clean", sim.path(), {"--help"}).exit_status);
+}
+
+}  // namespace
+}  // namespace medic

@@ -1,0 +1,87 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "core/paths.h"
+#include "core/process.h"
+#include "core/text.h"
+
+namespace medic::test {
+
+std::string read_fixture(const std::string& name) {
+  auto text = read_file(std::string(MEDIC_SOURCE_DIR) + "/tests/fixtures/macos/" + name);
+  EXPECT_TRUE(text.has_value()) << name;
+  return text ? *text : std::string();
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "medic-test.XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  EXPECT_NE(nullptr, made);
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+Platform platform_with_home(const std::string& home) {
+  Platform p = Platform::from_environment();
+  p.home = home;
+  p.sysroot.clear();
+  return p;
+}
+
+Json CliRun::answer() const {
+  auto parsed = parse_json(out);
+  EXPECT_TRUE(parsed.has_value()) << out << err;
+  return parsed ? *parsed : Json(nullptr);
+}
+
+CliRun run_cli_in_sim(const std::string& scenario, const std::string& sim_dir,
+                      const std::vector<std::string>& cli_args,
+                      const std::vector<std::string>& env) {
+  std::vector<std::string> args = {"MEDIC_SIM_DIR=" + sim_dir};
+  for (const std::string& e : env) args.push_back(e);
+  args.push_back(std::string(MEDIC_SOURCE_DIR) + "/sim/run");
+  args.push_back(scenario);
+  args.push_back("--");
+  args.push_back(std::string(MEDIC_BINARY_DIR) + "/korvel-vpn-medic-cli");
+  for (const std::string& a : cli_args) args.push_back(a);
+  args.insert(args.begin(), "MEDIC_SIM_BIN=" + std::string(MEDIC_BINARY_DIR) + "/sim/bin");
+  RunResult r = run({"env", args, std::nullopt});
+  EXPECT_TRUE(r.started) << r.start_error;
+  return CliRun{r.exit_status, r.out, r.err};
+}
+
+namespace {
+std::vector<Json> json_lines(const std::string& path) {
+  std::vector<Json> out;
+  auto text = read_file(path);
+  if (!text) return out;
+  for (std::string_view line : split_lines(*text)) {
+    auto parsed = parse_json(line);
+    EXPECT_TRUE(parsed.has_value()) << line;
+    if (parsed) out.push_back(*parsed);
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<Json> action_log(const std::string& sim_dir) {
+  return json_lines(sim_dir + "/home/Library/Logs/NetworkMedic/log.jsonl");
+}
+
+std::vector<Json> sim_calls(const std::string& sim_dir) { return json_lines(sim_dir + "/calls.jsonl"); }
+
+Json sim_state(const std::string& sim_dir) {
+  auto text = read_file(sim_dir + "/state.json");
+  auto parsed = text ? parse_json(*text) : Result<Json>(Failure{"no state"});
+  return parsed ? *parsed : Json(nullptr);
+}
+
+}  // namespace medic::test

@@ -1,0 +1,52 @@
+// Helpers shared by the unit and end-to-end tests: recorded macOS outputs,
+// temporary folders, and the CLI run on the simulated Mac.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "core/platform.h"
+
+namespace medic::test {
+
+// The text of tests/fixtures/macos/<name>, e.g. "netstat-rn/2.txt".
+std::string read_fixture(const std::string& name);
+
+// A fresh folder removed at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// A platform whose home is a fresh folder and whose tools are the real PATH.
+Platform platform_with_home(const std::string& home);
+
+struct CliRun {
+  int exit_status = -1;
+  std::string out, err;
+  Json answer() const;  // the printed answer line, parsed
+};
+
+// Runs the CLI on the simulated Mac in `sim_dir` (set up from the scenario
+// when it is empty), with extra environment assignments "NAME=value".
+CliRun run_cli_in_sim(const std::string& scenario, const std::string& sim_dir,
+                      const std::vector<std::string>& cli_args,
+                      const std::vector<std::string>& env = {});
+
+// The lines of the action log of a simulated Mac folder, parsed.
+std::vector<Json> action_log(const std::string& sim_dir);
+
+// The argument vectors the fake tools received, in order.
+std::vector<Json> sim_calls(const std::string& sim_dir);
+
+// The simulated Mac's state file, parsed.
+Json sim_state(const std::string& sim_dir);
+
+}  // namespace medic::test

@@ -1,0 +1,45 @@
+#include "core/clock.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+namespace medic {
+namespace {
+
+TEST(Rfc3339Utc, FewestFractionDigitsThatShowTheInstant) {
+  using namespace std::chrono;
+  const TimePoint base = sys_days{2025y / March / 5} + 14h + 7min + 9s;
+  struct Case {
+    nanoseconds extra;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0ns, "2025-03-05T14:07:09+00:00"},
+      {123ms, "2025-03-05T14:07:09.123+00:00"},
+      {100ms, "2025-03-05T14:07:09.100+00:00"},
+      {123456us, "2025-03-05T14:07:09.123456+00:00"},
+      {123456789ns, "2025-03-05T14:07:09.123456789+00:00"},
+      {5ns, "2025-03-05T14:07:09.000000005+00:00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.text, rfc3339_utc(base + duration_cast<system_clock::duration>(c.extra)));
+  }
+}
+
+TEST(FormatLocal, HonoursTheTimeZone) {
+  using namespace std::chrono;
+  const TimePoint t = sys_days{2025y / March / 5} + 11h + 7min + 9s;
+  const char* old = getenv("TZ");
+  std::string saved = old ? old : "";
+  setenv("TZ", "Europe/Moscow", 1);
+  EXPECT_EQ("2025-03-05_14-07-09", format_local(t, "%Y-%m-%d_%H-%M-%S"));
+  EXPECT_EQ("2025-03-05 14:07:09", format_local(t, "%Y-%m-%d %H:%M:%S"));
+  if (old) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+}
+
+}  // namespace
+}  // namespace medic

@@ -1,0 +1,85 @@
+#include "commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "logger.h"
+#include "support.h"
+
+namespace medic {
+namespace {
+
+TEST(Dispatch, TableHasTheSixteenCommands) {
+  std::vector<std::string_view> names = command_names();
+  EXPECT_EQ(16u, names.size());
+  EXPECT_EQ("diagnose_network", names.front());
+  EXPECT_EQ("set_consent", names.back());
+}
+
+TEST(Dispatch, RejectsBadRequestsBeforeAnyBodyRuns) {
+  struct Case {
+    const char* name;
+    const char* args;
+    const char* message;  // the whole rejection text
+  };
+  const Case cases[] = {
+      {"Diagnose_network", "{}", "unknown command \"Diagnose_network\""},
+      {"diagnose_network ", "{}", "unknown command \"diagnose_network \""},
+      {"", "{}", "unknown command \"\""},
+      {"diagnose_network", "[]", "command \"diagnose_network\": arguments must be a JSON object, not array"},
+      {"set_consent", R"({"accepted":"true"})",
+       "command \"set_consent\": argument \"accepted\" must be a boolean, not string"},
+      {"set_consent", "{}", "command \"set_consent\": missing argument \"accepted\""},
+      {"set_language", R"({"language":null})",
+       "command \"set_language\": argument \"language\" must be a string, not null"},
+      {"stop_all_vpn_and_restore", R"({"daemonPaths":[],"serviceIds":[]})",
+       "command \"stop_all_vpn_and_restore\": missing argument \"pids\""},
+      {"stop_all_vpn_and_restore", R"({"daemonPaths":[],"pids":["1",2],"serviceIds":[]})",
+       "command \"stop_all_vpn_and_restore\": argument \"pids\" must be an array of strings, not array"},
+      // The first argument in table order is the one reported.
+      {"apply_fix", R"({"arg":5})", "command \"apply_fix\": missing argument \"fixId\""},
+      {"apply_fix", R"({"fixId":"reveal","arg":5})",
+       "command \"apply_fix\": argument \"arg\" must be a string or null, not number"},
+      {"restore_network", R"({"daemonProcessName":["x"]})",
+       "command \"restore_network\": argument \"daemonProcessName\" must be a string or null, not array"},
+      {"save_report", R"({"section":"x"})", "command \"save_report\": missing argument \"content\""},
+  };
+  test::TempDir home;
+  const Platform platform = test::platform_with_home(home.path());
+  const Context ctx{platform};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.args);
+    Answer a = dispatch(c.name, parse_json(c.args).value(), ctx);
+    EXPECT_EQ(Answer::Kind::rejected, a.kind);
+    EXPECT_EQ(c.message, a.message);
+  }
+  EXPECT_FALSE(std::filesystem::exists(action_log_path(platform).value()));
+}
+
+TEST(HandleRequest, OneReplyPerLineEvenWhenMalformed) {
+  test::TempDir home;
+  const Platform platform = test::platform_with_home(home.path());
+  const Context ctx{platform};
+  struct Case {
+    const char* line;
+    const char* reply_start;
+  };
+  const Case cases[] = {
+      {"not json", R"({"id":null,"ok":false,"error":"malformed request: )"},
+      {"[1]", R"({"id":null,"ok":false,"error":"malformed request: not a JSON object"})"},
+      {R"({"id":7})", R"({"id":7,"ok":false,"error":"malformed request: \"cmd\" must be a string"})"},
+      {R"({"id":"a","cmd":"nope"})", R"({"id":"a","ok":false,"error":"unknown command \"nope\""})"},
+      {R"({"id":1,"cmd":"set_consent","args":{"accepted":1}})",
+       R"({"id":1,"ok":false,"error":"command \"set_consent\": argument \"accepted\" must be a boolean, not number"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string reply = handle_request(c.line, ctx);
+    EXPECT_EQ(0u, reply.find(c.reply_start)) << reply;
+    EXPECT_EQ(std::string::npos, reply.find('\n'));
+  }
+}
+
+}  // namespace
+}  // namespace medic

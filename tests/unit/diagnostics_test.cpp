@@ -1,0 +1,166 @@
+#include "diagnostics.h"
+
+#include <gtest/gtest.h>
+
+#include "core/text.h"
+#include "support.h"
+
+namespace medic {
+namespace {
+
+using test::read_fixture;
+using Strings = std::vector<std::string>;
+
+TEST(ParseDnsServers, RecordedOutputs) {
+  struct Case {
+    const char* fixture;
+    Strings expected;
+  };
+  const Case cases[] = {
+      {"scutil-dns/1.txt", {"8.8.4.4", "8.8.8.8"}},
+      // IPv6 servers stay whole: the value is everything after the first colon.
+      {"scutil-dns/3.txt", {"192.168.1.1", "fe80::8e3b:adff:fead:7bf6%en0"}},
+      {"scutil-dns/5.txt", {"10.2.0.1", "192.168.1.1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    EXPECT_EQ(c.expected, parse_dns_servers(read_fixture(c.fixture)));
+  }
+}
+
+TEST(ParseDnsServers, EdgeLines) {
+  EXPECT_EQ(Strings{}, parse_dns_servers(""));
+  EXPECT_EQ(Strings{""}, parse_dns_servers("  nameserver[0] :\n"));
+  EXPECT_EQ((Strings{"fdbf:5677:c5d:e515::1"}),
+            parse_dns_servers("\tnameserver[0] : fdbf:5677:c5d:e515::1\r\n"));
+  EXPECT_EQ(Strings{}, parse_dns_servers("  nameserver[0] 1.1.1.1\n  domain : x\n"));
+}
+
+TEST(ParseSuspiciousRoutes, RecordedOutputs) {
+  EXPECT_EQ(Strings{"0/1                utun0              UScg         utun0"},
+            parse_suspicious_routes(read_fixture("netstat-rn/2.txt")));
+  // This one was published as a quoted e-mail; its rows without the quote
+  // marks are what netstat printed.
+  std::string quoted = read_fixture("netstat-rn/3.txt"), rows;
+  for (std::string_view line : split_lines(quoted)) {
+    rows += std::string(starts_with(line, "> ") ? line.substr(2) : line) + "\n";
+  }
+  EXPECT_EQ((Strings{"0/1                utun1              USc            67        0",
+                     "128.0/1            utun1              USc             2        0"}),
+            parse_suspicious_routes(rows));
+  EXPECT_EQ(Strings{}, parse_suspicious_routes(read_fixture("netstat-rn/6.txt")));
+  EXPECT_EQ(Strings{}, parse_suspicious_routes(read_fixture("netstat-rn/8.txt")));
+}
+
+TEST(IsHalfDefaultRoute, EveryFormNetstatPrints) {
+  for (const char* yes : {"0/1", "0.0/1", "0.0.0/1", "0.0.0.0/1", "128/1", "128.0/1",
+                          "128.0.0/1", "128.0.0.0/1"}) {
+    EXPECT_TRUE(is_half_default_route(yes)) << yes;
+  }
+  for (const char* no : {"0.0.0.0/16", "0/16", "0/0", "default", "128.1/1", "1/1", "0.0.0.0.0/1",
+                         "00000/1", "0./1", "/1", "0/1x", "64/2", "0.0.0.0/1/1"}) {
+    EXPECT_FALSE(is_half_default_route(no)) << no;
+  }
+}
+
+TEST(LinesNonempty, RecordedOutputs) {
+  EXPECT_EQ((Strings{"com.apple", "com.apple/200.AirDrop", "com.apple/200.AirDrop/Bonjour",
+                     "com.apple/250.ApplicationFirewall"}),
+            lines_nonempty(read_fixture("pfctl-anchors/1.txt")));
+  EXPECT_EQ(8u, lines_nonempty(read_fixture("pfctl-anchors/2.txt")).size());
+  Strings ext = lines_nonempty(read_fixture("systemextensionsctl-list/1.txt"));
+  ASSERT_EQ(4u, ext.size());
+  EXPECT_EQ("1 extension(s)", ext[0]);
+  EXPECT_EQ(Strings{}, lines_nonempty(" \n\t\r\n"));
+}
+
+TEST(ParseUtunInterfaces, RecordedOutputs) {
+  EXPECT_EQ((Strings{"utun0", "utun1"}), parse_utun_interfaces(read_fixture("ifconfig-l/1.txt")));
+  EXPECT_EQ(Strings{"utun0"}, parse_utun_interfaces(read_fixture("ifconfig-l/2.txt")));
+  EXPECT_EQ(Strings{"utun"}, parse_utun_interfaces("xutun0 utun\n"));
+}
+
+TEST(ParseNetworkServices, RecordedOutputs) {
+  EXPECT_EQ((Strings{"Thunderbolt Ethernet", "Wi-Fi", "Thunderbolt Bridge", "VPN (PPTP)",
+                     "Witopia KC IPsec", "Bluetooth DUN", "Bluetooth PAN"}),
+            parse_network_services(read_fixture("networksetup-listallnetworkservices/1.txt")));
+  EXPECT_EQ(6u, parse_network_services(read_fixture("networksetup-listallnetworkservices/2.txt")).size());
+  EXPECT_EQ((Strings{"Wi-Fi", "VPN"}),
+            parse_network_services("header *\n**Wi-Fi\r\n * \n  VPN  \n"));
+}
+
+TEST(ParseVpnProcesses, KeepsWholeLinesOfVpnPrograms) {
+  const std::string ps =
+      "    1 /sbin/launchd\n"
+      "  512 /Applications/WireGuard.app/Contents/MacOS/WireGuard\n"
+      " 1234 /usr/local/bin/tun2socks\n"
+      "  900 /Applications/Korvel VPN Medic.app/Contents/MacOS/korvel-vpn-medic\n"
+      "  901 /Applications/Korvel VPN.app/Contents/MacOS/korvel-vpn-helper\n"
+      "  777\n"
+      "  778 /opt/openvpn/\n"
+      "  779 /Applications/My VPN Tools/helper\n";
+  EXPECT_EQ((Strings{"512 /Applications/WireGuard.app/Contents/MacOS/WireGuard",
+                     "1234 /usr/local/bin/tun2socks",
+                     "901 /Applications/Korvel VPN.app/Contents/MacOS/korvel-vpn-helper",
+                     "778 /opt/openvpn/"}),
+            parse_vpn_processes(ps));
+}
+
+TEST(ServiceProxies, RecordedOutputs) {
+  const std::string web_on = read_fixture("networksetup-getwebproxy/1.txt");
+  const std::string web_off = read_fixture("networksetup-getwebproxy/2.txt");
+  const std::string https_on = read_fixture("networksetup-getsecurewebproxy/1.txt");
+  const std::string socks_on = read_fixture("networksetup-getsocksfirewallproxy/1.txt");
+  const std::string socks_off = read_fixture("networksetup-getsocksfirewallproxy/2.txt");
+  const std::string pac_on = read_fixture("networksetup-getautoproxyurl/1.txt");
+  const std::string discovery_off = read_fixture("networksetup-getproxyautodiscovery/1.txt");
+
+  EXPECT_EQ(Strings{}, service_proxies("Wi-Fi", {web_off, web_off, socks_off, "URL: (null)\nEnabled: No\n", discovery_off}));
+  EXPECT_EQ((Strings{"Wi-Fi — HTTP: 127.0.0.1:7890", "Wi-Fi — HTTPS: 127.0.0.1:7890",
+                     "Wi-Fi — SOCKS: 127.0.0.1:7890", "Wi-Fi — PAC: http://<host>:<port>/proxy.pac",
+                     "Wi-Fi — Auto Discovery: On"}),
+            service_proxies("Wi-Fi", {web_on, https_on, socks_on, pac_on, "Auto Proxy Discovery: On\n"}));
+}
+
+TEST(ProxyHostport, Edges) {
+  EXPECT_EQ("—", proxy_hostport("Enabled: Yes\nServer:\nPort: 8080\n"));
+  EXPECT_EQ("127.0.0.1:", proxy_hostport("Enabled: Yes\nServer: 127.0.0.1\n"));
+  EXPECT_EQ("b:2", proxy_hostport("Server: a\nPort: 1\nServer: b\nPort: 2\n"));
+  EXPECT_FALSE(proxy_block_enabled("Enabled: yes\n"));
+  EXPECT_TRUE(proxy_block_enabled("  Enabled: Yes \r\n"));
+  EXPECT_EQ(Strings{"S — PAC: —"}, service_proxies("S", {"", "", "", "Enabled: Yes\n", ""}));
+}
+
+TEST(JudgeHealthy, DnsRoutesAndProxiesOnly) {
+  NetworkState s;
+  s.dns_servers = {"1.1.1.1"};
+  s.utun_interfaces = {"utun3"};
+  s.vpn_processes = {"1 wireguard-go"};
+  EXPECT_TRUE(judge_healthy(s));
+  s.dns_servers = {""};
+  EXPECT_FALSE(judge_healthy(s));
+  s.dns_servers = {"", "1.1.1.1"};
+  s.proxies = {"Wi-Fi — SOCKS: 127.0.0.1:1080"};
+  EXPECT_FALSE(judge_healthy(s));
+}
+
+TEST(NetworkState, JsonRoundTripNeedsAllKeys) {
+  NetworkState s;
+  s.dns_servers = {"1.1.1.1"};
+  s.healthy = true;
+  Json j = s.to_json();
+  EXPECT_EQ(R"({"dns_servers":["1.1.1.1"],"utun_interfaces":[],"suspicious_routes":[],"pf_anchors":[],"vpn_processes":[],"system_extensions":[],"proxies":[],"healthy":true})",
+            to_text(j));
+  EXPECT_EQ(s, NetworkState::from_json(j).value());
+  j["extra"] = 1;
+  EXPECT_TRUE(NetworkState::from_json(j).has_value());
+  Json missing = j;
+  missing.erase("healthy");
+  EXPECT_FALSE(NetworkState::from_json(missing).has_value());
+  Json mistyped = j;
+  mistyped["proxies"] = Json::array({1});
+  EXPECT_FALSE(NetworkState::from_json(mistyped).has_value());
+}
+
+}  // namespace
+}  // namespace medic

@@ -1,0 +1,63 @@
+#include "core/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support.h"
+
+namespace medic {
+namespace {
+
+TEST(OsErrorText, DescriptionThenNumber) {
+  EXPECT_EQ("Permission denied (os error 13)", os_error_text(13));
+  EXPECT_EQ("Not a directory (os error 20)", os_error_text(20));
+}
+
+TEST(MakeDirs, CreatesParentsAndFailsUnderAFile) {
+  test::TempDir dir;
+  EXPECT_TRUE(make_dirs(dir.file("a/b/c")).has_value());
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("a/b/c")));
+  EXPECT_TRUE(make_dirs(dir.file("a/b/c")).has_value());  // already there
+  ASSERT_TRUE(write_file(dir.file("plain"), {"x"}).has_value());
+  Result<void> r = make_dirs(dir.file("plain/sub"));
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ("Not a directory (os error 20)", r.error());
+}
+
+TEST(ReplaceFileAtomically, ReplacesWholeOrLeavesTheOldFile) {
+  test::TempDir dir;
+  const std::string path = dir.file("state.json");
+  ASSERT_TRUE(replace_file_atomically(path, "first").has_value());
+  ASSERT_TRUE(replace_file_atomically(path, "second").has_value());
+  EXPECT_EQ("second", read_file(path).value());
+
+  // A target that is a non-empty folder cannot be replaced: the failure
+  // carries the OS text and no temporary file is left behind.
+  const std::string folder = dir.file("busy");
+  ASSERT_TRUE(make_dirs(folder + "/inside").has_value());
+  Result<void> r = replace_file_atomically(folder, "bytes");
+  ASSERT_FALSE(r.has_value());
+  EXPECT_NE(std::string::npos, r.error().find("(os error"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.exists();
+  EXPECT_EQ(2, entries);  // state.json and busy only
+
+  // A parent that is a file: nothing can be written, the error says why.
+  Result<void> under_file = replace_file_atomically(path + "/x", "bytes");
+  ASSERT_FALSE(under_file.has_value());
+  EXPECT_EQ("Not a directory (os error 20)", under_file.error());
+  EXPECT_EQ("second", read_file(path).value());
+}
+
+TEST(AppendLine, EachLineEndsWithALineFeed) {
+  test::TempDir dir;
+  const std::string path = dir.file("log.jsonl");
+  ASSERT_TRUE(append_line(path, "one").has_value());
+  ASSERT_TRUE(append_line(path, "two").has_value());
+  EXPECT_EQ("one\ntwo\n", read_file(path).value());
+}
+
+}  // namespace
+}  // namespace medic
