@@ -43,6 +43,14 @@ void write_out(const std::string& text, FILE* to) {
   std::fflush(to);
 }
 
+// The scenario's recorded answer for exactly this argument vector, if any.
+const Json* replay(Json& state, const Json& argv) {
+  for (const Json& recorded : sim::list_of(state, "tool_outputs")) {
+    if (sim::field(recorded, "argv") == argv) return &recorded;
+  }
+  return nullptr;
+}
+
 bool ends_with_slash(const std::string& text) { return !text.empty() && text.back() == '/'; }
 
 Json load_json(const std::string& path) {
@@ -121,31 +129,33 @@ int main(int argc, char** argv) {
   if (as_root) call_record["root"] = true;
   (void)medic::append_line(folder + "/calls.jsonl", medic::to_text(call_record));
 
-  // One tool at a time changes or reads the state.
+  // Readers share the state; a tool that turns out to change it runs again
+  // alone, on a fresh read.
   int lock = ::open((state_file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (lock < 0 || ::flock(lock, LOCK_EX) != 0) return fail("cannot lock the state");
-  Json state = load_json(state_file);
-  if (!state.is_object()) return fail("cannot read the state " + state_file);
-
+  if (lock < 0) return fail("cannot open the state lock");
   sim::ToolOutput output;
-  bool replayed = false;
-  for (const Json& recorded : sim::list_of(state, "tool_outputs")) {
-    if (sim::field(recorded, "argv") == call_record["argv"]) {
-      output = {sim::text_of(recorded, "stdout"), sim::text_of(recorded, "stderr"),
-                sim::field(recorded, "exit").is_number() ? recorded["exit"].get<int>() : 0};
-      replayed = true;
+  for (int mode : {LOCK_SH, LOCK_EX}) {
+    if (::flock(lock, mode) != 0) return fail("cannot lock the state");
+    Json state = load_json(state_file);
+    if (!state.is_object()) return fail("cannot read the state " + state_file);
+    const Json* recorded = replay(state, call_record["argv"]);
+    if (recorded) {
+      output = {sim::text_of(*recorded, "stdout"), sim::text_of(*recorded, "stderr"),
+                sim::field(*recorded, "exit").is_number() ? (*recorded)["exit"].get<int>() : 0};
       break;
     }
-  }
-  if (!replayed) {
     auto tool = tools().find(name);
     if (tool == tools().end()) return fail("no fake for tool " + name);
     sim::Call call{args, state, as_root};
     output = tool->second(call);
-    if (call.changed &&
-        !medic::replace_file_atomically(state_file, medic::to_text(state, medic::Pretty::yes))) {
-      return fail("cannot save the state");
+    if (!call.changed) break;
+    if (mode == LOCK_EX) {
+      if (!medic::replace_file_atomically(state_file, medic::to_text(state, medic::Pretty::yes))) {
+        return fail("cannot save the state");
+      }
+      break;
     }
+    ::flock(lock, LOCK_UN);
   }
   ::close(lock);
   write_out(output.out, stdout);

@@ -11,7 +11,7 @@
 namespace medic {
 
 inline constexpr const char* kAppVersion = "1.0.0";
-inline constexpr int kDefaultJobs = 8;
+inline constexpr int kDefaultJobs = 32;
 inline constexpr int kDefaultToolTimeoutSeconds = 30;
 
 struct Platform {
