@@ -148,3 +148,22 @@ export async function openApp({ scenario = 'clean', consent = true, language = '
   await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
   return app;
 }
+
+// A scenario of sim/scenarios/ changed by `patch`, written to a temporary file.
+export function patchedScenario(name, patch) {
+  const scenario = JSON.parse(readFileSync(join(root, 'sim', 'scenarios', `${name}.json`), 'utf8'));
+  patch(scenario);
+  const file = join(mkdtempSync(join(tmpdir(), 'medic-scenario-')), `${name}.json`);
+  writeFileSync(file, JSON.stringify(scenario));
+  return file;
+}
+
+// Waits until `check()` is true (polling), or fails after `ms`.
+export async function eventually(check, ms = 10000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    if (await check()) return;
+    if (Date.now() > end) throw new Error('condition not met in time');
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
