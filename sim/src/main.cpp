@@ -29,6 +29,11 @@ const std::map<std::string, sim::Tool>& tools() {
       {"pfctl", sim::pfctl},
       {"ps", sim::ps},
       {"systemextensionsctl", sim::systemextensionsctl},
+      {"open", sim::open_tool},
+      // Setters only: these two names also answer the status queries, so
+      // they must route to both the setter and the status fake.
+      {"spctl", sim::spctl_set},
+      {"socketfilterfw", sim::socketfilterfw_set},
   };
   return kTools;
 }

@@ -47,4 +47,9 @@ ToolOutput pfctl(Call& call);
 ToolOutput ps(Call& call);
 ToolOutput systemextensionsctl(Call& call);
 
+// Fix tools. spctl and socketfilterfw: the setters only.
+ToolOutput open_tool(Call& call);
+ToolOutput spctl_set(Call& call);
+ToolOutput socketfilterfw_set(Call& call);
+
 }  // namespace sim
