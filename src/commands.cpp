@@ -6,7 +6,9 @@
 #include "diagnostics.h"
 #include "fixes.h"
 #include "report.h"
+#include "restore.h"
 #include "settings.h"
+#include "snapshot.h"
 
 namespace medic {
 namespace {
@@ -28,6 +30,31 @@ struct Command {
 
 Answer cmd_diagnose_network(const Args&, const Context& ctx) {
   return Answer::of(diagnose_network(ctx.platform).to_json());
+}
+
+Answer cmd_restore_network(const Args& args, const Context& ctx) {
+  return Answer::of(steps_to_json(restore_network(ctx.platform, args.optional_text("daemonProcessName"))));
+}
+
+Answer cmd_save_snapshot(const Args&, const Context& ctx) {
+  Result<NetworkSnapshot> saved = save_snapshot(ctx.platform);
+  if (!saved) return Answer::failed(saved.error());
+  return Answer::of(saved->to_json());
+}
+
+Answer cmd_load_snapshot(const Args&, const Context& ctx) {
+  std::optional<NetworkSnapshot> saved = load_snapshot(ctx.platform);
+  return Answer::of(saved ? saved->to_json() : Json(nullptr));
+}
+
+Answer cmd_diff_snapshot(const Args&, const Context& ctx) {
+  return Answer::of(diff_snapshot(ctx.platform));
+}
+
+Answer cmd_stop_all_vpn_and_restore(const Args& args, const Context& ctx) {
+  StopAllRequest request{args.text_array("daemonPaths"), args.text_array("pids"),
+                         args.text_array("serviceIds"), args.optional_text("daemonProcessName")};
+  return Answer::of(stop_all_vpn_and_restore(ctx.platform, request));
 }
 
 Answer cmd_apply_fix(const Args& args, const Context& ctx) {
@@ -70,10 +97,10 @@ const std::vector<Command>& table() {
   using T = ArgType;
   static const std::vector<Command> kCommands = {
       {"diagnose_network", {}, cmd_diagnose_network},
-      {"restore_network", {{"daemonProcessName", T::optional_text}}, nullptr},
-      {"save_snapshot", {}, nullptr},
-      {"load_snapshot", {}, nullptr},
-      {"diff_snapshot", {}, nullptr},
+      {"restore_network", {{"daemonProcessName", T::optional_text}}, cmd_restore_network},
+      {"save_snapshot", {}, cmd_save_snapshot},
+      {"load_snapshot", {}, cmd_load_snapshot},
+      {"diff_snapshot", {}, cmd_diff_snapshot},
       {"check_mac_health", {}, nullptr},
       {"check_security", {}, nullptr},
       {"scan_vpn", {}, nullptr},
@@ -82,7 +109,7 @@ const std::vector<Command>& table() {
         {"pids", T::text_array},
         {"serviceIds", T::text_array},
         {"daemonProcessName", T::optional_text}},
-       nullptr},
+       cmd_stop_all_vpn_and_restore},
       {"apply_fix", {{"fixId", T::text}, {"arg", T::optional_text}}, cmd_apply_fix},
       {"save_report", {{"section", T::text}, {"content", T::text}}, cmd_save_report},
       {"reports_dir_path", {}, cmd_reports_dir_path},

@@ -1,6 +1,9 @@
 #include "fixes.h"
 
 #include "core/process.h"
+#include "diagnostics.h"
+#include "logger.h"
+#include "restore.h"
 #include "core/text.h"
 
 namespace medic {
@@ -85,6 +88,149 @@ FixResult bootout_or_disable(std::string_view domain, std::string_view plist_pat
   if (!r.ok) return r;
   if (contains(cr_to_lf(r.detail), "DISABLE_ONLY_OK")) return {true, std::string(kDisabledOnly)};
   return {true, std::string(kUnloadedNow)};
+}
+
+namespace {
+
+constexpr std::string_view kDaemonFolder = "/LaunchDaemons/";
+
+Json strings(const std::vector<std::string>& items) {
+  Json out = Json::array();
+  for (const std::string& item : items) out.push_back(item);
+  return out;
+}
+
+// One line on the stop jobs of the batch: every job OK or FAIL with its
+// detail, or the one authorisation message when the prompt was refused.
+std::string batch_summary(const std::vector<RestoreStep>& stop_steps) {
+  if (stop_steps.empty()) return "no admin actions needed";
+  bool all_refused = true;
+  for (const RestoreStep& s : stop_steps) {
+    all_refused = all_refused && starts_with(s.detail, "admin authorization failed/cancelled");
+  }
+  if (all_refused) return stop_steps.front().detail;
+  std::vector<std::string> parts;
+  for (const RestoreStep& s : stop_steps) {
+    parts.push_back(s.ok ? s.label + ": OK" : s.label + ": FAIL (" + s.detail + ")");
+  }
+  return join(parts, "; ");
+}
+
+}  // namespace
+
+Json stop_all_vpn_and_restore(const Platform& platform, const StopAllRequest& request) {
+  std::vector<std::string> services_left;
+  int services_by_user = 0;
+  for (const std::string& id : request.service_ids) {
+    if (run_capture("scutil", {"--nc", "stop", id}).ok) {
+      ++services_by_user;
+    } else {
+      services_left.push_back(id);
+    }
+  }
+
+  int agents_total = 0, agents_unloaded = 0;
+  for (const std::string& path : request.daemon_paths) {
+    if (contains(path, kDaemonFolder)) continue;
+    ++agents_total;
+    if (run_capture("sh", {"-c", bootout_or_disable_shell("gui/$(id -u)", path)}).ok) ++agents_unloaded;
+  }
+
+  std::vector<std::string> pids_left;
+  int killed_by_user = 0;
+  for (const std::string& entry : request.pids) {
+    std::optional<std::string> pid = sanitize_pid(entry);
+    if (!pid) continue;
+    if (run_capture("kill", {"-9", *pid}).ok) {
+      ++killed_by_user;
+    } else {
+      pids_left.push_back(*pid);
+    }
+  }
+
+  std::vector<std::string> services = network_services(platform);
+  std::vector<RestoreStep> restore = dns_reset_steps(services);
+
+  std::vector<AdminJob> jobs;
+  for (const std::string& path : request.daemon_paths) {
+    if (!contains(path, kDaemonFolder)) continue;
+    size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    jobs.push_back({"daemon:" + name, "Отключение демона " + name,
+                    bootout_or_disable_shell("system", path)});
+  }
+  for (const std::string& pid : pids_left) {
+    jobs.push_back({"pid:" + pid, "Завершение процесса " + pid, "kill -9 " + pid});
+  }
+  for (const std::string& id : services_left) {
+    jobs.push_back({"service:" + id, "Разрыв VPN-подключения " + id,
+                    "scutil --nc stop " + shell_single_quote(id)});
+  }
+  const size_t stop_count = jobs.size();
+  for (AdminJob& job : build_restore_admin_jobs(platform, request.daemon_process_name)) {
+    jobs.push_back(std::move(job));
+  }
+  std::vector<RestoreStep> results = run_admin_batch(std::move(jobs));
+  apply_utun_friendly_message(results);
+  std::vector<RestoreStep> stop_steps(results.begin(), results.begin() + stop_count);
+
+  int stop_ok = 0, services_in_batch = 0;
+  std::vector<std::string> disabled_only;
+  for (const RestoreStep& s : stop_steps) {
+    if (!s.ok) continue;
+    ++stop_ok;
+    if (starts_with(s.id, "service:")) ++services_in_batch;
+    if (starts_with(s.id, "daemon:") && contains(s.detail, "DISABLE_ONLY_OK")) {
+      disabled_only.push_back(s.id.substr(7));
+    }
+  }
+  const bool batch_ok = stop_ok == static_cast<int>(stop_count);
+  std::string warning;
+  if (!disabled_only.empty()) {
+    warning = "; ⚠️ " + join(disabled_only, ", ") + ": " + std::string(kDisabledOnly);
+  }
+  const int services_disconnected = services_by_user + services_in_batch;
+  const int services_total = static_cast<int>(request.service_ids.size());
+  std::string detail = "подключений (scutil) разорвано: " + std::to_string(services_disconnected) +
+                       "/" + std::to_string(services_total) +
+                       "; agents без sudo: " + std::to_string(agents_unloaded) + "/" +
+                       std::to_string(agents_total) +
+                       "; процессов убито без sudo: " + std::to_string(killed_by_user) + "/" +
+                       std::to_string(request.pids.size()) + "; admin-пакет (" +
+                       std::to_string(stop_ok) + "/" + std::to_string(stop_count) +
+                       " успешно, один запрос пароля на всю кнопку): " +
+                       batch_summary(stop_steps) + warning;
+  const bool ok = agents_unloaded == agents_total && batch_ok && services_disconnected == services_total;
+
+  Json log = Json::object();
+  log["daemon_paths"] = strings(request.daemon_paths);
+  log["pids"] = strings(request.pids);
+  log["service_ids"] = strings(request.service_ids);
+  log["services_disconnected"] = services_disconnected;
+  log["services_total"] = services_total;
+  log["agents_disabled"] = agents_unloaded;
+  log["agents_total"] = agents_total;
+  log["killed_no_admin"] = killed_by_user;
+  log["admin_ok_count"] = stop_ok;
+  log["admin_total"] = stop_count;
+  log["disabled_only_daemons"] = strings(disabled_only);
+  log["ok"] = ok;
+  append(platform, "fix", "stop_all_vpn", log);
+
+  restore.insert(restore.end(), results.begin() + stop_count, results.end());
+  for (RestoreStep& s : proxy_reset_steps(services)) restore.push_back(std::move(s));
+  log_restore(platform, restore);
+
+  Json stop = Json::object();
+  stop["ok"] = ok;
+  stop["detail"] = detail;
+  stop["disabled_only"] = strings(disabled_only);
+  stop["services_disconnected"] = services_disconnected;
+  stop["services_total"] = services_total;
+  Json out = Json::object();
+  out["stop"] = stop;
+  out["restore"] = steps_to_json(restore);
+  return out;
 }
 
 }  // namespace medic

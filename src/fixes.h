@@ -53,6 +53,22 @@ std::string bootout_or_disable_shell(std::string_view domain, std::string_view p
 // disabled-for-future-loads message; a failure unchanged.
 FixResult bootout_or_disable(std::string_view domain, std::string_view plist_path, bool as_admin);
 
+// What the VPN tab asks the stop-all to stop.
+struct StopAllRequest {
+  std::vector<std::string> daemon_paths;  // launchd plists; "/LaunchDaemons/" ones need root
+  std::vector<std::string> pids;
+  std::vector<std::string> service_ids;   // connection services as scutil lists them
+  std::optional<std::string> daemon_process_name;
+};
+
+// Stops every VPN connection service, launchd job and process (as the user
+// first; what failed, and the daemons, in the one administrator batch that
+// also carries the restore's root jobs), then restores the network.
+// Answers {"stop": {ok, detail, disabled_only, services_disconnected,
+// services_total}, "restore": [steps]}; logs "fix"/"stop_all_vpn", then
+// "network"/"restore". Never fails.
+Json stop_all_vpn_and_restore(const Platform& platform, const StopAllRequest& request);
+
 inline constexpr std::string_view kUnloadedNow = "выгружен немедленно";
 inline constexpr std::string_view kDisabledOnly =
     "отключён от будущей загрузки, но может оставаться активным до перезагрузки или "

@@ -29,6 +29,12 @@ const std::map<std::string, sim::Tool>& tools() {
       {"pfctl", sim::pfctl},
       {"ps", sim::ps},
       {"systemextensionsctl", sim::systemextensionsctl},
+      {"kill", sim::kill},
+      {"pkill", sim::pkill},
+      {"killall", sim::killall},
+      {"dscacheutil", sim::dscacheutil},
+      {"route", sim::route},
+      {"launchctl", sim::launchctl},
       {"open", sim::open_tool},
       // Setters only: these two names also answer the status queries, so
       // they must route to both the setter and the status fake.
@@ -139,6 +145,15 @@ int main(int argc, char** argv) {
   int lock = ::open((state_file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (lock < 0) return fail("cannot open the state lock");
   sim::ToolOutput output;
+  if (name == "osascript" && sim::is_admin_script(args)) {
+    if (::flock(lock, LOCK_SH) != 0) return fail("cannot lock the state");
+    Json state = load_json(state_file);
+    ::close(lock);
+    output = sim::osascript_admin_shell(args[1], state);
+    write_out(output.out, stdout);
+    write_out(output.err, stderr);
+    return output.exit;
+  }
   for (int mode : {LOCK_SH, LOCK_EX}) {
     if (::flock(lock, mode) != 0) return fail("cannot lock the state");
     Json state = load_json(state_file);

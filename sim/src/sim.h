@@ -47,6 +47,20 @@ ToolOutput pfctl(Call& call);
 ToolOutput ps(Call& call);
 ToolOutput systemextensionsctl(Call& call);
 
+// Repair tools.
+ToolOutput kill(Call& call);
+ToolOutput pkill(Call& call);
+ToolOutput killall(Call& call);
+ToolOutput dscacheutil(Call& call);
+ToolOutput route(Call& call);
+ToolOutput launchctl(Call& call);
+
+// osascript's `do shell script "…" with administrator privileges`: runs the
+// text in a simulated root shell, outside the state lock (the tools it runs
+// take it themselves).
+bool is_admin_script(const std::vector<std::string>& args);
+ToolOutput osascript_admin_shell(const std::string& source, const Json& state);
+
 // Fix tools. spctl and socketfilterfw: the setters only.
 ToolOutput open_tool(Call& call);
 ToolOutput spctl_set(Call& call);

@@ -42,20 +42,28 @@ Json CliRun::answer() const {
   return parsed ? *parsed : Json(nullptr);
 }
 
-CliRun run_cli_in_sim(const std::string& scenario, const std::string& sim_dir,
-                      const std::vector<std::string>& cli_args,
-                      const std::vector<std::string>& env) {
-  std::vector<std::string> args = {"MEDIC_SIM_DIR=" + sim_dir};
+std::string cli_path() { return std::string(MEDIC_BINARY_DIR) + "/korvel-vpn-medic-cli"; }
+
+CliRun run_in_sim(const std::string& scenario, const std::string& sim_dir,
+                  const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  std::vector<std::string> args = {"MEDIC_SIM_BIN=" + std::string(MEDIC_BINARY_DIR) + "/sim/bin",
+                                   "MEDIC_SIM_DIR=" + sim_dir};
   for (const std::string& e : env) args.push_back(e);
   args.push_back(std::string(MEDIC_SOURCE_DIR) + "/sim/run");
   args.push_back(scenario);
   args.push_back("--");
-  args.push_back(std::string(MEDIC_BINARY_DIR) + "/korvel-vpn-medic-cli");
-  for (const std::string& a : cli_args) args.push_back(a);
-  args.insert(args.begin(), "MEDIC_SIM_BIN=" + std::string(MEDIC_BINARY_DIR) + "/sim/bin");
+  for (const std::string& a : argv) args.push_back(a);
   RunResult r = run({"env", args, std::nullopt});
   EXPECT_TRUE(r.started) << r.start_error;
   return CliRun{r.exit_status, r.out, r.err};
+}
+
+CliRun run_cli_in_sim(const std::string& scenario, const std::string& sim_dir,
+                      const std::vector<std::string>& cli_args,
+                      const std::vector<std::string>& env) {
+  std::vector<std::string> argv = {cli_path()};
+  argv.insert(argv.end(), cli_args.begin(), cli_args.end());
+  return run_in_sim(scenario, sim_dir, argv, env);
 }
 
 namespace {
@@ -82,6 +90,27 @@ Json sim_state(const std::string& sim_dir) {
   auto text = read_file(sim_dir + "/state.json");
   auto parsed = text ? parse_json(*text) : Result<Json>(Failure{"no state"});
   return parsed ? *parsed : Json(nullptr);
+}
+
+}  // namespace medic::test
+
+namespace medic::test {
+
+std::string patched_scenario(const std::string& name, const std::string& dir,
+                             const std::function<void(Json&)>& patch) {
+  auto text = read_file(std::string(MEDIC_SOURCE_DIR) + "/sim/scenarios/" + name + ".json");
+  EXPECT_TRUE(text.has_value()) << name;
+  Json scenario = text ? parse_json(*text).value() : Json::object();
+  patch(scenario);
+  std::string path = dir + "/" + name + "-patched.json";
+  EXPECT_TRUE(write_file(path, {to_text(scenario)}).has_value());
+  return path;
+}
+
+void change_sim_state(const std::string& sim_dir, const std::function<void(Json&)>& change) {
+  Json state = sim_state(sim_dir);
+  change(state);
+  EXPECT_TRUE(replace_file_atomically(sim_dir + "/state.json", to_text(state)).has_value());
 }
 
 }  // namespace medic::test

@@ -2,6 +2,7 @@
 // temporary folders, and the CLI run on the simulated Mac.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,13 @@ CliRun run_cli_in_sim(const std::string& scenario, const std::string& sim_dir,
                       const std::vector<std::string>& cli_args,
                       const std::vector<std::string>& env = {});
 
+// Runs any command on the simulated Mac, like run_cli_in_sim.
+CliRun run_in_sim(const std::string& scenario, const std::string& sim_dir,
+                  const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+
+// The built command-line front end.
+std::string cli_path();
+
 // The lines of the action log of a simulated Mac folder, parsed.
 std::vector<Json> action_log(const std::string& sim_dir);
 
@@ -48,5 +56,17 @@ std::vector<Json> sim_calls(const std::string& sim_dir);
 
 // The simulated Mac's state file, parsed.
 Json sim_state(const std::string& sim_dir);
+
+}  // namespace medic::test
+
+namespace medic::test {
+
+// A scenario of sim/scenarios/ with `patch` applied, written into `dir`;
+// returns the file's path for run_cli_in_sim.
+std::string patched_scenario(const std::string& name, const std::string& dir,
+                             const std::function<void(Json&)>& patch);
+
+// Applies `change` to the state of a simulated Mac folder in place.
+void change_sim_state(const std::string& sim_dir, const std::function<void(Json&)>& change);
 
 }  // namespace medic::test

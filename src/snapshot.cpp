@@ -1,0 +1,97 @@
+#include "snapshot.h"
+
+#include <algorithm>
+
+#include "core/clock.h"
+#include "core/paths.h"
+#include "core/text.h"
+#include "logger.h"
+
+namespace medic {
+namespace {
+
+// Items of `now` that `saved` lacks, in present order, duplicates kept.
+Json added(const std::vector<std::string>& now, const std::vector<std::string>& saved) {
+  Json out = Json::array();
+  for (const std::string& item : now) {
+    if (std::find(saved.begin(), saved.end(), item) == saved.end()) out.push_back(item);
+  }
+  return out;
+}
+
+}  // namespace
+
+Json NetworkSnapshot::to_json() const {
+  Json out = Json::object();
+  out["taken_at"] = taken_at;
+  out["state"] = state.to_json();
+  return out;
+}
+
+std::optional<std::string> snapshot_path(const Platform& platform) {
+  if (!platform.home) return std::nullopt;
+  return join_path(*platform.home, "Library/Application Support/NetworkMedic/snapshot.json");
+}
+
+Result<NetworkSnapshot> save_snapshot(const Platform& platform) {
+  auto path = snapshot_path(platform);
+  if (!path) return Failure{"Не удалось определить домашнюю папку"};
+  Result<void> folder = make_dirs(path->substr(0, path->rfind('/')));
+  if (!folder) return Failure{folder.error()};
+  NetworkSnapshot snapshot{rfc3339_utc(now()), diagnose_network(platform)};
+  Result<void> written =
+      replace_file_atomically(*path, to_text(snapshot.to_json(), Pretty::yes));
+  if (!written) return Failure{written.error()};
+  append(platform, "network", "snapshot_saved", {{"taken_at", snapshot.taken_at}});
+  return snapshot;
+}
+
+std::optional<NetworkSnapshot> parse_snapshot(std::string_view text) {
+  if (!is_valid_utf8(text)) return std::nullopt;
+  Result<Json> parsed = parse_json(text);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  auto taken_at = parsed->find("taken_at");
+  auto state = parsed->find("state");
+  if (taken_at == parsed->end() || !taken_at->is_string() || state == parsed->end()) {
+    return std::nullopt;
+  }
+  std::optional<NetworkState> network = NetworkState::from_json(*state);
+  if (!network) return std::nullopt;
+  return NetworkSnapshot{taken_at->get<std::string>(), std::move(*network)};
+}
+
+std::optional<NetworkSnapshot> load_snapshot(const Platform& platform) {
+  auto path = snapshot_path(platform);
+  if (!path) return std::nullopt;
+  Result<std::string> text = read_file(*path);
+  if (!text) return std::nullopt;
+  return parse_snapshot(*text);
+}
+
+Json compare_with_snapshot(const NetworkState& now, const NetworkState& saved) {
+  Json out = Json::object();
+  out["has_snapshot"] = true;
+  out["new_utun"] = added(now.utun_interfaces, saved.utun_interfaces);
+  out["new_suspicious_routes"] = added(now.suspicious_routes, saved.suspicious_routes);
+  bool dns_changed = now.dns_servers != saved.dns_servers;
+  out["dns_changed"] = dns_changed;
+  out["matches_snapshot"] =
+      out["new_utun"].empty() && out["new_suspicious_routes"].empty() && !dns_changed;
+  return out;
+}
+
+Json diff_snapshot(const Platform& platform) {
+  std::optional<NetworkSnapshot> saved = load_snapshot(platform);
+  if (!saved) {
+    Json out = Json::object();
+    out["has_snapshot"] = false;
+    out["new_utun"] = Json::array();
+    out["new_suspicious_routes"] = Json::array();
+    out["dns_changed"] = false;
+    out["matches_snapshot"] = false;
+    return out;
+  }
+  return compare_with_snapshot(diagnose_network(platform), saved->state);
+}
+
+}  // namespace medic

@@ -1,0 +1,283 @@
+// Repairs end to end: the CLI on the simulated Mac, checking the answers,
+// the action log, and what really changed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "core/paths.h"
+#include "support.h"
+
+namespace medic {
+namespace {
+
+using test::run_cli_in_sim;
+using test::TempDir;
+
+std::vector<std::string> ids(const Json& steps) {
+  std::vector<std::string> out;
+  for (const Json& s : steps) out.push_back(s["id"]);
+  return out;
+}
+
+// The names of every tool the fakes saw run.
+std::set<std::string> tools_run(const std::string& sim_dir) {
+  std::set<std::string> out;
+  for (const Json& call : test::sim_calls(sim_dir)) out.insert(call["argv"][0].get<std::string>());
+  return out;
+}
+
+TEST(RestoreNetwork, LeftoversThenHealthy) {
+  TempDir sim;
+  auto r = run_cli_in_sim("vpn-leftovers", sim.path(), {"invoke", "restore_network"});
+  ASSERT_EQ(0, r.exit_status) << r.err;
+  Json steps = r.answer();
+  EXPECT_EQ((std::vector<std::string>{"dns_reset", "dns_reset", "dns_reset", "dns_flush",
+                                      "mdns_restart", "route_a", "route_b", "utun_destroy:utun4",
+                                      "utun_destroy:utun5", "pf_flush", "pf_reload", "proxy_reset",
+                                      "proxy_reset", "proxy_reset"}),
+            ids(steps));
+  for (const Json& s : steps) EXPECT_EQ(true, s["ok"]) << s;
+  EXPECT_EQ("Сброс DNS на автоматический (Wi-Fi)", steps[0]["label"]);
+  EXPECT_EQ("ok", steps[0]["detail"]);
+
+  auto check = run_cli_in_sim("vpn-leftovers", sim.path(), {"invoke", "diagnose_network"});
+  Json state = check.answer();
+  EXPECT_EQ(true, state["healthy"]) << state;
+  EXPECT_EQ(Json::array(), state["utun_interfaces"]);
+  EXPECT_EQ(Json::array(), state["proxies"]);
+
+  // Exactly one administrator prompt; the log lists the steps without labels.
+  int prompts = 0;
+  for (const Json& call : test::sim_calls(sim.path())) prompts += call["argv"][0] == "osascript";
+  EXPECT_EQ(1, prompts);
+  auto log = test::action_log(sim.path());
+  ASSERT_EQ(2u, log.size());
+  EXPECT_EQ("restore", log[0]["action"]);
+  EXPECT_EQ(R"({"detail":"ok","id":"dns_reset","ok":true})", to_text(log[0]["detail"]["steps"][0]));
+  EXPECT_EQ(steps.size(), log[0]["detail"]["steps"].size());
+}
+
+TEST(RestoreNetwork, DaemonNameAndFailures) {
+  TempDir dir, sim;
+  // A route already gone and a utun still held by a running VPN process.
+  std::string scenario = test::patched_scenario("vpn-leftovers", dir.path(), [](Json& s) {
+    s["routes"].erase(0);
+    s["processes"].push_back({{"pid", 999}, {"user", "root"}, {"command", "/usr/local/bin/wireguard-go"},
+                              {"holds", {"utun5"}}});
+  });
+  auto r = run_cli_in_sim(scenario, sim.path(),
+                          {"invoke", "restore_network", R"({"daemonProcessName":"tun2socks"})"});
+  Json steps = r.answer();
+  std::map<std::string, Json> by_id;
+  for (const Json& s : steps) by_id[s["id"]] = s;
+  EXPECT_EQ(false, by_id["route_a"]["ok"]);
+  EXPECT_EQ("route: writing to routing socket: not in table\ndelete net 0.0.0.0/1: not in table",
+            by_id["route_a"]["detail"]);
+  EXPECT_EQ(true, by_id["route_b"]["ok"]);
+  EXPECT_EQ(true, by_id["utun_destroy:utun4"]["ok"]);
+  EXPECT_EQ(false, by_id["utun_destroy:utun5"]["ok"]);
+  EXPECT_TRUE(by_id["utun_destroy:utun5"]["detail"].get<std::string>().starts_with("интерфейс всё ещё"));
+  EXPECT_EQ(true, by_id["kill_daemon"]["ok"]);
+  EXPECT_EQ("Завершение процесса «tun2socks»", by_id["kill_daemon"]["label"]);
+  EXPECT_EQ("pf_reload", steps[steps.size() - 5]["id"]);  // kill_daemon sits after pf_reload
+  EXPECT_EQ("kill_daemon", steps[steps.size() - 4]["id"]);
+
+  // Blank names add no step.
+  for (const char* args : {"{}", R"({"daemonProcessName":null})", R"({"daemonProcessName":"  "})"}) {
+    TempDir other;
+    auto again = run_cli_in_sim("vpn-leftovers", other.path(), {"invoke", "restore_network", args});
+    for (const Json& s : again.answer()) EXPECT_NE("kill_daemon", s["id"]) << args;
+  }
+}
+
+TEST(RestoreNetwork, CancelledPromptFailsEveryRootStep) {
+  TempDir sim;
+  auto r = run_cli_in_sim("cancelled-prompt", sim.path(), {"invoke", "restore_network"});
+  ASSERT_EQ(0, r.exit_status) << r.err;
+  for (const Json& s : r.answer()) {
+    std::string id = s["id"];
+    if (id == "dns_reset" || id == "dns_flush" || id == "proxy_reset") {
+      EXPECT_EQ(true, s["ok"]) << s;
+    } else {
+      EXPECT_EQ(false, s["ok"]) << s;
+      EXPECT_TRUE(s["detail"].get<std::string>().starts_with(
+          "admin authorization failed/cancelled: 0:"))
+          << s;
+      EXPECT_TRUE(s["detail"].get<std::string>().ends_with("execution error: User canceled. (-128)"));
+    }
+  }
+  // Nothing ran as root.
+  for (const Json& call : test::sim_calls(sim.path())) EXPECT_FALSE(call.contains("root")) << call;
+  EXPECT_EQ(1u, test::action_log(sim.path()).size());
+}
+
+TEST(StopAll, ActiveVpnEndsWithNoVpnRunning) {
+  TempDir sim;
+  const std::string root = sim.path() + "/sysroot", home = sim.path() + "/home";
+  Json args = {{"daemonPaths", {root + "/Library/LaunchDaemons/com.wireguard.wg-quick.plist",
+                                home + "/Library/LaunchAgents/com.wireguard.macos.login-item-helper.plist"}},
+               {"pids", {"812", "813", "815", "", "12x"}},
+               {"serviceIds", {"D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11"}}};
+  auto r = run_cli_in_sim("active-vpn", sim.path(), {"invoke", "stop_all_vpn_and_restore", to_text(args)});
+  ASSERT_EQ(0, r.exit_status) << r.err;
+  Json answer = r.answer();
+  const Json& stop = answer["stop"];
+  EXPECT_EQ(1, stop["services_disconnected"]);
+  EXPECT_EQ(1, stop["services_total"]);
+  EXPECT_TRUE(stop["detail"].get<std::string>().starts_with(
+      "подключений (scutil) разорвано: 1/1; agents без sudo: 1/1; процессов убито без sudo: 1/5; "
+      "admin-пакет ("))
+      << stop["detail"];
+
+  Json state = test::sim_state(sim.path());
+  for (const Json& p : state["processes"]) {
+    std::string command = p["command"];
+    EXPECT_EQ(std::string::npos, command.find("WireGuard")) << command;
+    EXPECT_EQ(std::string::npos, command.find("wireguard")) << command;
+  }
+  auto scan = run_cli_in_sim("active-vpn", sim.path(), {"invoke", "diagnose_network"});
+  EXPECT_EQ(Json::array(), scan.answer()["vpn_processes"]);
+  EXPECT_EQ(true, scan.answer()["healthy"]);
+
+  auto log = test::action_log(sim.path());
+  ASSERT_EQ(3u, log.size());
+  EXPECT_EQ("stop_all_vpn", log[0]["action"]);
+  EXPECT_EQ("fix", log[0]["tab"]);
+  EXPECT_EQ("restore", log[1]["action"]);
+  EXPECT_EQ(args["pids"], log[0]["detail"]["pids"]);
+  EXPECT_EQ(1, log[0]["detail"]["killed_no_admin"]);
+}
+
+TEST(StopAll, DaemonsThatCanOnlyBeDisabled) {
+  TempDir dir, sim;
+  std::string scenario = test::patched_scenario("active-vpn", dir.path(), [](Json& s) {
+    s["launchd_jobs"][0]["bootout_fails"] = true;
+  });
+  const std::string root = sim.path() + "/sysroot";
+  Json args = {{"daemonPaths", {root + "/Library/LaunchDaemons/com.wireguard.wg-quick.plist"}},
+               {"pids", Json::array()},
+               {"serviceIds", Json::array()}};
+  auto r = run_cli_in_sim(scenario, sim.path(), {"invoke", "stop_all_vpn_and_restore", to_text(args)});
+  Json stop = r.answer()["stop"];
+  EXPECT_EQ(Json::array({"com.wireguard.wg-quick.plist"}), stop["disabled_only"]);
+  EXPECT_EQ(true, stop["ok"]);
+  EXPECT_TRUE(stop["detail"].get<std::string>().ends_with(
+      "Отключение демона com.wireguard.wg-quick.plist: OK; ⚠️ com.wireguard.wg-quick.plist: "
+      "отключён от будущей загрузки, но может оставаться активным до перезагрузки или официального "
+      "удаления — macOS не даёт выгрузить этот демон немедленно"))
+      << stop["detail"];
+  Json state = test::sim_state(sim.path());
+  EXPECT_EQ(true, state["launchd_jobs"][0]["disabled"]);
+}
+
+TEST(StopAll, NothingToStopStillRestores) {
+  TempDir sim;
+  auto r = run_cli_in_sim("vpn-leftovers", sim.path(),
+                          {"invoke", "stop_all_vpn_and_restore",
+                           R"({"daemonPaths":[],"pids":[],"serviceIds":[],"daemonProcessName":null})"});
+  Json answer = r.answer();
+  EXPECT_EQ(Json::parse(R"({"ok":true,"detail":"подключений (scutil) разорвано: 0/0; agents без sudo: 0/0; процессов убито без sudo: 0/0; admin-пакет (0/0 успешно, один запрос пароля на всю кнопку): no admin actions needed","disabled_only":[],"services_disconnected":0,"services_total":0})"),
+            answer["stop"]);
+  EXPECT_EQ(14u, answer["restore"].size());
+  // The missing-argument rejection happens before anything is stopped.
+  TempDir other;
+  auto rejected = run_cli_in_sim("active-vpn", other.path(),
+                                 {"invoke", "stop_all_vpn_and_restore", R"({"daemonPaths":[],"serviceIds":[]})"});
+  EXPECT_EQ(2, rejected.exit_status);
+  EXPECT_TRUE(test::sim_calls(other.path()).empty());
+}
+
+TEST(StopAll, CancelledPromptIsTheSummary) {
+  TempDir dir, sim;
+  std::string scenario = test::patched_scenario("active-vpn", dir.path(), [](Json& s) { s["prompt"] = "cancel"; });
+  auto r = run_cli_in_sim(scenario, sim.path(),
+                          {"invoke", "stop_all_vpn_and_restore",
+                           R"({"daemonPaths":[],"pids":["813"],"serviceIds":[]})"});
+  Json stop = r.answer()["stop"];
+  EXPECT_EQ(false, stop["ok"]);
+  const std::string detail = stop["detail"];
+  EXPECT_NE(std::string::npos,
+            detail.find("(0/1 успешно, один запрос пароля на всю кнопку): admin authorization failed/cancelled: 0:"))
+      << detail;
+}
+
+TEST(Snapshot, SaveLoadAndCompare) {
+  TempDir sim;
+  EXPECT_EQ("null\n", run_cli_in_sim("clean", sim.path(), {"invoke", "load_snapshot"}).out);
+  EXPECT_EQ(R"({"has_snapshot":false,"new_utun":[],"new_suspicious_routes":[],"dns_changed":false,"matches_snapshot":false})"
+            "\n",
+            run_cli_in_sim("clean", sim.path(), {"invoke", "diff_snapshot"}).out);
+  EXPECT_TRUE(test::action_log(sim.path()).empty());  // no probe ran
+
+  auto saved = run_cli_in_sim("clean", sim.path(), {"invoke", "save_snapshot"});
+  ASSERT_EQ(0, saved.exit_status) << saved.err;
+  EXPECT_EQ(saved.out, run_cli_in_sim("clean", sim.path(), {"invoke", "load_snapshot"}).out);
+  const std::string file = sim.path() + "/home/Library/Application Support/NetworkMedic/snapshot.json";
+  EXPECT_EQ(to_text(saved.answer(), Pretty::yes), read_file(file).value());
+  auto log = test::action_log(sim.path());
+  ASSERT_EQ(2u, log.size());
+  EXPECT_EQ("diagnose", log[0]["action"]);
+  EXPECT_EQ("snapshot_saved", log[1]["action"]);
+  EXPECT_EQ(saved.answer()["taken_at"], log[1]["detail"]["taken_at"]);
+
+  test::change_sim_state(sim.path(), [](Json& s) { s["interfaces"].push_back("utun7"); });
+  Json diff = run_cli_in_sim("clean", sim.path(), {"invoke", "diff_snapshot"}).answer();
+  EXPECT_EQ(Json::array({"utun7"}), diff["new_utun"]);
+  EXPECT_EQ(false, diff["matches_snapshot"]);
+}
+
+TEST(Snapshot, FailedSaveKeepsTheEarlierRestorePoint) {
+  TempDir sim;
+  ASSERT_EQ(0, run_cli_in_sim("clean", sim.path(), {"invoke", "save_snapshot"}).exit_status);
+  const std::string folder = sim.path() + "/home/Library/Application Support/NetworkMedic";
+  const std::string before = read_file(folder + "/snapshot.json").value();
+  // No file may grow past 0 bytes: every write fails as on a full disk.
+  auto full = test::run_in_sim("clean", sim.path(),
+                               {"sh", "-c", "trap '' XFSZ; ulimit -f 0; exec \"$@\"", "sh",
+                                test::cli_path(), "invoke", "save_snapshot"});
+  EXPECT_EQ(1, full.exit_status);
+  EXPECT_EQ("File too large (os error 27)\n", full.err);
+  EXPECT_EQ(before, read_file(folder + "/snapshot.json").value());
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(folder)) files += e.exists();
+  EXPECT_EQ(1, files);  // no temporary file left behind
+}
+
+TEST(Injection, OutsideTextReachesToolsAsExactlyThatText) {
+  TempDir dir, sim;
+  const std::string marker = sim.path() + "/pwned";
+  const std::string nasty = "Wi'Fi \"x\" $(touch " + marker + ") `touch " + marker + "`; touch " +
+                            marker + " | & \\ \n-z";
+  // A service name cannot hold a line feed: the tool lists one name per line.
+  const std::string nasty_service = "Wi'Fi \"x\" $(touch " + marker + ") `touch " + marker + "`; | & \\ -z";
+  std::string scenario = test::patched_scenario("vpn-leftovers", dir.path(), [&](Json& s) {
+    s["services"][0]["name"] = nasty_service;
+    s["nc_services"] = Json::array({{{"id", nasty}, {"name", "Evil VPN"}, {"stop_needs_root", true}}});
+  });
+  Json args = {{"daemonPaths", Json::array()}, {"pids", {"4242; touch " + marker}},
+               {"serviceIds", {nasty}}, {"daemonProcessName", nasty}};
+  auto r = run_cli_in_sim(scenario, sim.path(), {"invoke", "stop_all_vpn_and_restore", to_text(args)});
+  ASSERT_EQ(0, r.exit_status) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(marker));
+
+  bool dns = false, proxy = false, user_stop = false, root_stop = false, pkill = false;
+  for (const Json& call : test::sim_calls(sim.path())) {
+    const Json& a = call["argv"];
+    if (a == Json::array({"networksetup", "-setdnsservers", nasty_service, "Empty"})) dns = true;
+    if (a == Json::array({"networksetup", "-setsocksfirewallproxystate", nasty_service, "off"})) proxy = true;
+    if (a == Json::array({"scutil", "--nc", "stop", nasty})) (call.contains("root") ? root_stop : user_stop) = true;
+    if (a == Json::array({"pkill", "-9", "-f", nasty}) && call.contains("root")) pkill = true;
+  }
+  EXPECT_TRUE(dns);
+  EXPECT_TRUE(proxy);
+  EXPECT_TRUE(user_stop);
+  EXPECT_TRUE(root_stop);
+  EXPECT_TRUE(pkill);
+  EXPECT_EQ((std::set<std::string>{"dscacheutil", "ifconfig", "killall", "networksetup", "osascript",
+                                   "pfctl", "pkill", "route", "scutil"}),
+            tools_run(sim.path()));
+}
+
+}  // namespace
+}  // namespace medic
