@@ -220,22 +220,35 @@ Answer dispatch(std::string_view name, const Json& args, const Context& ctx) {
   return Answer::rejected("unknown command \"" + std::string(name) + "\"");
 }
 
-std::string handle_request(std::string_view request_line, const Context& ctx) {
+Result<Request> parse_request(std::string_view request_line) {
   Result<Json> parsed = parse_json(request_line);
-  if (!parsed) return to_text(reply(nullptr, Answer::rejected("malformed request: " + parsed.error())));
-  const Json& request = *parsed;
-  if (!request.is_object()) {
-    return to_text(reply(nullptr, Answer::rejected("malformed request: not a JSON object")));
-  }
-  Json id = request.contains("id") ? request.at("id") : Json(nullptr);
+  if (!parsed) return Failure{"malformed request: " + parsed.error()};
+  Json& request = *parsed;
+  if (!request.is_object()) return Failure{"malformed request: not a JSON object"};
+  Request out;
+  if (request.contains("id")) out.id = request.at("id");
   auto cmd = request.find("cmd");
   if (cmd == request.end() || !cmd->is_string()) {
-    return to_text(reply(id, Answer::rejected("malformed request: \"cmd\" must be a string")));
+    // Keep the id so that the caller can still match the reply.
+    return Failure{"malformed request: \"cmd\" must be a string"};
   }
+  out.cmd = cmd->get<std::string>();
   auto args = request.find("args");
-  Json empty = Json::object();
-  const Json& arguments = (args == request.end() || args->is_null()) ? empty : *args;
-  return to_text(reply(id, dispatch(cmd->get<std::string>(), arguments, ctx)));
+  out.args = (args == request.end() || args->is_null()) ? Json::object() : *args;
+  return out;
+}
+
+std::string handle_request(std::string_view request_line, const Context& ctx) {
+  Result<Request> request = parse_request(request_line);
+  if (!request) {
+    // A line that is an object may still carry an id worth echoing.
+    Json id = nullptr;
+    if (Result<Json> raw = parse_json(request_line); raw && raw->is_object() && raw->contains("id")) {
+      id = raw->at("id");
+    }
+    return to_text(reply(id, Answer::rejected(request.error())));
+  }
+  return to_text(reply(request->id, dispatch(request->cmd, request->args, ctx)));
 }
 
 }  // namespace medic

@@ -52,6 +52,17 @@ class Args {
 // thread that serves commands; commands never overlap.
 Answer dispatch(std::string_view name, const Json& args, const Context& ctx);
 
+// A request line read: its id (null when absent), the command name and the
+// argument object ({} when absent or null).
+struct Request {
+  Json id;
+  std::string cmd;
+  Json args;
+};
+
+// Reads one request line; a malformed line gives the rejection message.
+Result<Request> parse_request(std::string_view request_line);
+
 // One request line {"id","cmd","args"} in, exactly one reply line out:
 // {"id","ok":true,"value"} or {"id","ok":false,"error"}. A malformed line
 // gets an error reply with id null.
