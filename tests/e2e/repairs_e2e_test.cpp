@@ -281,3 +281,30 @@ TEST(Injection, OutsideTextReachesToolsAsExactlyThatText) {
 
 }  // namespace
 }  // namespace medic
+
+namespace medic {
+namespace {
+
+TEST(Faults, MissingToolsStillGiveFullAnswers) {
+  TempDir sim;
+  auto probe = test::run_cli_in_sim("vpn-leftovers", sim.path(), {"invoke", "diagnose_network"},
+                                    {"MEDIC_SIM_HIDE=netstat,networksetup,ps"});
+  ASSERT_EQ(0, probe.exit_status) << probe.err;
+  EXPECT_EQ(Json::array(), probe.answer()["suspicious_routes"]);
+  EXPECT_EQ(Json::array(), probe.answer()["proxies"]);
+  EXPECT_EQ(Json::array({"utun4", "utun5"}), probe.answer()["utun_interfaces"]);
+
+  auto restore = test::run_cli_in_sim("vpn-leftovers", sim.path(), {"invoke", "restore_network"},
+                                      {"MEDIC_SIM_HIDE=osascript,dscacheutil"});
+  ASSERT_EQ(0, restore.exit_status) << restore.err;
+  for (const Json& s : restore.answer()) {
+    if (s["id"] == "dns_flush") {
+      EXPECT_EQ(Json::parse(R"x({"id":"dns_flush","label":"Очистка кэша DNS","ok":false,"detail":"No such file or directory (os error 2)"})x"), s);
+    } else if (s["id"] != "dns_reset" && s["id"] != "proxy_reset") {
+      EXPECT_EQ("admin authorization failed/cancelled: No such file or directory (os error 2)", s["detail"]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace medic

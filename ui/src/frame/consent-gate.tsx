@@ -1,0 +1,31 @@
+import { useEffect, useState } from 'react';
+import { callCommand } from '../bridge/call-command';
+import { ConsentScreen } from './consent-screen';
+import { MainView } from './main-view';
+
+type Consent = 'unknown' | 'given' | 'missing';
+
+// The main view once the user has accepted the documents; the consent
+// screen before. A failed settings read lets the user in.
+export function ConsentGate() {
+  const [consent, setConsent] = useState<Consent>('unknown');
+  useEffect(() => {
+    let live = true;
+    callCommand('load_settings').then(
+      (settings) => live && setConsent(settings.consent_accepted === true ? 'given' : 'missing'),
+      () => live && setConsent('given'),
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  const accept = () => {
+    setConsent('given');
+    callCommand('set_consent', { accepted: true }).catch(() => undefined);
+  };
+
+  if (consent === 'unknown') return <div className="blank" />;
+  if (consent === 'missing') return <ConsentScreen onAccept={accept} />;
+  return <MainView />;
+}

@@ -1,0 +1,47 @@
+import { useState } from 'react';
+import { useI18n } from '../i18n';
+import { AppLogo } from '../widgets/app-logo';
+import { openWeb } from '../widgets/web';
+
+// Accepting the privacy policy and the terms of use, once.
+export function ConsentScreen({ onAccept }: { onAccept: () => void }) {
+  const { t, lang } = useI18n();
+  const [privacy, setPrivacy] = useState(false);
+  const [terms, setTerms] = useState(false);
+  const link = (path: string, label: string) => (
+    <a
+      href="#"
+      onClick={(event) => {
+        event.preventDefault();
+        void openWeb(path, lang);
+      }}
+    >
+      {label}
+    </a>
+  );
+  return (
+    <main className="consent">
+      <AppLogo size={56} />
+      <h1 className="product">Korvel VPN Medic</h1>
+      <h2>{t('consentTitle')}</h2>
+      <p>{t('consentIntro')}</p>
+      <div className="card consent-boxes">
+        <label>
+          <input type="checkbox" checked={privacy} onChange={(e) => setPrivacy(e.target.checked)} />
+          <span>
+            {t('consentIAccept')} {link('/medic/privacy', t('consentPrivacyLabel'))}
+          </span>
+        </label>
+        <label>
+          <input type="checkbox" checked={terms} onChange={(e) => setTerms(e.target.checked)} />
+          <span>
+            {t('consentIAccept')} {link('/medic/terms', t('consentTermsLabel'))}
+          </span>
+        </label>
+      </div>
+      <button type="button" className="primary wide" disabled={!(privacy && terms)} onClick={onAccept}>
+        {t('consentContinue')}
+      </button>
+    </main>
+  );
+}

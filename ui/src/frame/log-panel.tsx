@@ -1,0 +1,62 @@
+import { useState } from 'react';
+import { useI18n } from '../i18n';
+import { copyWithFallback } from '../widgets/copy';
+import { useTimedStatus } from '../widgets/use-timed-status';
+import { useLog, type LogEntry } from './log-provider';
+
+export function formatLogLine(e: LogEntry): string {
+  return `[${e.ts}] [${e.tab}] ${e.ok ? 'OK' : 'ERR'} — ${e.action}: ${e.detail}`;
+}
+
+export function formatLog(entries: readonly LogEntry[]): string {
+  return entries.map(formatLogLine).join('\n');
+}
+
+// The strip below the content: collapsed at first; copy and clear beside
+// the toggle.
+export function LogPanel() {
+  const { t } = useI18n();
+  const { entries, clear } = useLog();
+  const [open, setOpen] = useState(false);
+  const [copyStatus, show] = useTimedStatus();
+  const errors = entries.filter((e) => !e.ok).length;
+
+  const copy = async () => {
+    const text = entries.length === 0 ? t('logEmptyHint') : formatLog(entries);
+    show((await copyWithFallback(text)) ? t('copiedLog') : t('copyLogFailed'), 2000);
+  };
+
+  return (
+    <section className="log-panel" aria-label={t('logTitle')}>
+      <div className="log-head">
+        <button type="button" className="log-toggle" aria-expanded={open} onClick={() => setOpen(!open)}>
+          <span aria-hidden="true">{open ? '▾' : '▸'}</span> {t('logTitle')} ({entries.length})
+          {errors > 0 && (
+            <span className="badge badge-bad">
+              {errors} {t('logErrors')}
+            </span>
+          )}
+        </button>
+        <button type="button" className="small secondary" onClick={copy}>
+          {copyStatus || t('copyLogBtn')}
+        </button>
+        <button type="button" className="small secondary" onClick={clear}>
+          {t('clearLogBtn')}
+        </button>
+      </div>
+      {open && (
+        <div className="log-body" tabIndex={0}>
+          {entries.length === 0 ? (
+            <p className="hint">{t('logEmptyHint')}</p>
+          ) : (
+            entries.map((e, i) => (
+              <div key={i} className={`log-line mono${e.ok ? '' : ' log-failed'}`}>
+                [{e.ts}] [<span className="log-tab">{e.tab}</span>] {e.ok ? 'OK' : 'ERR'} — {e.action}: {e.detail}
+              </div>
+            ))
+          )}
+        </div>
+      )}
+    </section>
+  );
+}

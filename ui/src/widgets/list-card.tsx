@@ -1,0 +1,37 @@
+import type { ReactNode } from 'react';
+import { useI18n } from '../i18n';
+
+// A titled list with its count: one monospace line per item in a scrolling
+// box of limited height, or the "empty" text.
+export function ListCard({
+  title,
+  items,
+  hint,
+  renderItem,
+}: {
+  title: string;
+  items: readonly string[];
+  hint?: string;
+  renderItem?: (item: string) => ReactNode;
+}) {
+  const { t } = useI18n();
+  return (
+    <section className="card list-card">
+      <h3 className="caption">
+        {title} ({items.length})
+      </h3>
+      {items.length === 0 ? (
+        <p className="empty">{t('empty')}</p>
+      ) : (
+        <ul className="items mono" tabIndex={0}>
+          {items.map((item, i) => (
+            <li key={i} title={item}>
+              {renderItem ? renderItem(item) : <span className="cut">{item}</span>}
+            </li>
+          ))}
+        </ul>
+      )}
+      {hint && <p className="hint">{hint}</p>}
+    </section>
+  );
+}
