@@ -5,7 +5,9 @@
 
 #include "diagnostics.h"
 #include "fixes.h"
+#include "report.h"
 #include "restore.h"
+#include "settings.h"
 #include "snapshot.h"
 
 namespace medic {
@@ -55,6 +57,42 @@ Answer cmd_stop_all_vpn_and_restore(const Args& args, const Context& ctx) {
   return Answer::of(stop_all_vpn_and_restore(ctx.platform, request));
 }
 
+Answer cmd_apply_fix(const Args& args, const Context& ctx) {
+  return Answer::of(apply_fix(ctx.platform, args.text("fixId"), args.optional_text("arg")).to_json());
+}
+
+Answer cmd_save_report(const Args& args, const Context& ctx) {
+  Result<std::string> path =
+      save_report(ctx.platform, args.text("section"), args.text("content"), now());
+  if (!path) return Answer::failed(path.error());
+  return Answer::of(*path);
+}
+
+Answer cmd_reports_dir_path(const Args&, const Context& ctx) {
+  auto folder = reports_dir(ctx.platform);
+  return Answer::of(folder ? Json(*folder) : Json(nullptr));
+}
+
+Answer cmd_app_version(const Args&, const Context&) { return Answer::of(kAppVersion); }
+
+Answer cmd_load_settings(const Args&, const Context& ctx) {
+  return Answer::of(load_settings(ctx.platform).to_json());
+}
+
+// null on success, or the failure message of the write.
+Answer written(const Result<void>& result) {
+  if (!result) return Answer::failed(result.error());
+  return Answer::of(nullptr);
+}
+
+Answer cmd_set_language(const Args& args, const Context& ctx) {
+  return written(set_language(ctx.platform, args.text("language")));
+}
+
+Answer cmd_set_consent(const Args& args, const Context& ctx) {
+  return written(set_consent(ctx.platform, args.boolean("accepted")));
+}
+
 const std::vector<Command>& table() {
   using T = ArgType;
   static const std::vector<Command> kCommands = {
@@ -72,13 +110,13 @@ const std::vector<Command>& table() {
         {"serviceIds", T::text_array},
         {"daemonProcessName", T::optional_text}},
        cmd_stop_all_vpn_and_restore},
-      {"apply_fix", {{"fixId", T::text}, {"arg", T::optional_text}}, nullptr},
-      {"save_report", {{"section", T::text}, {"content", T::text}}, nullptr},
-      {"reports_dir_path", {}, nullptr},
-      {"app_version", {}, nullptr},
-      {"load_settings", {}, nullptr},
-      {"set_language", {{"language", T::text}}, nullptr},
-      {"set_consent", {{"accepted", T::boolean}}, nullptr},
+      {"apply_fix", {{"fixId", T::text}, {"arg", T::optional_text}}, cmd_apply_fix},
+      {"save_report", {{"section", T::text}, {"content", T::text}}, cmd_save_report},
+      {"reports_dir_path", {}, cmd_reports_dir_path},
+      {"app_version", {}, cmd_app_version},
+      {"load_settings", {}, cmd_load_settings},
+      {"set_language", {{"language", T::text}}, cmd_set_language},
+      {"set_consent", {{"accepted", T::boolean}}, cmd_set_consent},
   };
   return kCommands;
 }

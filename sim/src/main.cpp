@@ -35,6 +35,11 @@ const std::map<std::string, sim::Tool>& tools() {
       {"dscacheutil", sim::dscacheutil},
       {"route", sim::route},
       {"launchctl", sim::launchctl},
+      {"open", sim::open_tool},
+      // Setters only: these two names also answer the status queries, so
+      // they must route to both the setter and the status fake.
+      {"spctl", sim::spctl_set},
+      {"socketfilterfw", sim::socketfilterfw_set},
   };
   return kTools;
 }

@@ -61,4 +61,9 @@ ToolOutput launchctl(Call& call);
 bool is_admin_script(const std::vector<std::string>& args);
 ToolOutput osascript_admin_shell(const std::string& source, const Json& state);
 
+// Fix tools. spctl and socketfilterfw: the setters only.
+ToolOutput open_tool(Call& call);
+ToolOutput spctl_set(Call& call);
+ToolOutput socketfilterfw_set(Call& call);
+
 }  // namespace sim

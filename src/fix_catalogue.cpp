@@ -1,0 +1,120 @@
+// The fix catalogue behind apply_fix: single repairs offered next to what
+// the report screens found.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/text.h"
+#include "fixes.h"
+#include "logger.h"
+
+namespace medic {
+namespace {
+
+constexpr std::string_view kSettingsUrlPrefix = "x-apple.systempreferences:";
+constexpr std::string_view kFirewallTool = "/usr/libexec/ApplicationFirewall/socketfilterfw";
+
+using Arg = std::optional<std::string>;
+
+FixResult refused(std::string_view message) { return {false, std::string(message)}; }
+
+bool present(const Arg& arg) { return arg && !arg->empty(); }
+
+FixResult reveal(const Platform&, const Arg& path) {
+  if (!present(path)) return refused("no path");
+  return run_capture("open", {"-R", *path});
+}
+
+// As the user first; a failure of any kind asks for administrator rights.
+FixResult kill_pid(const Platform&, const Arg& arg) {
+  std::optional<std::string> pid = sanitize_pid(arg.value_or(""));
+  if (!pid) return refused("invalid pid");
+  FixResult as_user = run_capture("kill", {"-9", *pid});
+  if (as_user.ok) return as_user;
+  return osascript_admin("kill -9 " + *pid);
+}
+
+FixResult open_web(const Platform& platform, const Arg& url) {
+  if (!url || !is_site_url(*url, platform.site_base_url)) return refused("url not allowed");
+  return run_capture("open", {*url});
+}
+
+FixResult flush_dns(const Platform&, const Arg&) {
+  return osascript_admin("dscacheutil -flushcache; killall -HUP mDNSResponder");
+}
+
+FixResult firewall_on(const Platform& platform, const Arg&) {
+  // On a Mac the system root is empty and the constant path goes in bare; a
+  // simulated root comes from the environment, so it is quoted.
+  std::string tool = platform.sysroot.empty()
+                         ? std::string(kFirewallTool)
+                         : shell_single_quote(platform.system_path(kFirewallTool));
+  return osascript_admin(tool + " --setglobalstate on");
+}
+
+FixResult gatekeeper_on(const Platform&, const Arg&) {
+  return osascript_admin("spctl --master-enable");
+}
+
+FixResult disable_agent(const Platform&, const Arg& arg) {
+  std::string path = arg.value_or("");
+  if (contains(path, "/LaunchDaemons/")) return bootout_or_disable("system", path, true);
+  return bootout_or_disable("gui/$(id -u)", path, false);
+}
+
+FixResult open_settings(const Platform&, const Arg& url) {
+  if (!url || !starts_with(*url, kSettingsUrlPrefix)) return refused("url not allowed");
+  return run_capture("open", {*url});
+}
+
+// As the user first; a failure of any kind asks for administrator rights.
+FixResult disconnect_vpn(const Platform&, const Arg& service_id) {
+  if (!present(service_id)) return refused("no service id");
+  FixResult as_user = run_capture("scutil", {"--nc", "stop", *service_id});
+  if (as_user.ok) return as_user;
+  return osascript_admin("scutil --nc stop " + shell_single_quote(*service_id));
+}
+
+struct Fix {
+  std::string_view id;
+  FixResult (*run)(const Platform&, const Arg&);
+};
+
+constexpr Fix kCatalogue[] = {
+    {"reveal", reveal},
+    {"kill_pid", kill_pid},
+    {"open_web", open_web},
+    {"flush_dns", flush_dns},
+    {"firewall_on", firewall_on},
+    {"gatekeeper_on", gatekeeper_on},
+    {"disable_agent", disable_agent},
+    {"open_settings", open_settings},
+    {"disconnect_vpn", disconnect_vpn},
+};
+
+}  // namespace
+
+bool is_site_url(std::string_view url, std::string_view base_url) {
+  if (base_url.empty() || !starts_with(url, base_url)) return false;
+  std::string_view rest = url.substr(base_url.size());
+  return rest.empty() || rest[0] == '/' || rest[0] == '?' || rest[0] == '#';
+}
+
+FixResult apply_fix(const Platform& platform, std::string_view fix_id, const Arg& arg) {
+  FixResult result = refused("unknown fix");
+  for (const Fix& fix : kCatalogue) {
+    if (fix.id == fix_id) {
+      result = fix.run(platform, arg);
+      break;
+    }
+  }
+  Json detail = Json::object();
+  detail["arg"] = arg ? Json(*arg) : Json(nullptr);
+  detail["detail"] = result.detail;
+  detail["fix"] = fix_id;
+  detail["ok"] = result.ok;
+  append(platform, "fix", "apply", detail);
+  return result;
+}
+
+}  // namespace medic

@@ -1,0 +1,239 @@
+// The fix catalogue against stub tools on PATH that record their argument
+// vectors, so every check, every fallback to the administrator shell and
+// every argument's exact text can be seen.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <utility>
+
+#include "core/paths.h"
+#include "fixes.h"
+#include "logger.h"
+#include "support.h"
+
+namespace medic {
+namespace {
+
+using Argv = std::vector<std::string>;
+using Stubs = std::vector<std::pair<std::string, std::string>>;  // tool name, shell body
+
+// Stub programs first on PATH for the lifetime of the object. Each records
+// its argv (NUL-separated, one file per call) and then runs its body.
+class StubTools {
+ public:
+  explicit StubTools(const Stubs& stubs) {
+    EXPECT_TRUE(make_dirs(dir_.file("bin")).has_value());
+    EXPECT_TRUE(make_dirs(dir_.file("calls")).has_value());
+    for (const char* name : {"open", "kill", "osascript", "scutil", "plutil", "launchctl"}) {
+      add(name, "exit 0");
+    }
+    for (const auto& [name, body] : stubs) add(name, body);
+    old_path_ = getenv("PATH");
+    setenv("PATH", (dir_.file("bin") + ":" + old_path_).c_str(), 1);
+  }
+  ~StubTools() { setenv("PATH", old_path_.c_str(), 1); }
+
+  std::vector<Argv> calls() const {
+    std::vector<Argv> out;
+    for (int i = 0;; ++i) {
+      Result<std::string> bytes = read_file(dir_.file("calls/" + std::to_string(i)));
+      if (!bytes) return out;
+      Argv argv;
+      size_t start = 0;
+      for (size_t end; (end = bytes->find('\0', start)) != std::string::npos; start = end + 1) {
+        argv.push_back(bytes->substr(start, end - start));
+      }
+      out.push_back(argv);
+    }
+  }
+
+ private:
+  void add(const std::string& name, const std::string& body) {
+    std::string path = dir_.file("bin/" + name);
+    std::string calls = dir_.file("calls");
+    std::string script = "#!/bin/sh\nn=$(($(ls '" + calls + "' | wc -l)))\nprintf '%s\\0' " +
+                         name + " \"$@\" > '" + calls + "/'$n\n" + body + "\n";
+    EXPECT_TRUE(write_file(path, {script}).has_value());
+    ::chmod(path.c_str(), 0755);
+  }
+
+  test::TempDir dir_;
+  std::string old_path_;
+};
+
+std::string admin(const std::string& applescript_body) {
+  return "do shell script \"" + applescript_body + "\" with administrator privileges";
+}
+
+TEST(IsSiteUrl, TheBaseThenASeparatorOrNothing) {
+  const std::string base = "https://korvelvpn.com";
+  struct Case {
+    std::string url;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {base, true},
+      {base + "/", true},
+      {base + "/uk/medic/privacy", true},
+      {base + "?utm=medic", true},
+      {base + "#top", true},
+      {base + ".evil.example/", false},
+      {base + "@evil.example/", false},
+      {base + ":8443/", false},
+      {base + "x", false},
+      {"https://korvelvpn.co", false},
+      {"http://korvelvpn.com", false},
+      {"HTTPS://KORVELVPN.COM", false},
+      {" " + base, false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(c.allowed, is_site_url(c.url, base));
+  }
+  EXPECT_FALSE(is_site_url("/", ""));  // an empty base allows nothing
+}
+
+TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
+  const std::string fail = "echo 'kill: 4242: Operation not permitted' >&2; exit 1";
+  const std::string cancel = "echo '0:43: execution error: User canceled. (-128)' >&2; exit 1";
+  const std::string daemon = "/Library/LaunchDaemons/com.wireguard.wg-quick.plist";
+  const std::string agent = "/Users/me/Library/LaunchAgents/it's an agent.plist";
+  const std::string uid = std::to_string(getuid());
+  const std::string odd = "-R 'q' \"d\"\nÜber $(x)";
+  struct Case {
+    std::string fix;
+    std::optional<std::string> arg;
+    Stubs stubs;
+    bool ok;
+    std::string detail;
+    std::vector<Argv> calls;
+    std::string sysroot = "";
+  };
+  const Case cases[] = {
+      // reveal
+      {"reveal", "/Applications/Wire Guard.app", {}, true, "", {{"open", "-R", "/Applications/Wire Guard.app"}}},
+      {"reveal", odd, {{"open", "echo '  shown  '"}}, true, "shown", {{"open", "-R", odd}}},
+      {"reveal", "/nope", {{"open", "echo \"The file $2 does not exist.\" >&2; exit 1"}}, false,
+       "The file /nope does not exist.", {{"open", "-R", "/nope"}}},
+      {"reveal", "", {}, false, "no path", {}},
+      {"reveal", std::nullopt, {}, false, "no path", {}},
+      // kill_pid: as the user, then as root only when that fails
+      {"kill_pid", " 4242\n", {}, true, "", {{"kill", "-9", "4242"}}},
+      {"kill_pid", "0042", {{"kill", fail}, {"osascript", "echo root"}}, true, "root",
+       {{"kill", "-9", "0042"}, {"osascript", "-e", admin("kill -9 0042")}}},
+      {"kill_pid", "4242", {{"kill", fail}, {"osascript", cancel}}, false,
+       "0:43: execution error: User canceled. (-128)",
+       {{"kill", "-9", "4242"}, {"osascript", "-e", admin("kill -9 4242")}}},
+      {"kill_pid", "42a", {}, false, "invalid pid", {}},
+      {"kill_pid", "-1", {}, false, "invalid pid", {}},
+      {"kill_pid", "4 2", {}, false, "invalid pid", {}},
+      {"kill_pid", "٤٢", {}, false, "invalid pid", {}},
+      {"kill_pid", "", {}, false, "invalid pid", {}},
+      {"kill_pid", std::nullopt, {}, false, "invalid pid", {}},
+      // open_web: only the site's own addresses
+      {"open_web", "https://korvelvpn.com", {}, true, "", {{"open", "https://korvelvpn.com"}}},
+      {"open_web", "https://korvelvpn.com/uk/medic?x=1#y", {}, true, "",
+       {{"open", "https://korvelvpn.com/uk/medic?x=1#y"}}},
+      {"open_web", "https://korvelvpn.com.evil.example/", {}, false, "url not allowed", {}},
+      {"open_web", "http://korvelvpn.com/", {}, false, "url not allowed", {}},
+      {"open_web", std::nullopt, {}, false, "url not allowed", {}},
+      // open_settings
+      {"open_settings", "x-apple.systempreferences:com.apple.LoginItems-Settings.extension", {}, true, "",
+       {{"open", "x-apple.systempreferences:com.apple.LoginItems-Settings.extension"}}},
+      {"open_settings", "file:///Applications", {}, false, "url not allowed", {}},
+      {"open_settings", "X-apple.systempreferences:", {}, false, "url not allowed", {}},
+      {"open_settings", std::nullopt, {}, false, "url not allowed", {}},
+      // root-only fixes; an argument is ignored
+      {"flush_dns", "ignored", {}, true, "",
+       {{"osascript", "-e", admin("dscacheutil -flushcache; killall -HUP mDNSResponder")}}},
+      {"gatekeeper_on", std::nullopt, {{"osascript", cancel}}, false,
+       "0:43: execution error: User canceled. (-128)",
+       {{"osascript", "-e", admin("spctl --master-enable")}}},
+      {"firewall_on", std::nullopt, {{"osascript", "echo 'Firewall is enabled. (State = 1)'"}}, true,
+       "Firewall is enabled. (State = 1)",
+       {{"osascript", "-e", admin("/usr/libexec/ApplicationFirewall/socketfilterfw --setglobalstate on")}}},
+      {"firewall_on", std::nullopt, {}, true, "",
+       {{"osascript", "-e",
+         admin("'/tmp/sim \\\"it'\\\\''s\\\"/usr/libexec/ApplicationFirewall/socketfilterfw' "
+               "--setglobalstate on")}},
+       "/tmp/sim \"it's\""},
+      // disable_agent: a daemon as root, anything else as the user
+      {"disable_agent", daemon, {{"plutil", "echo '{\"Label\":\"com.wireguard.wg-quick\"}'"}, {"osascript", "echo BOOTOUT_OK"}},
+       true, "выгружен немедленно",
+       {{"plutil", "-convert", "json", "-o", "-", daemon},
+        {"osascript", "-e",
+         admin("(launchctl bootout system '" + daemon +
+               "' && echo BOOTOUT_OK) || (launchctl disable system/'com.wireguard.wg-quick' && echo "
+               "DISABLE_ONLY_OK)")}}},
+      {"disable_agent", agent,
+       {{"plutil", "echo '{\"Label\":\"com.x\"}'"},
+        {"launchctl", "[ \"$1\" = disable ] || { echo 'Boot-out failed: 5: Input/output error' >&2; exit 5; }"}},
+       true,
+       "отключён от будущей загрузки, но может оставаться активным до перезагрузки или официального "
+       "удаления — macOS не даёт выгрузить этот демон немедленно",
+       {{"plutil", "-convert", "json", "-o", "-", agent},
+        {"launchctl", "bootout", "gui/" + uid, agent},
+        {"launchctl", "disable", "gui/" + uid + "/com.x"}}},
+      {"disable_agent", std::nullopt,
+       {{"plutil", "exit 1"}, {"launchctl", "echo 'Boot-out failed: 5: Input/output error' >&2; exit 5"}},
+       false, "Boot-out failed: 5: Input/output error",
+       {{"plutil", "-convert", "json", "-o", "-", ""}, {"launchctl", "bootout", "gui/" + uid, ""}}},
+      // disconnect_vpn: as the user, then as root with the id quoted
+      {"disconnect_vpn", "D1B3A1A6", {}, true, "", {{"scutil", "--nc", "stop", "D1B3A1A6"}}},
+      {"disconnect_vpn", "it's VPN", {{"scutil", "echo 'No service' >&2; exit 1"}}, true, "",
+       {{"scutil", "--nc", "stop", "it's VPN"},
+        {"osascript", "-e", admin("scutil --nc stop 'it'\\\\''s VPN'")}}},
+      {"disconnect_vpn", "", {}, false, "no service id", {}},
+      {"disconnect_vpn", std::nullopt, {}, false, "no service id", {}},
+      // ids are compared byte for byte
+      {"Reveal", "/x", {}, false, "unknown fix", {}},
+      {"reveal ", "/x", {}, false, "unknown fix", {}},
+      {" kill_pid", "1", {}, false, "unknown fix", {}},
+      {"FLUSH_DNS", std::nullopt, {}, false, "unknown fix", {}},
+      {"flush-dns", std::nullopt, {}, false, "unknown fix", {}},
+      {"", std::nullopt, {}, false, "unknown fix", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fix + " " + c.arg.value_or("(none)"));
+    test::TempDir home;
+    Platform platform = test::platform_with_home(home.path());
+    platform.site_base_url = "https://korvelvpn.com";
+    platform.sysroot = c.sysroot;
+    StubTools stubs(c.stubs);
+    FixResult result = apply_fix(platform, c.fix, c.arg);
+    EXPECT_EQ(c.ok, result.ok);
+    EXPECT_EQ(c.detail, result.detail);
+    EXPECT_EQ(c.calls, stubs.calls());
+
+    // Exactly one record per call, known fix or not.
+    Result<std::string> log = read_file(action_log_path(platform).value());
+    ASSERT_TRUE(log.has_value());
+    ASSERT_EQ(1, std::count(log->begin(), log->end(), '\n'));
+    Json record = parse_json(*log).value();
+    EXPECT_EQ("fix", record["tab"]);
+    EXPECT_EQ("apply", record["action"]);
+    Json detail = Json::object();
+    detail["arg"] = c.arg ? Json(*c.arg) : Json(nullptr);
+    detail["detail"] = c.detail;
+    detail["fix"] = c.fix;
+    detail["ok"] = c.ok;
+    EXPECT_EQ(to_text(detail), to_text(record["detail"]));
+  }
+}
+
+TEST(ApplyFix, AToolThatCannotStartFailsWithTheOsText) {
+  test::TempDir home, empty;
+  Platform platform = test::platform_with_home(home.path());
+  const std::string old_path = getenv("PATH");
+  setenv("PATH", empty.path().c_str(), 1);
+  FixResult result = apply_fix(platform, "reveal", "/x");
+  setenv("PATH", old_path.c_str(), 1);
+  EXPECT_EQ((FixResult{false, "No such file or directory (os error 2)"}), result);
+}
+
+}  // namespace
+}  // namespace medic
