@@ -59,7 +59,7 @@ test('log panel: counts, error badge, copy and clear', async (t) => {
   const app = await openApp({ fail: ['diagnose_network'] });
   t.after(() => app.close());
   const { page } = app;
-  const toggle = page.getByRole('button', { name: /^▸ Лог \(1\)/ });
+  const toggle = page.getByRole('button', { name: /^Лог \(1\)/ });
   await toggle.waitFor();
   await page.getByText('1 ошибок').waitFor();
   await toggle.click();

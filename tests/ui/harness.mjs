@@ -84,11 +84,10 @@ export async function openApp({ scenario = 'clean', consent = true, language = '
   }
   const server = await serveDist();
   const backend = new Backend(scenario, simDir, env);
-  const profile = mkdtempSync(join(tmpdir(), 'medic-chromium-'));
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`],
+      '--disable-component-update', '--disable-sync'],
   });
   // The built page allows only the window's own scheme; here it is served over http.
   const context = await browser.newContext({ bypassCSP: true, viewport: { width: 860, height: 640 } });
@@ -100,7 +99,6 @@ export async function openApp({ scenario = 'clean', consent = true, language = '
       await browser.close();
       backend.close();
       server.close();
-      rmSync(profile, { recursive: true, force: true });
       rmSync(simDir, { recursive: true, force: true });
     },
     // The action-log lines the back end wrote, parsed.
