@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -71,6 +72,7 @@ class GtkShell final : public Shell {
     if (!config.test_script.empty()) {
       add_script(content, config.test_script, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
       listen(content, kTestChannel, G_CALLBACK(on_test_message));
+      g_timeout_add(kTickMs, on_tick, this);
     }
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
@@ -231,15 +233,38 @@ class GtkShell final : public Shell {
     gtk_widget_destroy(GTK_WIDGET(dialog));
   }
 
+  // Test builds: "exit N" closes the window with status N; "ticks" prints
+  // how often the main loop ran a 5 ms timer since the last "ticks" and its
+  // longest gap; anything else is printed as it is.
   static void on_test_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
                               gpointer self) {
+    auto* shell = static_cast<GtkShell*>(self);
     std::string line = message_text(result);
     if (line.rfind("exit ", 0) == 0) {
-      static_cast<GtkShell*>(self)->close(std::atoi(line.c_str() + 5));
+      shell->close(std::atoi(line.c_str() + 5));
       return;
+    }
+    if (line == "ticks") {
+      char text[64];
+      std::snprintf(text, sizeof text, "ticks %lld longest-gap-ms %.1f", shell->ticks_,
+                    static_cast<double>(shell->longest_gap_us_) / 1000.0);
+      line = text;
+      shell->ticks_ = 0;
+      shell->longest_gap_us_ = 0;
     }
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+  }
+
+  static gboolean on_tick(gpointer self) {
+    auto* shell = static_cast<GtkShell*>(self);
+    gint64 now = g_get_monotonic_time();
+    if (shell->ticks_ > 0) {
+      shell->longest_gap_us_ = std::max(shell->longest_gap_us_, now - shell->last_tick_us_);
+    }
+    shell->last_tick_us_ = now;
+    shell->ticks_ += 1;
+    return G_SOURCE_CONTINUE;
   }
 
   static gboolean on_stop_signal(gpointer self) {
@@ -259,6 +284,10 @@ class GtkShell final : public Shell {
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   int exit_status_ = 0;
+  static constexpr guint kTickMs = 5;
+  long long ticks_ = 0;
+  gint64 last_tick_us_ = 0;
+  gint64 longest_gap_us_ = 0;
 };
 
 }  // namespace
