@@ -87,12 +87,14 @@ export function I18nProvider({ children }: { children: ReactNode }) {
 
   useEffect(() => {
     let live = true;
-    void callCommand("load_settings", {}).then((outcome) => {
-      if (!live || picked.current || !outcome.ok) return;
-      const settings = outcome.value as { language?: unknown } | null;
-      const stored = settings?.language;
-      if (isLang(stored)) setCurrent(stored);
-    });
+    callCommand("load_settings").then(
+      (settings) => {
+        if (!live || picked.current) return;
+        const stored: unknown = settings?.language;
+        if (isLang(stored)) setCurrent(stored);
+      },
+      () => undefined,
+    );
     return () => {
       live = false;
     };
@@ -103,7 +105,7 @@ export function I18nProvider({ children }: { children: ReactNode }) {
     setCurrent(next);
     // The choice stays in effect even when it cannot be saved, so the
     // outcome is of no use here.
-    void callCommand("set_language", { language: next });
+    callCommand("set_language", { language: next }).catch(() => undefined);
   }, []);
 
   const value = useMemo<I18n>(

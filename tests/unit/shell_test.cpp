@@ -1,0 +1,151 @@
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "shell/assets.h"
+#include "shell/bridge.h"
+
+namespace medic {
+namespace {
+
+std::vector<unsigned char> gzip(const std::string& text) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::vector<unsigned char> out(deflateBound(&z, text.size()) + 32);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+TEST(ServeAsset, ServesTableFilesAnd404sEverythingElse) {
+  const std::string index = "<!doctype html><div id=\"root\"></div>";
+  const std::string script = "console.log('привет')";
+  const auto index_gz = gzip(index);
+  const auto script_gz = gzip(script);
+  const auto broken_gz = std::vector<unsigned char>(script_gz.begin(), script_gz.begin() + 12);
+  const Asset table[] = {
+      {"index.html", "text/html", index_gz.data(), index_gz.size(), index.size()},
+      {"assets/index-1.js", "text/javascript", script_gz.data(), script_gz.size(), script.size()},
+      {"assets/broken.js", "text/javascript", broken_gz.data(), broken_gz.size(), script.size()},
+  };
+  struct Case {
+    const char* path;
+    int status;
+    const char* mime;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"/index.html", 200, "text/html", index},
+      {"/", 200, "text/html", index},
+      {"", 200, "text/html", index},
+      {"/assets/index-1.js", 200, "text/javascript", script},
+      {"/assets/", 404, "text/plain", "not found"},
+      {"/assets/index-1.js.gz", 404, "text/plain", "not found"},
+      {"/ASSETS/index-1.js", 404, "text/plain", "not found"},
+      {"/../index.html", 404, "text/plain", "not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ServedFile file = serve_asset(table, c.path);
+    EXPECT_EQ(c.status, file.status);
+    EXPECT_EQ(c.mime, file.mime);
+    EXPECT_EQ(c.body, file.body);
+  }
+  ServedFile broken = serve_asset(table, "/assets/broken.js");
+  EXPECT_EQ(404, broken.status);
+  EXPECT_NE(std::string::npos, broken.body.find("damaged")) << broken.body;
+}
+
+TEST(Bridge, OnlyTheDocumentsOwnAddressesAreOwn) {
+  struct Case {
+    const char* address;
+    bool own;
+  };
+  const Case cases[] = {
+      {"medic://app/index.html", true},
+      {"medic://app/assets/index-1.js", true},
+      {"medic://app/", true},
+      {"medic://app", false},
+      {"medic://app.example.com/index.html", false},
+      {"medic://other/index.html", false},
+      {"MEDIC://app/index.html", false},
+      {"https://medic://app/", false},
+      {"about:blank", false},
+      {"file:///etc/passwd", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(c.own, is_own_address(c.address));
+  }
+}
+
+TEST(Bridge, ReplyTravelsAsOneJsonStringLiteral) {
+  for (std::string reply : {std::string(R"({"id":"a.1","ok":true,"value":"x"})"),
+                            std::string("{\"id\":\"a.2\",\"ok\":false,\"error\":\"«нет»\\n'\\\")\"}"),
+                            std::string("</script>\u2028\u2029\\"), std::string("bad \xff byte")}) {
+    SCOPED_TRACE(reply);
+    std::string script = reply_script(reply);
+    const std::string head = "window.__medic&&window.__medic._reply(";
+    ASSERT_EQ(0u, script.rfind(head, 0));
+    ASSERT_EQ(')', script.back());
+    Result<Json> literal = parse_json(script.substr(head.size(), script.size() - head.size() - 1));
+    ASSERT_TRUE(literal) << literal.error();
+    ASSERT_TRUE(literal->is_string());
+    if (reply.find('\xff') == std::string::npos) {
+      EXPECT_EQ(reply, literal->get<std::string>());
+    } else {
+      EXPECT_EQ("bad \xEF\xBF\xBD byte", literal->get<std::string>());  // U+FFFD, never a throw
+    }
+  }
+}
+
+TEST(Bridge, ReadsShellRequestsAndKeepsTheIdOfBadOnes) {
+  Json id;
+  Result<ShellRequest> dialog = parse_shell_request(
+      R"({"id":"p.1","op":"dialog","message":"Продолжить?","title":"T","kind":"warning"})", id);
+  ASSERT_TRUE(dialog) << dialog.error();
+  EXPECT_EQ(ShellRequest::Op::dialog, dialog->op);
+  EXPECT_EQ("p.1", dialog->id);
+  EXPECT_EQ("Продолжить?", dialog->message);
+  EXPECT_EQ("T", dialog->title);
+  EXPECT_EQ("warning", dialog->kind);
+
+  Result<ShellRequest> clipboard = parse_shell_request(R"({"id":7,"op":"clipboard","text":"x"})", id);
+  ASSERT_TRUE(clipboard) << clipboard.error();
+  EXPECT_EQ(ShellRequest::Op::clipboard, clipboard->op);
+  EXPECT_EQ("x", clipboard->text);
+
+  struct Case {
+    const char* text;
+    const char* id;  // JSON of the id kept for the answer
+    const char* message;
+  };
+  const Case bad[] = {
+      {R"({"id":"p.2","op":"open_file"})", R"("p.2")", "unknown shell request \"open_file\""},
+      {R"({"id":"p.3"})", R"("p.3")", "unknown shell request \"\""},
+      {R"([1])", "null", "not a JSON object"},
+      {R"({"id":)", "null", "malformed shell request"},
+  };
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.text);
+    Result<ShellRequest> request = parse_shell_request(c.text, id);
+    ASSERT_FALSE(request);
+    EXPECT_NE(std::string::npos, request.error().find(c.message)) << request.error();
+    EXPECT_EQ(Json::parse(c.id), id);
+    EXPECT_EQ(R"({"id":)" + std::string(c.id) + R"(,"ok":false,"error":"x"})", error_reply(id, "x"));
+  }
+  EXPECT_EQ(R"({"id":"p.1","ok":true,"value":"Yes"})", value_reply("p.1", "Yes"));
+}
+
+}  // namespace
+}  // namespace medic

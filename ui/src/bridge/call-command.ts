@@ -1,0 +1,63 @@
+import { bridgeMissing } from './medic-bridge';
+import type {
+  AppSettings,
+  FixResult,
+  HealthReport,
+  NetworkSnapshot,
+  NetworkState,
+  RestoreStep,
+  SecurityReport,
+  SnapshotDiff,
+  StopAllResult,
+  VpnScan,
+} from './records';
+
+type NoArgs = Record<string, never>;
+
+// The sixteen commands: camelCase arguments in, the answer record out.
+export type Commands = {
+  diagnose_network: { args: NoArgs; result: NetworkState };
+  restore_network: { args: { daemonProcessName?: string | null }; result: RestoreStep[] };
+  save_snapshot: { args: NoArgs; result: NetworkSnapshot };
+  load_snapshot: { args: NoArgs; result: NetworkSnapshot | null };
+  diff_snapshot: { args: NoArgs; result: SnapshotDiff };
+  check_mac_health: { args: NoArgs; result: HealthReport };
+  check_security: { args: NoArgs; result: SecurityReport };
+  scan_vpn: { args: NoArgs; result: VpnScan };
+  stop_all_vpn_and_restore: {
+    args: {
+      daemonPaths: string[];
+      pids: string[];
+      serviceIds: string[];
+      daemonProcessName?: string | null;
+    };
+    result: StopAllResult;
+  };
+  apply_fix: { args: { fixId: string; arg?: string | null }; result: FixResult };
+  save_report: { args: { section: string; content: string }; result: string };
+  reports_dir_path: { args: NoArgs; result: string | null };
+  app_version: { args: NoArgs; result: string };
+  load_settings: { args: NoArgs; result: AppSettings };
+  set_language: { args: { language: string }; result: null };
+  set_consent: { args: { accepted: boolean }; result: null };
+};
+
+export type CommandName = keyof Commands;
+export type CommandArgs<K extends CommandName> = Commands[K]['args'];
+export type CommandResult<K extends CommandName> = Commands[K]['result'];
+
+// The argument object may be left out when every key of it is optional.
+type ArgsParameter<K extends CommandName> =
+  Record<string, never> extends CommandArgs<K> ? [args?: CommandArgs<K>] : [args: CommandArgs<K>];
+
+// Sends one command through the window shell. Resolves with its answer;
+// rejects with exactly what the bridge rejects with, which for a failed,
+// unknown or malformed command is the plain message string.
+export async function callCommand<K extends CommandName>(
+  name: K,
+  ...[args]: ArgsParameter<K>
+): Promise<CommandResult<K>> {
+  const bridge = window.__medic;
+  if (!bridge) throw bridgeMissing;
+  return (await bridge.invoke(name, args ?? {})) as CommandResult<K>;
+}

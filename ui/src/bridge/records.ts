@@ -1,0 +1,104 @@
+// The records the back end answers with, as the command table describes
+// them. Keys are snake_case exactly as they arrive.
+
+export type NetworkState = {
+  dns_servers: string[];
+  utun_interfaces: string[];
+  suspicious_routes: string[];
+  pf_anchors: string[];
+  vpn_processes: string[];
+  system_extensions: string[];
+  proxies: string[];
+  healthy: boolean;
+};
+
+export type NetworkSnapshot = {
+  taken_at: string;
+  state: NetworkState;
+};
+
+export type SnapshotDiff = {
+  has_snapshot: boolean;
+  new_utun: string[];
+  new_suspicious_routes: string[];
+  dns_changed: boolean;
+  matches_snapshot: boolean;
+};
+
+export type RestoreStep = {
+  id: string;
+  label: string;
+  ok: boolean;
+  detail: string;
+};
+
+export type ProcessInfo = {
+  pid: string;
+  cpu: string;
+  mem: string;
+  command: string;
+};
+
+export type HealthReport = {
+  top_cpu: ProcessInfo[];
+  top_mem: ProcessInfo[];
+  login_items: string[];
+  launch_agents_user: string[];
+  launch_agents_system: string[];
+  launch_daemons_system: string[];
+  disk_free: string;
+};
+
+export type PersistenceItem = {
+  path: string;
+  location: 'user' | 'system';
+  signed: boolean | null;
+  program: string | null;
+};
+
+export type SecurityReport = {
+  persistence_items: PersistenceItem[];
+  gatekeeper_status: string;
+  firewall_status: string;
+  dns_servers: string[];
+  public_ip: string | null;
+  listening_ports: string[];
+  vpn_profiles: string[];
+  vpn_network_services: string[];
+};
+
+export type VpnTraceCategory = 'process' | 'extension' | 'daemon' | 'agent' | 'service' | 'app';
+
+export type VpnTrace = {
+  category: VpnTraceCategory;
+  label: string;
+  detail: string;
+  pid: string | null;
+  path: string | null;
+};
+
+export type VpnScan = {
+  traces: VpnTrace[];
+  any_active: boolean;
+};
+
+export type StopAllResult = {
+  stop: {
+    ok: boolean;
+    detail: string;
+    disabled_only: string[];
+    services_disconnected: number;
+    services_total: number;
+  };
+  restore: RestoreStep[];
+};
+
+export type FixResult = {
+  ok: boolean;
+  detail: string;
+};
+
+export type AppSettings = {
+  language: string;
+  consent_accepted: boolean;
+};

@@ -1,0 +1,51 @@
+import react from '@vitejs/plugin-react';
+import { defineConfig, type Plugin } from 'vitest/config';
+
+// The window serves the built document under its own scheme and nothing
+// else; the policy keeps every load on that scheme. Only the built copy
+// carries it, so the development server still works in a browser.
+const ownScheme = 'medic:';
+const contentSecurityPolicy = [
+  `default-src ${ownScheme}`,
+  `script-src ${ownScheme}`,
+  `style-src ${ownScheme}`,
+  `img-src ${ownScheme}`,
+  `font-src ${ownScheme}`,
+  `connect-src ${ownScheme}`,
+  "object-src 'none'",
+  "base-uri 'none'",
+  "form-action 'none'",
+].join('; ');
+
+function contentSecurityPolicyMeta(): Plugin {
+  return {
+    name: 'korvel-content-security-policy',
+    apply: 'build',
+    transformIndexHtml: () => [
+      {
+        tag: 'meta',
+        attrs: { 'http-equiv': 'Content-Security-Policy', content: contentSecurityPolicy },
+        injectTo: 'head-prepend',
+      },
+    ],
+  };
+}
+
+export default defineConfig({
+  base: './',
+  plugins: [react(), contentSecurityPolicyMeta()],
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    // One script and one style sheet under assets/: nothing split, nothing
+    // inlined as data: addresses (the policy allows only the own scheme).
+    cssCodeSplit: false,
+    assetsInlineLimit: 0,
+    modulePreload: { polyfill: false },
+    rolldownOptions: { output: { codeSplitting: false } },
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['src/**/*.test.ts?(x)'],
+  },
+});
