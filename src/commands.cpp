@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "diagnostics.h"
+#include "vpn.h"
 
 namespace medic {
 namespace {
@@ -27,6 +28,10 @@ Answer cmd_diagnose_network(const Args&, const Context& ctx) {
   return Answer::of(diagnose_network(ctx.platform).to_json());
 }
 
+Answer cmd_scan_vpn(const Args&, const Context& ctx) {
+  return Answer::of(scan_vpn(ctx.platform).to_json());
+}
+
 const std::vector<Command>& table() {
   using T = ArgType;
   static const std::vector<Command> kCommands = {
@@ -37,7 +42,7 @@ const std::vector<Command>& table() {
       {"diff_snapshot", {}, nullptr},
       {"check_mac_health", {}, nullptr},
       {"check_security", {}, nullptr},
-      {"scan_vpn", {}, nullptr},
+      {"scan_vpn", {}, cmd_scan_vpn},
       {"stop_all_vpn_and_restore",
        {{"daemonPaths", T::text_array},
         {"pids", T::text_array},
