@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "diagnostics.h"
+#include "health.h"
 #include "vpn.h"
 
 namespace medic {
@@ -28,6 +29,10 @@ Answer cmd_diagnose_network(const Args&, const Context& ctx) {
   return Answer::of(diagnose_network(ctx.platform).to_json());
 }
 
+Answer cmd_check_mac_health(const Args&, const Context& ctx) {
+  return Answer::of(check_mac_health(ctx.platform).to_json());
+}
+
 Answer cmd_scan_vpn(const Args&, const Context& ctx) {
   return Answer::of(scan_vpn(ctx.platform).to_json());
 }
@@ -40,7 +45,7 @@ const std::vector<Command>& table() {
       {"save_snapshot", {}, nullptr},
       {"load_snapshot", {}, nullptr},
       {"diff_snapshot", {}, nullptr},
-      {"check_mac_health", {}, nullptr},
+      {"check_mac_health", {}, cmd_check_mac_health},
       {"check_security", {}, nullptr},
       {"scan_vpn", {}, cmd_scan_vpn},
       {"stop_all_vpn_and_restore",
