@@ -5,6 +5,7 @@
 
 #include "diagnostics.h"
 #include "health.h"
+#include "security.h"
 #include "vpn.h"
 
 namespace medic {
@@ -33,6 +34,10 @@ Answer cmd_check_mac_health(const Args&, const Context& ctx) {
   return Answer::of(check_mac_health(ctx.platform).to_json());
 }
 
+Answer cmd_check_security(const Args&, const Context& ctx) {
+  return Answer::of(check_security(ctx.platform).to_json());
+}
+
 Answer cmd_scan_vpn(const Args&, const Context& ctx) {
   return Answer::of(scan_vpn(ctx.platform).to_json());
 }
@@ -46,7 +51,7 @@ const std::vector<Command>& table() {
       {"load_snapshot", {}, nullptr},
       {"diff_snapshot", {}, nullptr},
       {"check_mac_health", {}, cmd_check_mac_health},
-      {"check_security", {}, nullptr},
+      {"check_security", {}, cmd_check_security},
       {"scan_vpn", {}, cmd_scan_vpn},
       {"stop_all_vpn_and_restore",
        {{"daemonPaths", T::text_array},
