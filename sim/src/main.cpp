@@ -29,6 +29,16 @@ const std::map<std::string, sim::Tool>& tools() {
       {"pfctl", sim::pfctl},
       {"ps", sim::ps},
       {"systemextensionsctl", sim::systemextensionsctl},
+      {"df", sim::df},
+      {"spctl", sim::spctl},
+      {"socketfilterfw", sim::socketfilterfw},
+      {"lsof", sim::lsof},
+      {"codesign", sim::codesign},
+      {"curl", sim::curl},
+      {"plutil", sim::plutil},
+      // Until the administrator-shell branch joins it, osascript only
+      // answers the login-item query.
+      {"osascript", sim::osascript_login_items},
   };
   return kTools;
 }

@@ -47,4 +47,15 @@ ToolOutput pfctl(Call& call);
 ToolOutput ps(Call& call);
 ToolOutput systemextensionsctl(Call& call);
 
+// Tools of the health check and the security audit.
+ToolOutput df(Call& call);
+ToolOutput spctl(Call& call);
+ToolOutput socketfilterfw(Call& call);
+ToolOutput lsof(Call& call);
+ToolOutput codesign(Call& call);
+ToolOutput curl(Call& call);
+ToolOutput plutil(Call& call);
+// osascript's System Events login-item query; any other script is refused.
+ToolOutput osascript_login_items(Call& call);
+
 }  // namespace sim
