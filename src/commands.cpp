@@ -9,6 +9,9 @@
 #include "restore.h"
 #include "settings.h"
 #include "snapshot.h"
+#include "health.h"
+#include "security.h"
+#include "vpn.h"
 
 namespace medic {
 namespace {
@@ -93,6 +96,18 @@ Answer cmd_set_consent(const Args& args, const Context& ctx) {
   return written(set_consent(ctx.platform, args.boolean("accepted")));
 }
 
+Answer cmd_check_mac_health(const Args&, const Context& ctx) {
+  return Answer::of(check_mac_health(ctx.platform).to_json());
+}
+
+Answer cmd_check_security(const Args&, const Context& ctx) {
+  return Answer::of(check_security(ctx.platform).to_json());
+}
+
+Answer cmd_scan_vpn(const Args&, const Context& ctx) {
+  return Answer::of(scan_vpn(ctx.platform).to_json());
+}
+
 const std::vector<Command>& table() {
   using T = ArgType;
   static const std::vector<Command> kCommands = {
@@ -101,9 +116,9 @@ const std::vector<Command>& table() {
       {"save_snapshot", {}, cmd_save_snapshot},
       {"load_snapshot", {}, cmd_load_snapshot},
       {"diff_snapshot", {}, cmd_diff_snapshot},
-      {"check_mac_health", {}, nullptr},
-      {"check_security", {}, nullptr},
-      {"scan_vpn", {}, nullptr},
+      {"check_mac_health", {}, cmd_check_mac_health},
+      {"check_security", {}, cmd_check_security},
+      {"scan_vpn", {}, cmd_scan_vpn},
       {"stop_all_vpn_and_restore",
        {{"daemonPaths", T::text_array},
         {"pids", T::text_array},

@@ -1,8 +1,38 @@
 #include "vpn.h"
 
+#include <set>
+#include <tuple>
+
+#include "core/folders.h"
+#include "core/paths.h"
+#include "core/process.h"
 #include "core/text.h"
 
 namespace medic {
+namespace {
+
+Json optional_text(const std::optional<std::string>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+// A word in the form of a UUID: 36 bytes holding exactly four dashes.
+bool looks_like_service_id(std::string_view word) {
+  size_t dashes = 0;
+  for (char c : word) dashes += c == '-';
+  return word.size() == 36 && dashes == 4;
+}
+
+std::vector<std::string_view> split_tabs(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (;;) {
+    size_t tab = line.find('\t');
+    fields.push_back(trim(line.substr(0, tab)));
+    if (tab == std::string_view::npos) return fields;
+    line.remove_prefix(tab + 1);
+  }
+}
+
+}  // namespace
 
 bool matches_vpn(std::string_view name) {
   static constexpr std::string_view kKeywords[] = {
@@ -15,6 +45,133 @@ bool matches_vpn(std::string_view name) {
     if (contains(folded, keyword)) return true;
   }
   return false;
+}
+
+Json VpnTrace::to_json() const {
+  Json out = Json::object();
+  out["category"] = category;
+  out["label"] = label;
+  out["detail"] = detail;
+  out["pid"] = optional_text(pid);
+  out["path"] = optional_text(path);
+  return out;
+}
+
+Json VpnScan::to_json() const {
+  Json list = Json::array();
+  for (const VpnTrace& trace : traces) list.push_back(trace.to_json());
+  Json out = Json::object();
+  out["traces"] = std::move(list);
+  out["any_active"] = any_active;
+  return out;
+}
+
+std::vector<VpnTrace> parse_process_traces(std::string_view ps_pid_comm) {
+  std::vector<VpnTrace> out;
+  for (std::string_view raw : split_lines(ps_pid_comm)) {
+    std::string_view pid, command;
+    if (!split_first_space(trim(raw), pid, command)) continue;
+    std::string_view program = last_path_piece(command);
+    if (!matches_vpn(program)) continue;
+    out.push_back({"process", std::string(program), std::string(command), std::string(pid),
+                   std::nullopt});
+  }
+  return out;
+}
+
+std::vector<VpnTrace> parse_extension_traces(std::string_view listing) {
+  std::vector<VpnTrace> out;
+  for (std::string_view line : split_lines(listing)) {
+    if (!contains(line, "\t") || !matches_vpn(line)) continue;
+    std::vector<std::string_view> fields = split_tabs(line);
+    std::string_view bundle = fields.size() >= 4 ? fields[3] : std::string_view();
+    std::string_view name = fields.size() >= 5 ? fields[4] : std::string_view();
+    out.push_back({"extension", std::string(name.empty() ? bundle : name), std::string(bundle),
+                   std::nullopt, std::nullopt});
+  }
+  return out;
+}
+
+std::vector<VpnTrace> parse_service_traces(std::string_view scutil_nc_list) {
+  std::vector<VpnTrace> out;
+  for (std::string_view raw : split_lines(scutil_nc_list)) {
+    if (!matches_vpn(raw)) continue;
+    std::string_view line = trim(raw);
+    std::optional<std::string> id;
+    for (std::string_view word : words(line)) {
+      if (looks_like_service_id(word)) {
+        id = std::string(word);
+        break;
+      }
+    }
+    out.push_back({"service", std::string(line), "scutil --nc", std::nullopt, std::move(id)});
+  }
+  return out;
+}
+
+std::vector<VpnTrace> folder_traces(const std::string& folder, std::string_view category,
+                                    std::string_view suffix) {
+  std::vector<VpnTrace> out;
+  Result<std::vector<std::string>> names = list_folder(folder);
+  if (!names) return out;
+  std::string folder_text = decode_utf8(folder);
+  for (const std::string& raw : *names) {
+    std::string name = decode_utf8(raw);
+    if (!ends_with(name, suffix) || !matches_vpn(name)) continue;
+    std::string path = folder_text + "/" + name;
+    out.push_back({std::string(category), name, path, std::nullopt, path});
+  }
+  return out;
+}
+
+void remove_duplicate_traces(std::vector<VpnTrace>& traces) {
+  using Key = std::tuple<std::string, std::string, std::string, std::optional<std::string>>;
+  std::set<Key> seen;
+  std::vector<VpnTrace> kept;
+  for (VpnTrace& trace : traces) {
+    // Two tunnels of one program share name and command: only the pid
+    // tells them apart, and each must reach the stop-all.
+    std::optional<std::string> pid =
+        trace.category == "process" ? trace.pid : std::optional<std::string>();
+    if (seen.insert({trace.category, trace.label, trace.detail, std::move(pid)}).second) {
+      kept.push_back(std::move(trace));
+    }
+  }
+  traces = std::move(kept);
+}
+
+bool any_vpn_active(const std::vector<VpnTrace>& traces) {
+  for (const VpnTrace& trace : traces) {
+    if (trace.category == "process" && ascii_lower(trace.label) != "korvel-vpn-helper") return true;
+  }
+  return false;
+}
+
+VpnScan scan_vpn(const Platform& platform) {
+  const std::vector<RunRequest> requests = {
+      read_only(platform, "ps", {"-Ao", "pid=,comm="}),
+      read_only(platform, "systemextensionsctl", {"list"}),
+      read_only(platform, "scutil", {"--nc", "list"}),
+  };
+  std::vector<RunResult> r = run_many(requests, platform.jobs);
+  std::string user_agents =
+      platform.home ? join_path(*platform.home, "Library/LaunchAgents") : "Library/LaunchAgents";
+
+  VpnScan scan;
+  auto add = [&scan](std::vector<VpnTrace> found) {
+    for (VpnTrace& trace : found) scan.traces.push_back(std::move(trace));
+  };
+  add(parse_process_traces(stdout_text(r[0])));
+  add(parse_extension_traces(stdout_text(r[1])));
+  add(folder_traces(platform.system_path("/Library/LaunchDaemons"), "daemon", ".plist"));
+  add(folder_traces(platform.system_path("/Library/LaunchAgents"), "agent", ".plist"));
+  add(folder_traces(user_agents, "agent", ".plist"));
+  add(parse_service_traces(stdout_text(r[2])));
+  add(folder_traces(platform.system_path("/Applications"), "app", ".app"));
+  add(folder_traces(platform.system_path("/Applications/Setapp"), "app", ".app"));
+  remove_duplicate_traces(scan.traces);
+  scan.any_active = any_vpn_active(scan.traces);
+  return scan;
 }
 
 }  // namespace medic

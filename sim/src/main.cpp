@@ -16,9 +16,21 @@
 #include "core/text.h"
 #include "sim.h"
 
+namespace sim {
+// One name, two fakes: the status query and the setter.
+ToolOutput spctl_any(Call& call) {
+  return call.args.size() == 1 && call.args[0] == "--master-enable" ? spctl_set(call) : spctl(call);
+}
+ToolOutput socketfilterfw_any(Call& call) {
+  return !call.args.empty() && call.args[0] == "--setglobalstate" ? socketfilterfw_set(call)
+                                                                  : socketfilterfw(call);
+}
+}  // namespace sim
+
 namespace {
 
 using sim::Json;
+
 
 const std::map<std::string, sim::Tool>& tools() {
   static const std::map<std::string, sim::Tool> kTools = {
@@ -36,10 +48,15 @@ const std::map<std::string, sim::Tool>& tools() {
       {"route", sim::route},
       {"launchctl", sim::launchctl},
       {"open", sim::open_tool},
-      // Setters only: these two names also answer the status queries, so
-      // they must route to both the setter and the status fake.
-      {"spctl", sim::spctl_set},
-      {"socketfilterfw", sim::socketfilterfw_set},
+      {"df", sim::df},
+      {"spctl", sim::spctl_any},
+      {"socketfilterfw", sim::socketfilterfw_any},
+      {"lsof", sim::lsof},
+      {"codesign", sim::codesign},
+      {"curl", sim::curl},
+      {"plutil", sim::plutil},
+      // The administrator shell is handled before the state lock is taken.
+      {"osascript", sim::osascript_login_items},
   };
   return kTools;
 }

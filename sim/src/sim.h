@@ -65,5 +65,15 @@ ToolOutput osascript_admin_shell(const std::string& source, const Json& state);
 ToolOutput open_tool(Call& call);
 ToolOutput spctl_set(Call& call);
 ToolOutput socketfilterfw_set(Call& call);
+// Tools of the health check and the security audit.
+ToolOutput df(Call& call);
+ToolOutput spctl(Call& call);
+ToolOutput socketfilterfw(Call& call);
+ToolOutput lsof(Call& call);
+ToolOutput codesign(Call& call);
+ToolOutput curl(Call& call);
+ToolOutput plutil(Call& call);
+// osascript's System Events login-item query; any other script is refused.
+ToolOutput osascript_login_items(Call& call);
 
 }  // namespace sim

@@ -1,0 +1,26 @@
+#include "core/folders.h"
+
+#include <dirent.h>
+
+#include <cerrno>
+
+#include "core/paths.h"
+
+namespace medic {
+
+Result<std::vector<std::string>> list_folder(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return Failure{os_error_text(errno)};
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (!entry) break;  // the end, or an entry that cannot be read: keep what we have
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  ::closedir(dir);
+  return names;
+}
+
+}  // namespace medic

@@ -1,0 +1,150 @@
+#include "health.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "core/folders.h"
+#include "core/paths.h"
+#include "core/process.h"
+#include "core/text.h"
+#include "logger.h"
+
+namespace medic {
+namespace {
+
+constexpr size_t kTopRows = 10;
+constexpr const char* kLoginItemsScript =
+    "tell application \"System Events\" to get the name of every login item";
+
+Json string_array(const std::vector<std::string>& items) {
+  Json out = Json::array();
+  for (const std::string& item : items) out.push_back(item);
+  return out;
+}
+
+Json process_array(const std::vector<ProcessInfo>& rows) {
+  Json out = Json::array();
+  for (const ProcessInfo& row : rows) out.push_back(row.to_json());
+  return out;
+}
+
+// The whole text read as a decimal number; anything else (and NaN, which
+// would break the ordering) counts as 0.
+double share(const std::string& text) {
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || std::isnan(value)) return 0;
+  return value;
+}
+
+// The user's launch agents folder; relative when the home is unknown.
+std::string user_launch_agents(const Platform& platform) {
+  return platform.home ? join_path(*platform.home, "Library/LaunchAgents") : "Library/LaunchAgents";
+}
+
+}  // namespace
+
+Json ProcessInfo::to_json() const {
+  Json out = Json::object();
+  out["pid"] = pid;
+  out["cpu"] = cpu;
+  out["mem"] = mem;
+  out["command"] = command;
+  return out;
+}
+
+Json HealthReport::to_json() const {
+  Json out = Json::object();
+  out["top_cpu"] = process_array(top_cpu);
+  out["top_mem"] = process_array(top_mem);
+  out["login_items"] = string_array(login_items);
+  out["launch_agents_user"] = string_array(launch_agents_user);
+  out["launch_agents_system"] = string_array(launch_agents_system);
+  out["launch_daemons_system"] = string_array(launch_daemons_system);
+  out["disk_free"] = disk_free;
+  return out;
+}
+
+std::vector<ProcessInfo> parse_ps_aux(std::string_view ps_aux) {
+  std::vector<ProcessInfo> rows;
+  std::vector<std::string_view> lines = split_lines(ps_aux);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::vector<std::string_view> columns = words(lines[i]);
+    if (columns.size() < 11) continue;
+    std::string command(columns[10]);
+    for (size_t c = 11; c < columns.size(); ++c) command += " " + std::string(columns[c]);
+    rows.push_back({std::string(columns[1]), std::string(columns[2]), std::string(columns[3]),
+                    std::move(command)});
+  }
+  return rows;
+}
+
+std::vector<ProcessInfo> top_processes(std::vector<ProcessInfo> rows, bool by_memory) {
+  std::vector<std::pair<double, ProcessInfo>> keyed;
+  for (ProcessInfo& row : rows) {
+    double key = share(by_memory ? row.mem : row.cpu);
+    keyed.emplace_back(key, std::move(row));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<ProcessInfo> out;
+  for (size_t i = 0; i < keyed.size() && i < kTopRows; ++i) out.push_back(std::move(keyed[i].second));
+  return out;
+}
+
+std::vector<std::string> parse_login_items(std::string_view osascript_out) {
+  std::vector<std::string> items;
+  std::string_view rest = trim(osascript_out);
+  while (!rest.empty()) {
+    size_t comma = rest.find(", ");
+    std::string_view item = rest.substr(0, comma);
+    if (!item.empty()) items.emplace_back(item);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 2);
+  }
+  return items;
+}
+
+std::vector<std::string> list_dir_plist_names(const std::string& folder) {
+  std::vector<std::string> out;
+  Result<std::vector<std::string>> names = list_folder(folder);
+  if (!names) return out;
+  for (const std::string& name : *names) {
+    if (is_valid_utf8(name) && ends_with(name, ".plist")) out.push_back(name);
+  }
+  return out;
+}
+
+HealthReport check_mac_health(const Platform& platform) {
+  // One process listing serves both tables: they then describe the same
+  // moment, and the check starts one tool fewer.
+  const std::vector<RunRequest> requests = {
+      read_only(platform, "ps", {"aux"}),
+      read_only(platform, "osascript", {"-e", kLoginItemsScript}),
+      read_only(platform, "df", {"-h", "/"}),
+  };
+  std::vector<RunResult> r = run_many(requests, platform.jobs);
+
+  HealthReport report;
+  std::vector<ProcessInfo> rows = parse_ps_aux(stdout_text(r[0]));
+  report.top_cpu = top_processes(rows, false);
+  report.top_mem = top_processes(std::move(rows), true);
+  report.login_items = parse_login_items(stdout_text(r[1]));
+  // A home path that is not UTF-8 cannot be reported as text: no user list.
+  std::string user_folder = user_launch_agents(platform);
+  if (is_valid_utf8(user_folder)) report.launch_agents_user = list_dir_plist_names(user_folder);
+  report.launch_agents_system = list_dir_plist_names(platform.system_path("/Library/LaunchAgents"));
+  report.launch_daemons_system = list_dir_plist_names(platform.system_path("/Library/LaunchDaemons"));
+  report.disk_free = stdout_text(r[2]);
+
+  Json detail = Json::object();
+  detail["top_cpu_count"] = report.top_cpu.size();
+  detail["launch_agents_user"] = report.launch_agents_user.size();
+  detail["launch_agents_system"] = report.launch_agents_system.size();
+  detail["launch_daemons_system"] = report.launch_daemons_system.size();
+  append(platform, "health", "check", detail);
+  return report;
+}
+
+}  // namespace medic

@@ -1,0 +1,59 @@
+// The Mac health check: the busiest processes, what starts with the Mac
+// (login items, launchd property lists) and the start-up volume's disk use.
+// Read-only; runs the tools as the user.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json.h"
+#include "core/platform.h"
+
+namespace medic {
+
+// One row of a top-process table, copied from `ps aux` as printed.
+struct ProcessInfo {
+  std::string pid;      // column 2
+  std::string cpu;      // column 3, e.g. "12.3"
+  std::string mem;      // column 4
+  std::string command;  // columns 11 to the end, joined with single spaces
+
+  Json to_json() const;
+  bool operator==(const ProcessInfo&) const = default;
+};
+
+struct HealthReport {
+  std::vector<ProcessInfo> top_cpu;  // at most 10, highest CPU share first
+  std::vector<ProcessInfo> top_mem;  // at most 10, highest memory share first
+  std::vector<std::string> login_items;
+  std::vector<std::string> launch_agents_user;    // bare file names, listing order
+  std::vector<std::string> launch_agents_system;
+  std::vector<std::string> launch_daemons_system;
+  std::string disk_free;  // `df -h /` whole, unparsed; "" when it cannot run
+
+  Json to_json() const;
+};
+
+// The rows of `ps aux` after its header line; lines with fewer than 11
+// columns are skipped.
+std::vector<ProcessInfo> parse_ps_aux(std::string_view ps_aux);
+
+// The ten rows with the highest CPU share (memory share when `by_memory`),
+// read as decimal numbers (0 when not a number); equal shares keep the
+// listing order.
+std::vector<ProcessInfo> top_processes(std::vector<ProcessInfo> rows, bool by_memory);
+
+// The login-item names System Events printed, split at ", ".
+std::vector<std::string> parse_login_items(std::string_view osascript_out);
+
+// The names ending ".plist" among the folder's direct entries, in listing
+// order; names that are not UTF-8 are skipped. A folder that cannot be
+// listed gives none.
+std::vector<std::string> list_dir_plist_names(const std::string& folder);
+
+// Runs the whole check, appends its "health"/"check" record and returns the
+// report. Never fails: whatever cannot be read stays empty.
+HealthReport check_mac_health(const Platform& platform);
+
+}  // namespace medic

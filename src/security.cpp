@@ -1,0 +1,245 @@
+#include "security.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+#include <system_error>
+#include <thread>
+
+#include "core/folders.h"
+#include "core/paths.h"
+#include "core/process.h"
+#include "core/text.h"
+#include "diagnostics.h"
+#include "logger.h"
+
+namespace medic {
+namespace {
+
+Json string_array(const std::vector<std::string>& items) {
+  Json out = Json::array();
+  for (const std::string& item : items) out.push_back(item);
+  return out;
+}
+
+// The property lists of one folder, programs not yet read.
+std::vector<PersistenceItem> list_plists(const std::string& folder, std::string_view location) {
+  std::vector<PersistenceItem> items;
+  // A path that is not UTF-8 cannot be reported as text.
+  if (!is_valid_utf8(folder)) return items;
+  Result<std::vector<std::string>> names = list_folder(folder);
+  if (!names) return items;
+  for (const std::string& name : *names) {
+    if (!is_valid_utf8(name) || !ends_with(name, ".plist")) continue;
+    items.push_back({folder + "/" + name, std::string(location), std::nullopt, std::nullopt});
+  }
+  return items;
+}
+
+// Where a program named in a property list lives: absolute paths are the
+// Mac's own, so they go through the system root.
+std::string program_location(const Platform& platform, const std::string& program) {
+  return starts_with(program, "/") ? platform.system_path(program) : program;
+}
+
+// Follows symbolic links; a relative path is taken from the working folder.
+bool exists(const std::string& path) {
+  struct stat info;
+  return path.find('\0') == std::string::npos && ::stat(path.c_str(), &info) == 0;
+}
+
+// Fills in each item's program (one plutil run per item, together with the
+// `alongside` requests) and then its signature (one codesign run per
+// existing program). Returns the results of `alongside`, in order.
+std::vector<RunResult> read_programs(const Platform& platform, std::vector<PersistenceItem>& items,
+                                     std::vector<RunRequest> alongside, int jobs) {
+  std::vector<RunRequest> first;
+  for (const PersistenceItem& item : items) {
+    first.push_back(read_only(platform, "plutil", {"-convert", "json", "-o", "-", item.path}));
+  }
+  for (RunRequest& request : alongside) first.push_back(std::move(request));
+  std::vector<RunResult> converted = run_many(first, jobs);
+
+  std::vector<RunRequest> checks;
+  std::vector<size_t> checked;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (converted[i].succeeded()) items[i].program = program_from_plist_json(converted[i].out);
+    if (!items[i].program) continue;
+    std::string where = program_location(platform, *items[i].program);
+    if (!exists(where)) continue;
+    checks.push_back(read_only(platform, "codesign", {"-dv", where}));
+    checked.push_back(i);
+  }
+  std::vector<RunResult> signatures = run_many(checks, jobs);
+  for (size_t k = 0; k < checked.size(); ++k) {
+    // Only the exit status counts: 0 when codesign can show a signature.
+    items[checked[k]].is_signed = signatures[k].succeeded();
+  }
+  return std::vector<RunResult>(std::make_move_iterator(converted.begin() + items.size()),
+                                std::make_move_iterator(converted.end()));
+}
+
+// Runs the audit's tools and fills in the items' programs and signatures.
+// Returns the tools' results in order. Serially when the platform allows
+// one job; otherwise the slow lookup (tools[lookup]) runs on its own thread
+// for the whole audit while the rest shares the other slots.
+std::vector<RunResult> run_audit(const Platform& platform, std::vector<PersistenceItem>& items,
+                                 const std::vector<RunRequest>& tools, size_t lookup) {
+  if (platform.jobs <= 1) {
+    (void)read_programs(platform, items, {}, 1);
+    return run_many(tools, 1);
+  }
+  RunResult answer;
+  std::jthread lookup_thread;
+  try {
+    lookup_thread = std::jthread([&answer, &request = tools[lookup]] {
+      try {
+        answer = run(request);
+      } catch (const std::exception&) {
+        // Out of memory on this thread: no answer, as if curl could not start.
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the lookup runs with the others.
+  }
+  bool apart = lookup_thread.joinable();
+  std::vector<RunRequest> alongside;
+  std::vector<size_t> which;
+  for (size_t i = 0; i < tools.size(); ++i) {
+    if (apart && i == lookup) continue;
+    alongside.push_back(tools[i]);
+    which.push_back(i);
+  }
+  std::vector<RunResult> done =
+      read_programs(platform, items, std::move(alongside), platform.jobs - (apart ? 1 : 0));
+  std::vector<RunResult> results(tools.size());
+  for (size_t k = 0; k < which.size(); ++k) results[which[k]] = std::move(done[k]);
+  if (apart) {
+    lookup_thread.join();
+    results[lookup] = std::move(answer);
+  }
+  return results;
+}
+
+std::optional<std::string> lookup_answer(const RunResult& result) {
+  if (!result.started) return std::nullopt;
+  std::string_view text = trim(stdout_text(result));
+  if (text.empty()) return std::nullopt;
+  return std::string(text);
+}
+
+}  // namespace
+
+Json PersistenceItem::to_json() const {
+  Json out = Json::object();
+  out["path"] = path;
+  out["location"] = location;
+  out["signed"] = is_signed ? Json(*is_signed) : Json(nullptr);
+  out["program"] = program ? Json(*program) : Json(nullptr);
+  return out;
+}
+
+Json SecurityReport::to_json() const {
+  Json items = Json::array();
+  for (const PersistenceItem& item : persistence_items) items.push_back(item.to_json());
+  Json out = Json::object();
+  out["persistence_items"] = std::move(items);
+  out["gatekeeper_status"] = gatekeeper_status;
+  out["firewall_status"] = firewall_status;
+  out["dns_servers"] = string_array(dns_servers);
+  out["public_ip"] = public_ip ? Json(*public_ip) : Json(nullptr);
+  out["listening_ports"] = string_array(listening_ports);
+  out["vpn_profiles"] = string_array(vpn_profiles);
+  out["vpn_network_services"] = string_array(vpn_network_services);
+  return out;
+}
+
+std::optional<std::string> program_from_plist_json(std::string_view plutil_json) {
+  Result<Json> parsed = parse_json(plutil_json);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  auto program = parsed->find("Program");
+  if (program != parsed->end() && program->is_string()) return program->get<std::string>();
+  auto args = parsed->find("ProgramArguments");
+  if (args != parsed->end() && args->is_array() && !args->empty() && args->front().is_string()) {
+    return args->front().get<std::string>();
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> parse_listening_ports(std::string_view lsof) {
+  std::vector<std::string> out;
+  for (std::string_view line : split_lines(lsof)) {
+    if (contains(line, "LISTEN")) out.emplace_back(line);
+  }
+  return out;
+}
+
+std::vector<std::string> parse_vpn_network_services(std::string_view listing) {
+  std::vector<std::string> out;
+  std::vector<std::string_view> lines = split_lines(listing);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::string folded = lower(lines[i]);
+    if (contains(folded, "vpn") || contains(folded, "wireguard") || contains(folded, "tunnel")) {
+      out.emplace_back(trim(lines[i]));
+    }
+  }
+  return out;
+}
+
+std::vector<PersistenceItem> scan_persistence_dir(const Platform& platform,
+                                                  const std::string& folder,
+                                                  std::string_view location) {
+  std::vector<PersistenceItem> items = list_plists(folder, location);
+  (void)read_programs(platform, items, {}, platform.jobs);
+  return items;
+}
+
+SecurityReport check_security(const Platform& platform) {
+  std::string user_agents =
+      platform.home ? join_path(*platform.home, "Library/LaunchAgents") : "Library/LaunchAgents";
+  std::vector<PersistenceItem> items;
+  for (auto [folder, location] :
+       {std::pair<std::string, const char*>{user_agents, "user"},
+        {platform.system_path("/Library/LaunchAgents"), "system"},
+        {platform.system_path("/Library/LaunchDaemons"), "system"}}) {
+    for (PersistenceItem& item : list_plists(folder, location)) items.push_back(std::move(item));
+  }
+
+  enum { kGatekeeper, kFirewall, kDns, kLookup, kSockets, kProfiles, kServices };
+  const std::vector<RunRequest> tools = {
+      read_only(platform, "spctl", {"--status"}),
+      read_only(platform, platform.system_path("/usr/libexec/ApplicationFirewall/socketfilterfw"),
+                {"--getglobalstate"}),
+      read_only(platform, "scutil", {"--dns"}),
+      read_only(platform, "curl", {"-s", "--max-time", "3", platform.ip_lookup_url}),
+      read_only(platform, "lsof", {"-i", "-P", "-n"}),
+      read_only(platform, "scutil", {"--nc", "list"}),
+      read_only(platform, "networksetup", {"-listallnetworkservices"}),
+  };
+  std::vector<RunResult> r = run_audit(platform, items, tools, kLookup);
+
+  SecurityReport report;
+  report.persistence_items = std::move(items);
+  report.gatekeeper_status = std::string(trim(stdout_text(r[kGatekeeper])));
+  report.firewall_status = std::string(trim(stdout_text(r[kFirewall])));
+  report.dns_servers = parse_dns_servers(stdout_text(r[kDns]));
+  report.public_ip = lookup_answer(r[kLookup]);
+  report.listening_ports = parse_listening_ports(stdout_text(r[kSockets]));
+  report.vpn_profiles = lines_nonempty(stdout_text(r[kProfiles]));
+  report.vpn_network_services = parse_vpn_network_services(stdout_text(r[kServices]));
+
+  size_t unsigned_count = 0;
+  for (const PersistenceItem& item : report.persistence_items) {
+    unsigned_count += item.is_signed == false;
+  }
+  Json detail = Json::object();
+  detail["persistence_total"] = report.persistence_items.size();
+  detail["persistence_unsigned"] = unsigned_count;
+  detail["gatekeeper_status"] = report.gatekeeper_status;
+  detail["firewall_status"] = report.firewall_status;
+  detail["vpn_profiles_count"] = report.vpn_profiles.size();
+  append(platform, "security", "check", detail);
+  return report;
+}
+
+}  // namespace medic

@@ -1,0 +1,69 @@
+// The security audit: Gatekeeper, the application firewall, which launchd
+// jobs start what and whether those programs are signed, the DNS servers,
+// the public IP address, listening sockets and VPN configurations.
+// Read-only; runs every tool as the user.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json.h"
+#include "core/platform.h"
+
+namespace medic {
+
+// One launchd property list. JSON keys "path", "location", "signed",
+// "program", in this order.
+struct PersistenceItem {
+  std::string path;      // folder, "/", file name
+  std::string location;  // "user" or "system"
+  // true: the program carries a signature codesign can show; false: none,
+  // or codesign could not run; none: no program, or it does not exist.
+  std::optional<bool> is_signed;
+  std::optional<std::string> program;  // as written in the property list
+
+  Json to_json() const;
+  bool operator==(const PersistenceItem&) const = default;
+};
+
+struct SecurityReport {
+  std::vector<PersistenceItem> persistence_items;  // user agents, system agents, daemons
+  std::string gatekeeper_status;  // trimmed; "" when spctl cannot run
+  std::string firewall_status;    // trimmed; "" when the firewall tool cannot run
+  std::vector<std::string> dns_servers;           // sorted, no duplicates
+  std::optional<std::string> public_ip;           // trimmed answer; none when empty
+  std::vector<std::string> listening_ports;       // lsof lines holding "LISTEN", unchanged
+  std::vector<std::string> vpn_profiles;          // non-empty `scutil --nc list` lines, trimmed
+  std::vector<std::string> vpn_network_services;  // service lines naming a VPN, trimmed
+
+  Json to_json() const;
+};
+
+// The program a job starts, from plutil's JSON form of its property list:
+// "Program" when it is a string, else the first of "ProgramArguments" when
+// that is a string; none for anything else, including text that is not JSON.
+std::optional<std::string> program_from_plist_json(std::string_view plutil_json);
+
+// The lines of `lsof -i -P -n` that contain "LISTEN" (case-sensitive).
+std::vector<std::string> parse_listening_ports(std::string_view lsof);
+
+// The service lines after the header whose lower-case form holds "vpn",
+// "wireguard" or "tunnel"; trimmed, a disabled service keeps its "*".
+std::vector<std::string> parse_vpn_network_services(std::string_view listallnetworkservices);
+
+// The property lists in `folder` (names ending ".plist", UTF-8 only, listing
+// order) with the program each starts and whether that program is signed.
+// Runs plutil per file and codesign per existing program. A folder that
+// cannot be listed gives none.
+std::vector<PersistenceItem> scan_persistence_dir(const Platform& platform,
+                                                  const std::string& folder,
+                                                  std::string_view location);
+
+// Runs the whole audit, appends its "security"/"check" record and returns
+// the report. Never fails. The public-IP lookup is bounded by curl's own
+// 3-second limit.
+SecurityReport check_security(const Platform& platform);
+
+}  // namespace medic
