@@ -174,9 +174,17 @@ class GtkShell final : public Shell {
     return TRUE;
   }
 
+  // A crashed page is reloaded, but not over and over: a page that keeps
+  // crashing stays blank rather than spinning.
   static gboolean on_page_process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason,
-                                        gpointer) {
-    std::fputs("korvel-vpn-medic: the page's process ended; reloading the document\n", stderr);
+                                        gpointer self) {
+    auto* shell = static_cast<GtkShell*>(self);
+    gint64 now = g_get_monotonic_time();
+    bool again = shell->last_reload_us_ != 0 && now - shell->last_reload_us_ < 10 * G_USEC_PER_SEC;
+    std::fprintf(stderr, "korvel-vpn-medic: the page's process ended%s\n",
+                 again ? " again; not reloading" : "; reloading the document");
+    if (again) return TRUE;
+    shell->last_reload_us_ = now;
     webkit_web_view_load_uri(view, std::string(kStartAddress).c_str());
     return TRUE;
   }
@@ -284,6 +292,7 @@ class GtkShell final : public Shell {
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   int exit_status_ = 0;
+  gint64 last_reload_us_ = 0;
   static constexpr guint kTickMs = 5;
   long long ticks_ = 0;
   gint64 last_tick_us_ = 0;
