@@ -14,12 +14,6 @@ const char* const kProxyGetters[] = {"-getwebproxy", "-getsecurewebproxy",
                                      "-getsocksfirewallproxy", "-getautoproxyurl",
                                      "-getproxyautodiscovery"};
 
-Json string_array(const std::vector<std::string>& items) {
-  Json out = Json::array();
-  for (const std::string& item : items) out.push_back(item);
-  return out;
-}
-
 bool read_string_array(const Json& value, const char* key, std::vector<std::string>& into) {
   auto it = value.find(key);
   if (it == value.end() || !it->is_array()) return false;

@@ -94,12 +94,6 @@ namespace {
 
 constexpr std::string_view kDaemonFolder = "/LaunchDaemons/";
 
-Json strings(const std::vector<std::string>& items) {
-  Json out = Json::array();
-  for (const std::string& item : items) out.push_back(item);
-  return out;
-}
-
 // One line on the stop jobs of the batch: every job OK or FAIL with its
 // detail, or the one authorisation message when the prompt was refused.
 std::string batch_summary(const std::vector<RestoreStep>& stop_steps) {
@@ -203,9 +197,9 @@ Json stop_all_vpn_and_restore(const Platform& platform, const StopAllRequest& re
   const bool ok = agents_unloaded == agents_total && batch_ok && services_disconnected == services_total;
 
   Json log = Json::object();
-  log["daemon_paths"] = strings(request.daemon_paths);
-  log["pids"] = strings(request.pids);
-  log["service_ids"] = strings(request.service_ids);
+  log["daemon_paths"] = string_array(request.daemon_paths);
+  log["pids"] = string_array(request.pids);
+  log["service_ids"] = string_array(request.service_ids);
   log["services_disconnected"] = services_disconnected;
   log["services_total"] = services_total;
   log["agents_disabled"] = agents_unloaded;
@@ -213,7 +207,7 @@ Json stop_all_vpn_and_restore(const Platform& platform, const StopAllRequest& re
   log["killed_no_admin"] = killed_by_user;
   log["admin_ok_count"] = stop_ok;
   log["admin_total"] = stop_count;
-  log["disabled_only_daemons"] = strings(disabled_only);
+  log["disabled_only_daemons"] = string_array(disabled_only);
   log["ok"] = ok;
   append(platform, "fix", "stop_all_vpn", log);
 
@@ -224,7 +218,7 @@ Json stop_all_vpn_and_restore(const Platform& platform, const StopAllRequest& re
   Json stop = Json::object();
   stop["ok"] = ok;
   stop["detail"] = detail;
-  stop["disabled_only"] = strings(disabled_only);
+  stop["disabled_only"] = string_array(disabled_only);
   stop["services_disconnected"] = services_disconnected;
   stop["services_total"] = services_total;
   Json out = Json::object();

@@ -17,12 +17,6 @@ constexpr size_t kTopRows = 10;
 constexpr const char* kLoginItemsScript =
     "tell application \"System Events\" to get the name of every login item";
 
-Json string_array(const std::vector<std::string>& items) {
-  Json out = Json::array();
-  for (const std::string& item : items) out.push_back(item);
-  return out;
-}
-
 Json process_array(const std::vector<ProcessInfo>& rows) {
   Json out = Json::array();
   for (const ProcessInfo& row : rows) out.push_back(row.to_json());

@@ -16,12 +16,6 @@
 namespace medic {
 namespace {
 
-Json string_array(const std::vector<std::string>& items) {
-  Json out = Json::array();
-  for (const std::string& item : items) out.push_back(item);
-  return out;
-}
-
 // The property lists of one folder, programs not yet read.
 std::vector<PersistenceItem> list_plists(const std::string& folder, std::string_view location) {
   std::vector<PersistenceItem> items;

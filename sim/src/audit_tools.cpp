@@ -38,12 +38,6 @@
 namespace sim {
 namespace {
 
-std::string pad(const std::string& text, size_t width, bool right = false) {
-  if (text.size() >= width) return text;
-  std::string fill(width - text.size(), ' ');
-  return right ? fill + text : text + fill;
-}
-
 // The folder holding the simulated Mac: the state file, sysroot/ and home/.
 std::string sim_folder() {
   const char* state = std::getenv("MEDIC_SIM_STATE");

@@ -9,12 +9,6 @@
 namespace sim {
 namespace {
 
-std::string pad(const std::string& text, size_t width, bool right = false) {
-  if (text.size() >= width) return text;
-  std::string fill(width - text.size(), ' ');
-  return right ? fill + text : text + fill;
-}
-
 Json* find_service(Json& state, const std::string& name) {
   for (Json& service : list_of(state, "services")) {
     if (text_of(service, "name") == name) return &service;

@@ -32,6 +32,9 @@ using Tool = ToolOutput (*)(Call& call);
 // A tool's usage error, as a wrong call to the real tool shows it.
 ToolOutput usage(const std::string& tool);
 
+// The text padded with spaces to `width`, on the right or (right=true) the left.
+std::string pad(const std::string& text, size_t width, bool right = false);
+
 // Field helpers that tolerate scenarios leaving keys out.
 const Json& field(const Json& object, const char* key);  // null when absent
 std::string text_of(const Json& object, const char* key, const std::string& fallback = "");

@@ -2,6 +2,12 @@
 
 namespace sim {
 
+std::string pad(const std::string& text, size_t width, bool right) {
+  if (text.size() >= width) return text;
+  std::string fill(width - text.size(), ' ');
+  return right ? fill + text : text + fill;
+}
+
 ToolOutput usage(const std::string& tool) {
   return {"", "usage: " + tool + " (simulated): arguments not understood\n", 64};
 }

@@ -50,6 +50,12 @@ Json sorted_keys(const Json& value) {
   return out;
 }
 
+Json string_array(const std::vector<std::string>& items) {
+  Json out = Json::array();
+  for (const std::string& item : items) out.push_back(item);
+  return out;
+}
+
 std::string type_name(const Json& value) {
   switch (value.type()) {
     case Json::value_t::null: return "null";

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 
@@ -25,6 +26,9 @@ std::string to_text(const Json& value, Pretty pretty = Pretty::no);
 
 // A copy in which every object, at any depth, has its keys in ascending order.
 Json sorted_keys(const Json& value);
+
+// A JSON array of the texts, in order.
+Json string_array(const std::vector<std::string>& items);
 
 // Short name of a JSON value's type, for messages ("string", "boolean", ...).
 std::string type_name(const Json& value);

@@ -1,13 +1,13 @@
-import { useCallback, useEffect, useState } from 'react';
 import { callCommand } from '../../bridge/call-command';
-import type { HealthReport, ProcessInfo } from '../../bridge/records';
-import { loggedCall } from '../../frame/logged-call';
-import { useLog } from '../../frame/log-provider';
+import type { ProcessInfo } from '../../bridge/records';
 import { useI18n } from '../../i18n';
 import { ListCard } from '../../widgets/list-card';
+import { useCheck } from '../../widgets/use-check';
 import { ReportActions } from '../../widgets/report-actions';
 import { VerdictBox } from '../../widgets/verdict-box';
 import { healthDetail, healthReport, healthVerdicts } from './health-report';
+
+const runHealthReport = () => callCommand('check_mac_health');
 
 const TAB = 'Здоровье Mac';
 
@@ -42,24 +42,7 @@ function ProcessTable({ title, rows }: { title: string; rows: readonly ProcessIn
 
 export function HealthTab() {
   const { t } = useI18n();
-  const { addLog } = useLog();
-  const [report, setReport] = useState<HealthReport | null>(null);
-  const [busy, setBusy] = useState(false);
-
-  const check = useCallback(async () => {
-    setBusy(true);
-    try {
-      setReport(await loggedCall(addLog, TAB, 'Проверить нагрузку Mac', () => callCommand('check_mac_health'), healthDetail));
-    } catch {
-      // Logged; the previous report stays.
-    } finally {
-      setBusy(false);
-    }
-  }, [addLog]);
-
-  useEffect(() => {
-    void check();
-  }, [check]);
+  const { report, busy, check } = useCheck(TAB, 'Проверить нагрузку Mac', runHealthReport, healthDetail);
 
   return (
     <div className="stack health-tab">

@@ -1,14 +1,13 @@
-import { useCallback, useEffect, useState } from 'react';
 import { callCommand } from '../../bridge/call-command';
-import type { SecurityReport } from '../../bridge/records';
-import { loggedCall } from '../../frame/logged-call';
-import { useLog } from '../../frame/log-provider';
 import { useI18n } from '../../i18n';
 import { FixButton } from '../../widgets/fix-button';
 import { ListCard } from '../../widgets/list-card';
+import { useCheck } from '../../widgets/use-check';
 import { ReportActions } from '../../widgets/report-actions';
 import { VerdictBox } from '../../widgets/verdict-box';
 import { firewallOn, gatekeeperOn, securityDetail, securityReport, securityVerdicts, unsignedCount } from './security-report';
+
+const runSecurityReport = () => callCommand('check_security');
 
 const TAB = 'Безопасность';
 
@@ -20,24 +19,7 @@ function SignatureBadge({ signed }: { signed: boolean | null }) {
 
 export function SecurityTab() {
   const { t } = useI18n();
-  const { addLog } = useLog();
-  const [report, setReport] = useState<SecurityReport | null>(null);
-  const [busy, setBusy] = useState(false);
-
-  const check = useCallback(async () => {
-    setBusy(true);
-    try {
-      setReport(await loggedCall(addLog, TAB, 'Проверить безопасность', () => callCommand('check_security'), securityDetail));
-    } catch {
-      // Logged; the previous report stays.
-    } finally {
-      setBusy(false);
-    }
-  }, [addLog]);
-
-  useEffect(() => {
-    void check();
-  }, [check]);
+  const { report, busy, check } = useCheck(TAB, 'Проверить безопасность', runSecurityReport, securityDetail);
 
   const recheck = () => void check();
   const unsigned = report ? unsignedCount(report) : 0;
