@@ -38,14 +38,6 @@
 namespace sim {
 namespace {
 
-// The folder holding the simulated Mac: the state file, sysroot/ and home/.
-std::string sim_folder() {
-  const char* state = std::getenv("MEDIC_SIM_STATE");
-  std::string path = state ? state : "";
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 // Where a path given to a tool is on the disk: paths inside the simulator's
 // folder are used as they are, other absolute paths lie below its system
 // root (the fakes never look at the real system), relative ones are taken

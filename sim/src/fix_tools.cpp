@@ -15,14 +15,6 @@
 namespace sim {
 namespace {
 
-// The folder of the simulated Mac: the state file, home/ and sysroot/.
-std::string sim_folder() {
-  const char* state = std::getenv("MEDIC_SIM_STATE");
-  std::string path = state ? state : "";
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 // A path inside the simulated Mac's folder is taken as it is (the program
 // puts the system root in front of system paths); any other path is looked
 // up under the simulated system root, never on the real system.

@@ -32,6 +32,9 @@ using Tool = ToolOutput (*)(Call& call);
 // A tool's usage error, as a wrong call to the real tool shows it.
 ToolOutput usage(const std::string& tool);
 
+// The folder holding the simulated Mac: the state file, home/ and sysroot/.
+std::string sim_folder();
+
 // The text padded with spaces to `width`, on the right or (right=true) the left.
 std::string pad(const std::string& text, size_t width, bool right = false);
 

@@ -1,6 +1,15 @@
 #include "sim.h"
 
+#include <cstdlib>
+
 namespace sim {
+
+std::string sim_folder() {
+  const char* state = std::getenv("MEDIC_SIM_STATE");
+  std::string path = state ? state : "";
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
 
 std::string pad(const std::string& text, size_t width, bool right) {
   if (text.size() >= width) return text;

@@ -10,6 +10,7 @@
 #include "core/paths.h"
 #include "core/text.h"
 #include "logger.h"
+#include "no_tools.h"
 #include "support.h"
 
 namespace medic {
@@ -105,26 +106,6 @@ TEST(ListDirPlistNames, NamesOnlyAndValidTextOnly) {
   EXPECT_EQ(Strings{}, list_dir_plist_names(dir.file("a.plist")));
 }
 
-// Runs the enclosed code with no tool on PATH and `folder` as the working
-// folder; both come back at the end of the scope.
-class NoToolsIn {
- public:
-  explicit NoToolsIn(const std::string& folder)
-      : path_(std::getenv("PATH") ? std::getenv("PATH") : ""),
-        cwd_(std::filesystem::current_path()) {
-    ::setenv("PATH", folder.c_str(), 1);
-    std::filesystem::current_path(folder);
-  }
-  ~NoToolsIn() {
-    ::setenv("PATH", path_.c_str(), 1);
-    std::filesystem::current_path(cwd_);
-  }
-
- private:
-  std::string path_;
-  std::filesystem::path cwd_;
-};
-
 TEST(CheckMacHealth, UnreadableFoldersAndMissingToolsStillGiveARecord) {
   // LaunchDaemons is a file; without a home folder the user folder is the
   // relative one, read from the working folder.
@@ -138,7 +119,7 @@ TEST(CheckMacHealth, UnreadableFoldersAndMissingToolsStillGiveARecord) {
   platform.home = std::nullopt;
   HealthReport report;
   {
-    NoToolsIn no_tools(work.path());
+    test::NoToolsIn no_tools(work.path());
     report = check_mac_health(platform);
   }
   EXPECT_EQ(R"({"top_cpu":[],"top_mem":[],"login_items":[],"launch_agents_user":["mine.plist"],)"
@@ -148,7 +129,7 @@ TEST(CheckMacHealth, UnreadableFoldersAndMissingToolsStillGiveARecord) {
   // With a home, the record lands in its log, counting the unreadable folder as 0.
   platform.home = home.path();
   {
-    NoToolsIn no_tools(work.path());
+    test::NoToolsIn no_tools(work.path());
     (void)check_mac_health(platform);
   }
   auto log = read_file(*action_log_path(platform));

@@ -10,6 +10,7 @@
 #include "core/paths.h"
 #include "core/text.h"
 #include "logger.h"
+#include "no_tools.h"
 #include "support.h"
 
 namespace medic {
@@ -94,26 +95,6 @@ TEST(PersistenceItem, JsonKeysInOrder) {
             to_text(PersistenceItem{"/L/a.plist", "user", std::nullopt, std::nullopt}.to_json()));
 }
 
-// Runs the enclosed code with no tool on PATH and `folder` as the working
-// folder; both come back at the end of the scope.
-class NoToolsIn {
- public:
-  explicit NoToolsIn(const std::string& folder)
-      : path_(std::getenv("PATH") ? std::getenv("PATH") : ""),
-        cwd_(std::filesystem::current_path()) {
-    ::setenv("PATH", folder.c_str(), 1);
-    std::filesystem::current_path(folder);
-  }
-  ~NoToolsIn() {
-    ::setenv("PATH", path_.c_str(), 1);
-    std::filesystem::current_path(cwd_);
-  }
-
- private:
-  std::string path_;
-  std::filesystem::path cwd_;
-};
-
 TEST(CheckSecurity, WithoutToolsEveryItemIsStillReportedAndLogged) {
   // Without plutil no program can be read: items keep their path and
   // location. Names that are not UTF-8 are skipped; so is a home folder
@@ -132,7 +113,7 @@ TEST(CheckSecurity, WithoutToolsEveryItemIsStillReportedAndLogged) {
   platform.sysroot = root.path();
   SecurityReport report;
   {
-    NoToolsIn no_tools(work.path());
+    test::NoToolsIn no_tools(work.path());
     report = check_security(platform);
   }
   EXPECT_EQ("{\"persistence_items\":["
@@ -158,7 +139,7 @@ TEST(CheckSecurity, WithoutToolsEveryItemIsStillReportedAndLogged) {
   ASSERT_TRUE(write_file(work.file("Library/LaunchAgents/mine.plist"), {""}).has_value());
   platform.home = std::nullopt;
   {
-    NoToolsIn no_tools(work.path());
+    test::NoToolsIn no_tools(work.path());
     report = check_security(platform);
   }
   ASSERT_EQ(3u, report.persistence_items.size());
