@@ -128,11 +128,7 @@ std::vector<std::string> parse_suspicious_routes(std::string_view netstat_rn) {
 std::vector<std::string> parse_vpn_processes(std::string_view ps_pid_comm) {
   std::vector<std::string> out;
   for (std::string_view raw : split_lines(ps_pid_comm)) {
-    std::string_view line = trim(raw);
-    std::string_view pid, command;
-    if (!split_first_space(line, pid, command)) continue;
-    std::string_view program = last_path_piece(command);
-    if (matches_vpn(program)) out.emplace_back(line);
+    if (std::optional<VpnPsLine> p = vpn_ps_line(raw)) out.emplace_back(p->line);
   }
   return out;
 }

@@ -66,14 +66,21 @@ Json VpnScan::to_json() const {
   return out;
 }
 
+std::optional<VpnPsLine> vpn_ps_line(std::string_view raw) {
+  VpnPsLine p;
+  p.line = trim(raw);
+  if (!split_first_space(p.line, p.pid, p.command)) return std::nullopt;
+  p.program = last_path_piece(p.command);
+  if (!matches_vpn(p.program)) return std::nullopt;
+  return p;
+}
+
 std::vector<VpnTrace> parse_process_traces(std::string_view ps_pid_comm) {
   std::vector<VpnTrace> out;
   for (std::string_view raw : split_lines(ps_pid_comm)) {
-    std::string_view pid, command;
-    if (!split_first_space(trim(raw), pid, command)) continue;
-    std::string_view program = last_path_piece(command);
-    if (!matches_vpn(program)) continue;
-    out.push_back({"process", std::string(program), std::string(command), std::string(pid),
+    std::optional<VpnPsLine> p = vpn_ps_line(raw);
+    if (!p) continue;
+    out.push_back({"process", std::string(p->program), std::string(p->command), std::string(p->pid),
                    std::nullopt});
   }
   return out;

@@ -16,6 +16,14 @@ namespace medic {
 // one of the VPN keywords. The program's own names never match.
 bool matches_vpn(std::string_view name);
 
+// One line of `ps -Ao pid=,comm=` whose program looks like VPN software:
+// the trimmed line, the PID before its first white space, the command after
+// it, and the program name (the command's last "/" piece).
+struct VpnPsLine {
+  std::string_view line, pid, command, program;
+};
+std::optional<VpnPsLine> vpn_ps_line(std::string_view raw);
+
 // One piece of VPN software found. JSON keys in declaration order.
 struct VpnTrace {
   std::string category;  // "process", "extension", "daemon", "agent", "service" or "app"
