@@ -22,7 +22,8 @@ bool present(const Arg& arg) { return arg && !arg->empty(); }
 
 FixResult reveal(const Platform&, const Arg& path) {
   if (!present(path)) return refused("no path");
-  return run_capture("open", {"-R", *path});
+  // A path that begins with "-" would be read as an option; "./" keeps it a path.
+  return run_capture("open", {"-R", path->front() == '-' ? "./" + *path : *path});
 }
 
 // As the user first; a failure of any kind asks for administrator rights.

@@ -44,8 +44,12 @@ Result<std::string> save_report(const Platform& platform, std::string_view secti
   if (!folder) return Failure{std::string(kNoDocumentsFolder)};
   if (Result<void> made = make_dirs(*folder); !made) return Failure{made.error()};
   std::string path = join_path(*folder, report_file_name(section, at));
-  if (Result<void> written = write_file(path, {report_heading(section, at), content, "\n"});
-      !written) {
+  // Written beside and renamed into place: a save that fails part-way never
+  // leaves half a report, nor spoils an earlier one of the same name.
+  std::string text = report_heading(section, at);
+  text.append(content);
+  text += '\n';
+  if (Result<void> written = replace_file_atomically(path, text); !written) {
     return Failure{written.error()};
   }
   std::string path_text = decode_utf8(path);

@@ -114,7 +114,8 @@ std::vector<AdminJob> build_restore_admin_jobs(const Platform& platform,
   jobs.push_back({"pf_reload", "Перезагрузка дефолтного /etc/pf.conf", "pfctl -f /etc/pf.conf"});
   if (daemon_name && !trim(*daemon_name).empty()) {
     jobs.push_back({"kill_daemon", "Завершение процесса «" + *daemon_name + "»",
-                    "pkill -9 -f " + shell_single_quote(*daemon_name)});
+                    // "--": a name that begins with "-" is still the pattern.
+                    "pkill -9 -f -- " + shell_single_quote(*daemon_name)});
   }
   return jobs;
 }

@@ -1,6 +1,7 @@
 // korvel-sim: every fake macOS tool in one program, chosen by the name it is
 // started under; `korvel-sim setup SCENARIO DIR` lays out a fresh simulated Mac.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +78,52 @@ const Json* replay(Json& state, const Json& argv) {
     if (sim::field(recorded, "argv") == argv) return &recorded;
   }
   return nullptr;
+}
+
+// MEDIC_SIM_FAULT=KIND makes the fakes misbehave once their work is done, for
+// the fault tests; MEDIC_SIM_FAULT_TOOLS=a,b limits it to those tools.
+//   hang      print, then never exit
+//   signal    print, then die from SIGKILL
+//   flood     print, then 10 MB more, in lines of 1 MB
+//   badbytes  print with an invalid byte at every line start and a cut
+//             multi-byte sequence at the end
+//   cut       print only the first half of the lines, and succeed
+int finish(const std::string& name, sim::ToolOutput output) {
+  const char* kind = std::getenv("MEDIC_SIM_FAULT");
+  const char* only = std::getenv("MEDIC_SIM_FAULT_TOOLS");
+  bool faulty = kind && *kind &&
+                (!only || !*only || medic::contains("," + std::string(only) + ",", "," + name + ","));
+  std::string fault = faulty ? kind : "";
+  if (fault == "badbytes") {
+    std::string bad = "\xff";
+    for (char c : output.out) {
+      bad += c;
+      if (c == '\n' || c == '\r') bad += '\xfe';
+    }
+    output.out = bad + "\xe2\x82";
+  } else if (fault == "cut") {
+    size_t lines = 0;
+    for (char c : output.out) lines += c == '\n' || c == '\r';
+    size_t keep = lines / 2, seen = 0, at = 0;
+    while (at < output.out.size() && seen < keep) {
+      char c = output.out[at++];
+      seen += c == '\n' || c == '\r';
+    }
+    output.out.resize(at);
+    output.exit = 0;
+  }
+  write_out(output.out, stdout);
+  write_out(output.err, stderr);
+  if (fault == "flood") {
+    std::string line(1024 * 1024 - 1, 'x');
+    line += '\n';
+    for (int i = 0; i < 10; ++i) write_out(line, stdout);
+  } else if (fault == "signal") {
+    ::kill(::getpid(), SIGKILL);
+  } else if (fault == "hang") {
+    for (;;) ::pause();
+  }
+  return output.exit;
 }
 
 bool ends_with_slash(const std::string& text) { return !text.empty() && text.back() == '/'; }
@@ -166,10 +213,7 @@ int main(int argc, char** argv) {
     if (::flock(lock, LOCK_SH) != 0) return fail("cannot lock the state");
     Json state = load_json(state_file);
     ::close(lock);
-    output = sim::osascript_admin_shell(args[1], state);
-    write_out(output.out, stdout);
-    write_out(output.err, stderr);
-    return output.exit;
+    return finish(name, sim::osascript_admin_shell(args[1], state));
   }
   for (int mode : {LOCK_SH, LOCK_EX}) {
     if (::flock(lock, mode) != 0) return fail("cannot lock the state");
@@ -195,7 +239,5 @@ int main(int argc, char** argv) {
     ::flock(lock, LOCK_UN);
   }
   ::close(lock);
-  write_out(output.out, stdout);
-  write_out(output.err, stderr);
-  return output.exit;
+  return finish(name, output);
 }

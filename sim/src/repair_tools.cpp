@@ -102,7 +102,13 @@ ToolOutput kill(Call& call) {
 }
 
 ToolOutput pkill(Call& call) {
-  const auto& a = call.args;
+  std::vector<std::string> a(call.args.begin(), call.args.end());
+  // Options end at "--" or at the first word without a leading "-", as getopt reads them.
+  if (a.size() == 4 && a[2] == "--") {
+    a.erase(a.begin() + 2);
+  } else if (a.size() == 3 && medic::starts_with(a[2], "-")) {
+    return usage("pkill");
+  }
   if (!(a.size() == 3 && a[0] == "-9" && a[1] == "-f")) return usage("pkill");
   std::vector<std::string> matched;
   for (const Json& p : list_of(call.state, "processes")) {

@@ -76,8 +76,9 @@ Result<void> replace_file_atomically(const std::string& path, std::string_view b
   static std::atomic<unsigned> counter{0};
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = join_path(folder, "." + name + ".tmp-" + std::to_string(getpid()) + "-" +
+  // Not derived from the name: a name near the file system's limit must
+  // still be writable.
+  std::string temp = join_path(folder, ".tmp-" + std::to_string(getpid()) + "-" +
                                            std::to_string(counter++));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return os_failure(errno);
@@ -109,7 +110,23 @@ Result<void> append_line(const std::string& path, std::string_view line) {
   if (fd < 0) return os_failure(errno);
   std::string whole(line);
   whole += '\n';
-  int err = write_all(fd, whole);
+  // A write cut short (a full disk, a file-size limit) would leave half a
+  // line for the next record to run into: take those bytes back.
+  size_t written = 0;
+  int err = 0;
+  while (written < whole.size()) {
+    ssize_t n = ::write(fd, whole.data() + written, whole.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : EIO;
+      break;
+    }
+    written += static_cast<size_t>(n);
+  }
+  struct stat info{};
+  if (err && written > 0 && ::fstat(fd, &info) == 0 && info.st_size >= static_cast<off_t>(written)) {
+    (void)::ftruncate(fd, info.st_size - static_cast<off_t>(written));
+  }
   if (::close(fd) != 0 && !err) err = errno;
   if (err) return os_failure(err);
   return {};

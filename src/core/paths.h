@@ -33,7 +33,8 @@ Result<void> replace_file_atomically(const std::string& path, std::string_view b
 Result<void> write_file(const std::string& path, std::initializer_list<std::string_view> pieces);
 
 // Appends the line with one write on a file opened with O_APPEND, so a line
-// never interleaves with another writer's.
+// never interleaves with another writer's. A write that fails part-way is
+// taken back, so the file never ends in half a line.
 Result<void> append_line(const std::string& path, std::string_view line);
 
 // The whole file, or the OS error text.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 
 #include "core/paths.h"
 #include "support.h"
@@ -17,13 +16,6 @@ using test::TempDir;
 std::vector<std::string> ids(const Json& steps) {
   std::vector<std::string> out;
   for (const Json& s : steps) out.push_back(s["id"]);
-  return out;
-}
-
-// The names of every tool the fakes saw run.
-std::set<std::string> tools_run(const std::string& sim_dir) {
-  std::set<std::string> out;
-  for (const Json& call : test::sim_calls(sim_dir)) out.insert(call["argv"][0].get<std::string>());
   return out;
 }
 
@@ -242,68 +234,6 @@ TEST(Snapshot, FailedSaveKeepsTheEarlierRestorePoint) {
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(folder)) files += e.exists();
   EXPECT_EQ(1, files);  // no temporary file left behind
-}
-
-TEST(Injection, OutsideTextReachesToolsAsExactlyThatText) {
-  TempDir dir, sim;
-  const std::string marker = sim.path() + "/pwned";
-  const std::string nasty = "Wi'Fi \"x\" $(touch " + marker + ") `touch " + marker + "`; touch " +
-                            marker + " | & \\ \n-z";
-  // A service name cannot hold a line feed: the tool lists one name per line.
-  const std::string nasty_service = "Wi'Fi \"x\" $(touch " + marker + ") `touch " + marker + "`; | & \\ -z";
-  std::string scenario = test::patched_scenario("vpn-leftovers", dir.path(), [&](Json& s) {
-    s["services"][0]["name"] = nasty_service;
-    s["nc_services"] = Json::array({{{"id", nasty}, {"name", "Evil VPN"}, {"stop_needs_root", true}}});
-  });
-  Json args = {{"daemonPaths", Json::array()}, {"pids", {"4242; touch " + marker}},
-               {"serviceIds", {nasty}}, {"daemonProcessName", nasty}};
-  auto r = run_cli_in_sim(scenario, sim.path(), {"invoke", "stop_all_vpn_and_restore", to_text(args)});
-  ASSERT_EQ(0, r.exit_status) << r.err;
-  EXPECT_FALSE(std::filesystem::exists(marker));
-
-  bool dns = false, proxy = false, user_stop = false, root_stop = false, pkill = false;
-  for (const Json& call : test::sim_calls(sim.path())) {
-    const Json& a = call["argv"];
-    if (a == Json::array({"networksetup", "-setdnsservers", nasty_service, "Empty"})) dns = true;
-    if (a == Json::array({"networksetup", "-setsocksfirewallproxystate", nasty_service, "off"})) proxy = true;
-    if (a == Json::array({"scutil", "--nc", "stop", nasty})) (call.contains("root") ? root_stop : user_stop) = true;
-    if (a == Json::array({"pkill", "-9", "-f", nasty}) && call.contains("root")) pkill = true;
-  }
-  EXPECT_TRUE(dns);
-  EXPECT_TRUE(proxy);
-  EXPECT_TRUE(user_stop);
-  EXPECT_TRUE(root_stop);
-  EXPECT_TRUE(pkill);
-  EXPECT_EQ((std::set<std::string>{"dscacheutil", "ifconfig", "killall", "networksetup", "osascript",
-                                   "pfctl", "pkill", "route", "scutil"}),
-            tools_run(sim.path()));
-}
-
-}  // namespace
-}  // namespace medic
-
-namespace medic {
-namespace {
-
-TEST(Faults, MissingToolsStillGiveFullAnswers) {
-  TempDir sim;
-  auto probe = test::run_cli_in_sim("vpn-leftovers", sim.path(), {"invoke", "diagnose_network"},
-                                    {"MEDIC_SIM_HIDE=netstat,networksetup,ps"});
-  ASSERT_EQ(0, probe.exit_status) << probe.err;
-  EXPECT_EQ(Json::array(), probe.answer()["suspicious_routes"]);
-  EXPECT_EQ(Json::array(), probe.answer()["proxies"]);
-  EXPECT_EQ(Json::array({"utun4", "utun5"}), probe.answer()["utun_interfaces"]);
-
-  auto restore = test::run_cli_in_sim("vpn-leftovers", sim.path(), {"invoke", "restore_network"},
-                                      {"MEDIC_SIM_HIDE=osascript,dscacheutil"});
-  ASSERT_EQ(0, restore.exit_status) << restore.err;
-  for (const Json& s : restore.answer()) {
-    if (s["id"] == "dns_flush") {
-      EXPECT_EQ(Json::parse(R"x({"id":"dns_flush","label":"Очистка кэша DNS","ok":false,"detail":"No such file or directory (os error 2)"})x"), s);
-    } else if (s["id"] != "dns_reset" && s["id"] != "proxy_reset") {
-      EXPECT_EQ("admin authorization failed/cancelled: No such file or directory (os error 2)", s["detail"]);
-    }
-  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "support.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 
@@ -15,6 +17,23 @@ std::string read_fixture(const std::string& name) {
   auto text = read_file(std::string(MEDIC_SOURCE_DIR) + "/tests/fixtures/macos/" + name);
   EXPECT_TRUE(text.has_value()) << name;
   return text ? *text : std::string();
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  saved_soft_ = limit.rlim_cur;
+  limit.rlim_cur = bytes;
+  EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+  saved_handler_ = signal(SIGXFSZ, SIG_IGN);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = saved_soft_;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  signal(SIGXFSZ, saved_handler_);
 }
 
 TempDir::TempDir() {

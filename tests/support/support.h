@@ -26,6 +26,18 @@ class TempDir {
   std::string path_;
 };
 
+// While alive, no file this process writes can grow past `bytes`, as on a
+// full disk: such writes fail with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(unsigned long bytes);
+  ~FileSizeLimit();
+
+ private:
+  unsigned long saved_soft_;
+  void (*saved_handler_)(int);
+};
+
 // A platform whose home is a fresh folder and whose tools are the real PATH.
 Platform platform_with_home(const std::string& home);
 

@@ -59,5 +59,20 @@ TEST(AppendLine, EachLineEndsWithALineFeed) {
   EXPECT_EQ("one\ntwo\n", read_file(path).value());
 }
 
+TEST(AppendLine, AWriteCutShortIsTakenBack) {
+  test::TempDir dir;
+  const std::string path = dir.file("log.jsonl");
+  ASSERT_TRUE(append_line(path, std::string(90, 'a')).has_value());
+  {
+    test::FileSizeLimit full(100);  // room for 9 more bytes only
+    Result<void> r = append_line(path, std::string(20, 'b'));
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ("File too large (os error 27)", r.error());
+  }
+  EXPECT_EQ(std::string(90, 'a') + "\n", read_file(path).value());
+  ASSERT_TRUE(append_line(path, "c").has_value());
+  EXPECT_EQ(std::string(90, 'a') + "\nc\n", read_file(path).value());
+}
+
 }  // namespace
 }  // namespace medic

@@ -135,6 +135,27 @@ TEST(SaveReport, SameSecondReplacesAndLargeContentIsWhole) {
   EXPECT_EQ(2u, names_in(home.file("Documents/KorvelVPNMedic-Reports")).size());
 }
 
+TEST(SaveReport, AFailedSaveKeepsTheEarlierReport) {
+  FixedTimeZone utc("UTC");
+  test::TempDir home;
+  const Platform platform = test::platform_with_home(home.path());
+  // The longest name a Mac's file system takes: 231 bytes of title and 24 of time.
+  const std::string title(231, 'a');
+  Result<std::string> first = save_report(platform, title, "first", march_fifth());
+  ASSERT_TRUE(first.has_value()) << first.error();
+  const std::string before = read_file(*first).value();
+  {
+    test::FileSizeLimit full(4096);
+    Result<std::string> second = save_report(platform, title, std::string(8192, 'x'), march_fifth());
+    ASSERT_FALSE(second.has_value());
+    EXPECT_EQ("File too large (os error 27)", second.error());
+  }
+  EXPECT_EQ(before, read_file(*first).value());
+  EXPECT_EQ(1u, names_in(home.file("Documents/KorvelVPNMedic-Reports")).size());
+  std::string log = read_file(home.file("Library/Logs/NetworkMedic/log.jsonl")).value();
+  EXPECT_EQ(1, std::count(log.begin(), log.end(), '\n'));  // the first save only
+}
+
 TEST(SaveReport, FailuresAnswerTheOsTextAndWriteNoRecord) {
   FixedTimeZone utc("UTC");
   test::TempDir dir;

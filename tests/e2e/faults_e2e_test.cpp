@@ -1,0 +1,248 @@
+// Faults end to end: tools that are missing, hang, die, flood or print bad
+// bytes, an administrator batch cut short, and state files that cannot be
+// written. Every command must still answer, and no state file may be left
+// broken.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <regex>
+
+#include "core/paths.h"
+#include "restore.h"
+#include "support.h"
+
+namespace medic {
+namespace {
+
+using test::run_cli_in_sim;
+using test::TempDir;
+
+struct Request {
+  std::string command;
+  Json args;
+};
+
+// Every command that starts tools, with arguments that make it do real work
+// on the active-vpn Mac in `sim_dir`.
+std::vector<Request> tool_commands(const std::string& sim_dir) {
+  const std::string daemon = sim_dir + "/sysroot/Library/LaunchDaemons/com.wireguard.wg-quick.plist";
+  const std::string agent =
+      sim_dir + "/home/Library/LaunchAgents/com.wireguard.macos.login-item-helper.plist";
+  const std::string service = "D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11";
+  auto fix = [](const char* id, const std::string& arg) {
+    return Request{"apply_fix", {{"fixId", id}, {"arg", arg}}};
+  };
+  return {
+      {"diagnose_network", Json::object()},
+      {"scan_vpn", Json::object()},
+      {"check_mac_health", Json::object()},
+      {"check_security", Json::object()},
+      {"save_snapshot", Json::object()},
+      {"restore_network", {{"daemonProcessName", "wireguard-go"}}},
+      {"stop_all_vpn_and_restore",
+       {{"daemonPaths", {daemon, agent}}, {"pids", {"812", "813"}}, {"serviceIds", {service}}}},
+      fix("kill_pid", "815"),
+      fix("disable_agent", daemon),
+      fix("disable_agent", agent),
+      fix("disconnect_vpn", service),
+      fix("reveal", daemon),
+      fix("flush_dns", ""),
+      fix("firewall_on", ""),
+      fix("gatekeeper_on", ""),
+      fix("open_settings", "x-apple.systempreferences:com.apple.LoginItems-Settings.extension"),
+  };
+}
+
+bool is_read_only(const std::string& command) {
+  return command != "restore_network" && command != "stop_all_vpn_and_restore" &&
+         command != "apply_fix";
+}
+
+// The answer with what differs between two copies of the same Mac (their
+// folder, the restore point's time) left out.
+std::string comparable(const Json& answer, const std::string& sim_dir) {
+  Json out = answer;
+  if (out.is_object()) out.erase("taken_at");
+  std::string text = to_text(out);
+  for (size_t at = 0; (at = text.find(sim_dir, at)) != std::string::npos;) text.replace(at, sim_dir.size(), "SIM");
+  return text;
+}
+
+// Steps as the repairs report them: every one with its four fields.
+void expect_steps(const Json& steps) {
+  ASSERT_TRUE(steps.is_array());
+  EXPECT_FALSE(steps.empty());
+  for (const Json& step : steps) {
+    EXPECT_TRUE(step["id"].is_string() && step["label"].is_string() && step["ok"].is_boolean() &&
+                step["detail"].is_string())
+        << to_text(step).substr(0, 200);
+  }
+}
+
+// Every line of the action log parses and has the four fields.
+void expect_intact_log(const std::string& sim_dir) {
+  auto text = read_file(sim_dir + "/home/Library/Logs/NetworkMedic/log.jsonl");
+  if (!text) return;
+  size_t start = 0;
+  while (start < text->size()) {
+    size_t end = text->find('\n', start);
+    ASSERT_NE(std::string::npos, end) << "the log ends in half a line";
+    auto record = parse_json(std::string_view(*text).substr(start, end - start));
+    ASSERT_TRUE(record.has_value()) << text->substr(start, end - start);
+    for (const char* key : {"ts", "tab", "action", "detail"}) EXPECT_TRUE(record->contains(key));
+    start = end + 1;
+  }
+}
+
+TEST(Faults, ToolsThatHangOrDieCountAsHavingPrintedWhatTheyPrinted) {
+  // The fakes print their whole answer first, so a read-only command must
+  // answer exactly as on a sound Mac.
+  for (const char* fault : {"hang", "signal"}) {
+    for (const Request& request : tool_commands("")) {
+      if (!is_read_only(request.command)) continue;
+      SCOPED_TRACE(std::string(fault) + " " + request.command);
+      TempDir sound_dir, faulty_dir;
+      auto sound = run_cli_in_sim("active-vpn", sound_dir.path(),
+                                  {"invoke", request.command, to_text(request.args)});
+      auto faulty = run_cli_in_sim("active-vpn", faulty_dir.path(),
+                                   {"invoke", request.command, to_text(request.args)},
+                                   {std::string("MEDIC_SIM_FAULT=") + fault, "KORVEL_MEDIC_TOOL_TIMEOUT=1"});
+      ASSERT_EQ(0, sound.exit_status) << sound.err;
+      ASSERT_EQ(0, faulty.exit_status) << faulty.err;
+      std::string expected = comparable(sound.answer(), sound_dir.path());
+      if (request.command == "check_security") {
+        // A dead plutil or codesign leaves a launch job's program and
+        // signature unknown.
+        for (const char* known : {R"("signed":true)", R"("signed":false)"}) {
+          for (size_t at = 0; (at = expected.find(known, at)) != std::string::npos;) {
+            expected.replace(at, strlen(known), R"("signed":null)");
+          }
+        }
+        expected = std::regex_replace(expected, std::regex(R"x("program":"[^"]*")x"), R"("program":null)");
+      }
+      EXPECT_EQ(expected, comparable(faulty.answer(), faulty_dir.path()));
+    }
+  }
+}
+
+// Every command on a Mac whose tools all show `fault`.
+void every_command_answers(const std::string& fault) {
+  // Repairs have no time limit (a password prompt may be open), so a hang
+  // is only tried on the read-only commands above. A flood of the service
+  // listing would turn into a million-byte service name per line, each
+  // repaired in turn; the repairs' flood leaves the listings alone.
+  const std::string repairs_flood =
+      "MEDIC_SIM_FAULT_TOOLS=osascript,dscacheutil,killall,route,pfctl,pkill,launchctl,kill,open,"
+      "plutil";
+  TempDir sim;
+  for (const Request& request : tool_commands(sim.path())) {
+    SCOPED_TRACE(request.command + " " + to_text(request.args));
+    std::filesystem::remove(sim.path() + "/state.json");  // a fresh Mac for each command
+    std::vector<std::string> env = {"MEDIC_SIM_FAULT=" + fault};
+    if (fault == "flood" && !is_read_only(request.command)) env.push_back(repairs_flood);
+    auto r = run_cli_in_sim("active-vpn", sim.path(), {"invoke", request.command, to_text(request.args)},
+                            env);
+    ASSERT_EQ(0, r.exit_status) << r.err;
+    ASSERT_EQ(1, std::count(r.out.begin(), r.out.end(), '\n'));
+    const Json answer = r.answer();
+    if (request.command == "apply_fix") {
+      EXPECT_TRUE(answer["ok"].is_boolean() && answer["detail"].is_string()) << r.out.substr(0, 200);
+    } else if (request.command == "restore_network") {
+      expect_steps(answer);
+    } else if (request.command == "stop_all_vpn_and_restore") {
+      EXPECT_TRUE(answer["stop"]["detail"].is_string());
+      expect_steps(answer["restore"]);
+    } else {
+      EXPECT_TRUE(answer.is_object());
+    }
+    expect_intact_log(sim.path());
+  }
+}
+
+TEST(Faults, EveryCommandAnswersWhenToolsDieFromASignal) { every_command_answers("signal"); }
+TEST(Faults, EveryCommandAnswersWhenToolsPrintTenMegabytes) { every_command_answers("flood"); }
+TEST(Faults, EveryCommandAnswersWhenToolsPrintInvalidUtf8) { every_command_answers("badbytes"); }
+
+TEST(Faults, AdminBatchCutShortReportsEveryJob) {
+  TempDir sound_dir, cut_dir;
+  Json args = {{"daemonProcessName", "tun2socks"}};
+  auto sound = run_cli_in_sim("vpn-leftovers", sound_dir.path(), {"invoke", "restore_network", to_text(args)});
+  auto cut = run_cli_in_sim("vpn-leftovers", cut_dir.path(), {"invoke", "restore_network", to_text(args)},
+                            {"MEDIC_SIM_FAULT=cut", "MEDIC_SIM_FAULT_TOOLS=osascript"});
+  ASSERT_EQ(0, cut.exit_status) << cut.err;
+  const Json expected = sound.answer(), steps = cut.answer();
+  ASSERT_EQ(expected.size(), steps.size());
+  int missing = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(expected[i]["id"], steps[i]["id"]);
+    if (steps[i]["detail"] == kMarkerNotFound) {
+      EXPECT_EQ(false, steps[i]["ok"]);
+      ++missing;
+    } else {
+      EXPECT_EQ(expected[i], steps[i]);  // the jobs that reported, and the user's own steps
+    }
+    if (steps[i]["id"] == "kill_daemon") {
+      EXPECT_EQ(kMarkerNotFound, steps[i]["detail"]);  // the batch's last job
+    }
+  }
+  EXPECT_GT(missing, 0);
+  expect_intact_log(cut_dir.path());
+}
+
+TEST(Faults, MissingToolsStillGiveFullAnswers) {
+  TempDir sim;
+  auto probe = test::run_cli_in_sim("vpn-leftovers", sim.path(), {"invoke", "diagnose_network"},
+                                    {"MEDIC_SIM_HIDE=netstat,networksetup,ps"});
+  ASSERT_EQ(0, probe.exit_status) << probe.err;
+  EXPECT_EQ(Json::array(), probe.answer()["suspicious_routes"]);
+  EXPECT_EQ(Json::array(), probe.answer()["proxies"]);
+  EXPECT_EQ(Json::array({"utun4", "utun5"}), probe.answer()["utun_interfaces"]);
+
+  auto restore = test::run_cli_in_sim("vpn-leftovers", sim.path(), {"invoke", "restore_network"},
+                                      {"MEDIC_SIM_HIDE=osascript,dscacheutil"});
+  ASSERT_EQ(0, restore.exit_status) << restore.err;
+  for (const Json& s : restore.answer()) {
+    if (s["id"] == "dns_flush") {
+      EXPECT_EQ(Json::parse(R"x({"id":"dns_flush","label":"Очистка кэша DNS","ok":false,"detail":"No such file or directory (os error 2)"})x"), s);
+    } else if (s["id"] != "dns_reset" && s["id"] != "proxy_reset") {
+      EXPECT_EQ("admin authorization failed/cancelled: No such file or directory (os error 2)", s["detail"]);
+    }
+  }
+}
+
+TEST(Faults, StateFilesThatCannotBeWrittenAreClearErrors) {
+  // Tests run as root, so a plain file where a folder of the path should be
+  // stands for a place the program may not write.
+  struct Case {
+    std::string home_file;
+    Request request;
+    int exit_status;
+    std::string err;
+  };
+  const std::string not_a_folder = "Not a directory (os error 20)\n";
+  const Case cases[] = {
+      {"Library", {"set_language", {{"language", "en"}}}, 1, not_a_folder},
+      {"Library", {"set_consent", {{"accepted", true}}}, 1, not_a_folder},
+      {"Library", {"save_snapshot", Json::object()}, 1, not_a_folder},
+      {"Documents", {"save_report", {{"section", "VPN"}, {"content", "x"}}}, 1, not_a_folder},
+      // Logging never disturbs what is logged.
+      {"Library", {"apply_fix", {{"fixId", "flush_dns"}}}, 0, ""},
+      {"Library", {"diagnose_network", Json::object()}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request.command);
+    TempDir dir, sim;
+    std::string scenario = test::patched_scenario("clean", dir.path(), [&](Json& s) {
+      s["home_files"] = {{c.home_file, "a file where a folder should be"}};
+    });
+    auto r = run_cli_in_sim(scenario, sim.path(), {"invoke", c.request.command, to_text(c.request.args)});
+    EXPECT_EQ(c.exit_status, r.exit_status);
+    EXPECT_EQ(c.err, r.err);
+    EXPECT_EQ(c.exit_status == 0 ? 1 : 0, std::count(r.out.begin(), r.out.end(), '\n'));
+    EXPECT_EQ("a file where a folder should be", read_file(sim.path() + "/home/" + c.home_file).value());
+  }
+}
+
+}  // namespace
+}  // namespace medic
