@@ -47,6 +47,14 @@ std::string decode_utf8(std::string_view bytes) {
   out.reserve(bytes.size());
   size_t i = 0;
   while (i < bytes.size()) {
+    // Tool output is mostly ASCII: copy such runs whole.
+    size_t ascii_end = i;
+    while (ascii_end < bytes.size() && static_cast<unsigned char>(bytes[ascii_end]) < 0x80) ++ascii_end;
+    if (ascii_end > i) {
+      out.append(bytes.substr(i, ascii_end - i));
+      i = ascii_end;
+      continue;
+    }
     size_t bad;
     size_t n = valid_sequence(bytes, i, bad);
     if (n) {
@@ -142,10 +150,20 @@ std::string_view trim_start(std::string_view text) {
 
 std::string_view trim(std::string_view text) {
   text = trim_start(text);
-  size_t end = 0, pos = 0;
-  while (pos < text.size()) {
-    char32_t c = next_code_point(text, pos);
-    if (!is_white_space(c)) end = pos;
+  // Backwards from the end, so a long line costs only its ends. Reading
+  // forwards stops at every byte that is not a continuation byte, so the
+  // last character is the valid sequence from the nearest such byte to the
+  // end, or else a U+FFFD for the last byte, which is not white space.
+  const auto continuation = [&](size_t k) { return (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80; };
+  size_t end = text.size();
+  while (end > 0) {
+    size_t start = end - 1;
+    while (start > 0 && end - start < 4 && continuation(start)) --start;
+    size_t bad;
+    if (valid_sequence(text, start, bad) != end - start) break;
+    size_t pos = start;
+    if (!is_white_space(next_code_point(text, pos))) break;
+    end = start;
   }
   return text.substr(0, end);
 }

@@ -116,7 +116,8 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
   const Case cases[] = {
       // reveal
       {"reveal", "/Applications/Wire Guard.app", {}, true, "", {{"open", "-R", "/Applications/Wire Guard.app"}}},
-      {"reveal", odd, {{"open", "echo '  shown  '"}}, true, "shown", {{"open", "-R", odd}}},
+      // A leading "-" would make the path an option of open.
+      {"reveal", odd, {{"open", "echo '  shown  '"}}, true, "shown", {{"open", "-R", "./" + odd}}},
       {"reveal", "/nope", {{"open", "echo \"The file $2 does not exist.\" >&2; exit 1"}}, false,
        "The file /nope does not exist.", {{"open", "-R", "/nope"}}},
       {"reveal", "", {}, false, "no path", {}},
