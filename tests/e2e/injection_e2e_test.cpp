@@ -98,19 +98,53 @@ TEST(Injection, RepairsPassServiceNamesIdsAndTheDaemonNameWhole) {
             tools);
 }
 
+struct LaunchJobs {
+  std::string agent, daemon;
+};
+
+// A clean Mac in `sim_dir` with launch jobs whose file names and labels are
+// hostile, in the user's and the system's folders.
+LaunchJobs hostile_launch_jobs(const std::string& sim_dir) {
+  EXPECT_EQ(0, run_cli_in_sim("clean", sim_dir, {"invoke", "app_version"}).exit_status);
+  const std::string file_name = kHostile + ".plist";
+  LaunchJobs jobs{sim_dir + "/home/Library/LaunchAgents/" + file_name,
+                  sim_dir + "/sysroot/Library/LaunchDaemons/" + file_name};
+  EXPECT_TRUE(make_dirs(sim_dir + "/home/Library/LaunchAgents").has_value());
+  for (const std::string& path : {jobs.agent, jobs.daemon}) {
+    EXPECT_TRUE(write_file(path, {plist_with_label(kHostile)}).has_value());
+  }
+  return jobs;
+}
+
+TEST(Injection, StopAllPassesLaunchJobPathsAndLabelsWhole) {
+  TempDir sim;
+  WorkingIn here(sim.path());
+  const auto [agent, daemon] = hostile_launch_jobs(sim.path());
+  const std::string gui = "gui/" + std::to_string(getuid());
+  Json args = {{"daemonPaths", {daemon, agent}}, {"pids", Json::array()}, {"serviceIds", Json::array()}};
+  auto r = run_cli_in_sim("clean", sim.path(), {"invoke", "stop_all_vpn_and_restore", to_text(args)});
+  ASSERT_EQ(0, r.exit_status) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(sim.path() + "/pwned"));
+  // Neither job was loaded: each could only be disabled, and the batch's
+  // markers still found the daemon's job by its hostile name.
+  EXPECT_EQ(Json::array({kHostile + ".plist"}), r.answer()["stop"]["disabled_only"]);
+  std::vector<std::string> jobs;
+  for (const std::string& call : calls(sim.path())) {
+    if (call.starts_with("[\"launchctl\"")) jobs.push_back(call);
+  }
+  EXPECT_EQ((std::vector<std::string>{
+                argv({"launchctl", "bootout", gui, agent}),
+                argv({"launchctl", "disable", gui + "/" + kHostile}),
+                argv({"launchctl", "bootout", "system", daemon}) + " as root",
+                argv({"launchctl", "disable", "system/" + kHostile}) + " as root",
+            }),
+            jobs);
+}
+
 TEST(Injection, FixArgumentsArriveWhole) {
   TempDir sim;
   WorkingIn here(sim.path());
-  ASSERT_EQ(0, run_cli_in_sim("clean", sim.path(), {"invoke", "app_version"}).exit_status);
-  // Launch jobs whose file names and labels are hostile, in the user's and
-  // the system's folders.
-  std::string file_name = kHostile + ".plist";
-  const std::string agent = sim.path() + "/home/Library/LaunchAgents/" + file_name;
-  const std::string daemon = sim.path() + "/sysroot/Library/LaunchDaemons/" + file_name;
-  ASSERT_TRUE(make_dirs(sim.path() + "/home/Library/LaunchAgents").has_value());
-  for (const std::string& path : {agent, daemon}) {
-    ASSERT_TRUE(write_file(path, {plist_with_label(kHostile)}).has_value());
-  }
+  const auto [agent, daemon] = hostile_launch_jobs(sim.path());
   const std::string gui = "gui/" + std::to_string(getuid());
   const std::string site = "https://korvelvpn.com/";
   const std::string settings = "x-apple.systempreferences:";

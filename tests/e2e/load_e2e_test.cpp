@@ -75,7 +75,7 @@ test::CliRun serve(const std::string& sim_dir, const std::vector<Sent>& requests
                    const std::string& home = "") {
   std::string input;
   for (const Sent& s : requests) input += s.line + "\n";
-  const std::string file = sim_dir + "-requests.jsonl";
+  const std::string file = sim_dir + "/requests.jsonl";
   EXPECT_TRUE(write_file(file, {input}).has_value());
   std::vector<std::string> argv = {"sh", "-c", "exec \"$@\" < \"$0\"", file};
   if (!home.empty()) argv.insert(argv.end(), {"env", "HOME=" + home});
