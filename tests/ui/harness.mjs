@@ -151,7 +151,9 @@ export async function openApp({ scenario = 'clean', consent = true, language = '
 export function patchedScenario(name, patch) {
   const scenario = JSON.parse(readFileSync(join(root, 'sim', 'scenarios', `${name}.json`), 'utf8'));
   patch(scenario);
-  const file = join(mkdtempSync(join(tmpdir(), 'medic-scenario-')), `${name}.json`);
+  const dir = mkdtempSync(join(tmpdir(), 'medic-scenario-'));
+  process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
+  const file = join(dir, `${name}.json`);
   writeFileSync(file, JSON.stringify(scenario));
   return file;
 }
