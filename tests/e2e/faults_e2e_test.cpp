@@ -4,8 +4,6 @@
 // broken.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <filesystem>
 #include <regex>
 
 #include "core/paths.h"
@@ -114,11 +112,7 @@ TEST(Faults, ToolsThatHangOrDieCountAsHavingPrintedWhatTheyPrinted) {
       if (request.command == "check_security") {
         // A dead plutil or codesign leaves a launch job's program and
         // signature unknown.
-        for (const char* known : {R"("signed":true)", R"("signed":false)"}) {
-          for (size_t at = 0; (at = expected.find(known, at)) != std::string::npos;) {
-            expected.replace(at, strlen(known), R"("signed":null)");
-          }
-        }
+        expected = std::regex_replace(expected, std::regex(R"("signed":(true|false))"), R"("signed":null)");
         expected = std::regex_replace(expected, std::regex(R"x("program":"[^"]*")x"), R"("program":null)");
       }
       EXPECT_EQ(expected, comparable(faulty.answer(), faulty_dir.path()));
@@ -135,10 +129,10 @@ void every_command_answers(const std::string& fault) {
   const std::string repairs_flood =
       "MEDIC_SIM_FAULT_TOOLS=osascript,dscacheutil,killall,route,pfctl,pkill,launchctl,kill,open,"
       "plutil";
-  TempDir sim;
-  for (const Request& request : tool_commands(sim.path())) {
+  for (size_t i = 0; i < tool_commands("").size(); ++i) {
+    TempDir sim;  // a fresh Mac for each command
+    const Request request = tool_commands(sim.path())[i];
     SCOPED_TRACE(request.command + " " + to_text(request.args));
-    std::filesystem::remove(sim.path() + "/state.json");  // a fresh Mac for each command
     std::vector<std::string> env = {"MEDIC_SIM_FAULT=" + fault};
     if (fault == "flood" && !is_read_only(request.command)) env.push_back(repairs_flood);
     auto r = run_cli_in_sim("active-vpn", sim.path(), {"invoke", request.command, to_text(request.args)},
