@@ -36,7 +36,7 @@ Answer cmd_diagnose_network(const Args&, const Context& ctx) {
 }
 
 Answer cmd_restore_network(const Args& args, const Context& ctx) {
-  return Answer::of(steps_to_json(restore_network(ctx.platform, args.optional_text("daemonProcessName"))));
+  return Answer::of(json_array(restore_network(ctx.platform, args.optional_text("daemonProcessName"))));
 }
 
 Answer cmd_save_snapshot(const Args&, const Context& ctx) {
@@ -73,7 +73,7 @@ Answer cmd_save_report(const Args& args, const Context& ctx) {
 
 Answer cmd_reports_dir_path(const Args&, const Context& ctx) {
   auto folder = reports_dir(ctx.platform);
-  return Answer::of(folder ? Json(*folder) : Json(nullptr));
+  return Answer::of(or_null(folder));
 }
 
 Answer cmd_app_version(const Args&, const Context&) { return Answer::of(kAppVersion); }

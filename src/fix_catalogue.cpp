@@ -110,7 +110,7 @@ FixResult apply_fix(const Platform& platform, std::string_view fix_id, const Arg
     }
   }
   Json detail = Json::object();
-  detail["arg"] = arg ? Json(*arg) : Json(nullptr);
+  detail["arg"] = or_null(arg);
   detail["detail"] = result.detail;
   detail["fix"] = fix_id;
   detail["ok"] = result.ok;

@@ -223,7 +223,7 @@ Json stop_all_vpn_and_restore(const Platform& platform, const StopAllRequest& re
   stop["services_total"] = services_total;
   Json out = Json::object();
   out["stop"] = stop;
-  out["restore"] = steps_to_json(restore);
+  out["restore"] = json_array(restore);
   return out;
 }
 

@@ -17,12 +17,6 @@ constexpr size_t kTopRows = 10;
 constexpr const char* kLoginItemsScript =
     "tell application \"System Events\" to get the name of every login item";
 
-Json process_array(const std::vector<ProcessInfo>& rows) {
-  Json out = Json::array();
-  for (const ProcessInfo& row : rows) out.push_back(row.to_json());
-  return out;
-}
-
 // The whole text read as a decimal number; anything else (and NaN, which
 // would break the ordering) counts as 0.
 double share(const std::string& text) {
@@ -50,8 +44,8 @@ Json ProcessInfo::to_json() const {
 
 Json HealthReport::to_json() const {
   Json out = Json::object();
-  out["top_cpu"] = process_array(top_cpu);
-  out["top_mem"] = process_array(top_mem);
+  out["top_cpu"] = json_array(top_cpu);
+  out["top_mem"] = json_array(top_mem);
   out["login_items"] = string_array(login_items);
   out["launch_agents_user"] = string_array(launch_agents_user);
   out["launch_agents_system"] = string_array(launch_agents_system);

@@ -26,12 +26,6 @@ Json RestoreStep::to_json() const {
   return out;
 }
 
-Json steps_to_json(const std::vector<RestoreStep>& steps) {
-  Json out = Json::array();
-  for (const RestoreStep& s : steps) out.push_back(s.to_json());
-  return out;
-}
-
 std::string batch_script(const std::vector<AdminJob>& jobs) {
   std::vector<std::string> fragments;
   for (const AdminJob& job : jobs) {

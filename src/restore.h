@@ -76,6 +76,4 @@ void log_restore(const Platform& platform, const std::vector<RestoreStep>& steps
 std::vector<RestoreStep> restore_network(const Platform& platform,
                                          const std::optional<std::string>& daemon_name);
 
-Json steps_to_json(const std::vector<RestoreStep>& steps);
-
 }  // namespace medic

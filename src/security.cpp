@@ -128,20 +128,18 @@ Json PersistenceItem::to_json() const {
   Json out = Json::object();
   out["path"] = path;
   out["location"] = location;
-  out["signed"] = is_signed ? Json(*is_signed) : Json(nullptr);
-  out["program"] = program ? Json(*program) : Json(nullptr);
+  out["signed"] = or_null(is_signed);
+  out["program"] = or_null(program);
   return out;
 }
 
 Json SecurityReport::to_json() const {
-  Json items = Json::array();
-  for (const PersistenceItem& item : persistence_items) items.push_back(item.to_json());
   Json out = Json::object();
-  out["persistence_items"] = std::move(items);
+  out["persistence_items"] = json_array(persistence_items);
   out["gatekeeper_status"] = gatekeeper_status;
   out["firewall_status"] = firewall_status;
   out["dns_servers"] = string_array(dns_servers);
-  out["public_ip"] = public_ip ? Json(*public_ip) : Json(nullptr);
+  out["public_ip"] = or_null(public_ip);
   out["listening_ports"] = string_array(listening_ports);
   out["vpn_profiles"] = string_array(vpn_profiles);
   out["vpn_network_services"] = string_array(vpn_network_services);

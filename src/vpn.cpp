@@ -11,10 +11,6 @@
 namespace medic {
 namespace {
 
-Json optional_text(const std::optional<std::string>& value) {
-  return value ? Json(*value) : Json(nullptr);
-}
-
 // A word in the form of a UUID: 36 bytes holding exactly four dashes.
 bool looks_like_service_id(std::string_view word) {
   size_t dashes = 0;
@@ -52,16 +48,14 @@ Json VpnTrace::to_json() const {
   out["category"] = category;
   out["label"] = label;
   out["detail"] = detail;
-  out["pid"] = optional_text(pid);
-  out["path"] = optional_text(path);
+  out["pid"] = or_null(pid);
+  out["path"] = or_null(path);
   return out;
 }
 
 Json VpnScan::to_json() const {
-  Json list = Json::array();
-  for (const VpnTrace& trace : traces) list.push_back(trace.to_json());
   Json out = Json::object();
-  out["traces"] = std::move(list);
+  out["traces"] = json_array(traces);
   out["any_active"] = any_active;
   return out;
 }

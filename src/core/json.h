@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,20 @@ Json sorted_keys(const Json& value);
 
 // A JSON array of the texts, in order.
 Json string_array(const std::vector<std::string>& items);
+
+// A JSON array of the records' to_json(), in order.
+template <class Record>
+Json json_array(const std::vector<Record>& records) {
+  Json out = Json::array();
+  for (const Record& record : records) out.push_back(record.to_json());
+  return out;
+}
+
+// The value, or JSON null when there is none.
+template <class T>
+Json or_null(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
 
 // Short name of a JSON value's type, for messages ("string", "boolean", ...).
 std::string type_name(const Json& value);
