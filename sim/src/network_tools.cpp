@@ -9,13 +9,6 @@
 namespace sim {
 namespace {
 
-Json* find_service(Json& state, const std::string& name) {
-  for (Json& service : list_of(state, "services")) {
-    if (text_of(service, "name") == name) return &service;
-  }
-  return nullptr;
-}
-
 ToolOutput not_a_service(const std::string& name) {
   // The real tool puts this on standard output and exits with status 4.
   return {name + " is not a recognized network service.\n** Error: The parameters were not valid.\n",
@@ -135,7 +128,7 @@ ToolOutput networksetup(Call& call) {
     return {out};
   }
   if (a.size() < 2) return usage("networksetup");
-  Json* service = find_service(state, a[1]);
+  Json* service = find_in(state, "services", "name", a[1]);
   if (!service) return not_a_service(a[1]);
   const std::string& option = a[0];
   if (a.size() == 2) {

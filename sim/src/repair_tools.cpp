@@ -19,13 +19,6 @@
 namespace sim {
 namespace {
 
-Json* find_process(Json& state, const std::string& pid) {
-  for (Json& p : list_of(state, "processes")) {
-    if (text_of(p, "pid") == pid) return &p;
-  }
-  return nullptr;
-}
-
 int next_pid(Json& state) {
   int highest = 1000;
   for (const Json& p : list_of(state, "processes")) {
@@ -86,7 +79,7 @@ ToolOutput kill(Call& call) {
   if (first >= a.size()) return usage("kill");
   ToolOutput out;
   for (size_t i = first; i < a.size(); ++i) {
-    Json* process = find_process(call.state, a[i]);
+    Json* process = find_in(call.state, "processes", "pid", a[i]);
     if (!process) {
       out.err += "kill: " + a[i] + ": No such process\n";
       out.exit = 1;

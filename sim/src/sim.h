@@ -43,6 +43,8 @@ const Json& field(const Json& object, const char* key);  // null when absent
 std::string text_of(const Json& object, const char* key, const std::string& fallback = "");
 bool flag_of(const Json& object, const char* key, bool fallback = false);
 Json& list_of(Json& state, const char* key);  // creates an empty array when absent
+// The first item of state[list] whose `key` is the text `value`, or null.
+Json* find_in(Json& state, const char* list, const char* key, const std::string& value);
 
 // Network tools.
 ToolOutput scutil(Call& call);

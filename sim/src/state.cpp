@@ -46,4 +46,11 @@ Json& list_of(Json& state, const char* key) {
   return value;
 }
 
+Json* find_in(Json& state, const char* list, const char* key, const std::string& value) {
+  for (Json& item : list_of(state, list)) {
+    if (text_of(item, key) == value) return &item;
+  }
+  return nullptr;
+}
+
 }  // namespace sim
