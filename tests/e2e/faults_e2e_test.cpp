@@ -62,9 +62,7 @@ bool is_read_only(const std::string& command) {
 std::string comparable(const Json& answer, const std::string& sim_dir) {
   Json out = answer;
   if (out.is_object()) out.erase("taken_at");
-  std::string text = to_text(out);
-  for (size_t at = 0; (at = text.find(sim_dir, at)) != std::string::npos;) text.replace(at, sim_dir.size(), "SIM");
-  return text;
+  return test::replace_all(to_text(out), sim_dir, "SIM");
 }
 
 // Steps as the repairs report them: every one with its four fields.
@@ -78,19 +76,9 @@ void expect_steps(const Json& steps) {
   }
 }
 
-// Every line of the action log parses and has the four fields.
+// Every line of the action log is a whole record.
 void expect_intact_log(const std::string& sim_dir) {
-  auto text = read_file(sim_dir + "/home/Library/Logs/NetworkMedic/log.jsonl");
-  if (!text) return;
-  size_t start = 0;
-  while (start < text->size()) {
-    size_t end = text->find('\n', start);
-    ASSERT_NE(std::string::npos, end) << "the log ends in half a line";
-    auto record = parse_json(std::string_view(*text).substr(start, end - start));
-    ASSERT_TRUE(record.has_value()) << text->substr(start, end - start);
-    for (const char* key : {"ts", "tab", "action", "detail"}) EXPECT_TRUE(record->contains(key));
-    start = end + 1;
-  }
+  test::expect_whole_records(sim_dir + "/home/Library/Logs/NetworkMedic/log.jsonl");
 }
 
 TEST(Faults, ToolsThatHangOrDieCountAsHavingPrintedWhatTheyPrinted) {

@@ -148,13 +148,8 @@ TEST(Load, AThousandRequestsAtOnceWithASecondWriter) {
   for (const auto* sent : {&heavy, &light}) {
     for (const Sent& s : *sent) records += s.log_records;
   }
-  std::vector<std::string> log = lines_of(read_file(home + "/Library/Logs/NetworkMedic/log.jsonl").value());
-  EXPECT_EQ(static_cast<size_t>(records), log.size());
-  for (const std::string& line : log) {
-    auto record = parse_json(line);
-    ASSERT_TRUE(record.has_value()) << line;
-    EXPECT_EQ(4u, record->size()) << line;
-  }
+  EXPECT_EQ(static_cast<size_t>(records),
+            test::expect_whole_records(home + "/Library/Logs/NetworkMedic/log.jsonl"));
 }
 
 }  // namespace

@@ -24,12 +24,7 @@ using test::TempDir;
 
 const char* const kSettings = "/home/Library/Application Support/KorvelVPNMedic/settings.json";
 
-std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
+using test::replace_all;
 
 TEST(SettingsCli, LanguageThenConsentOnAFreshHome) {
   TempDir sim;

@@ -86,21 +86,43 @@ CliRun run_cli_in_sim(const std::string& scenario, const std::string& sim_dir,
 }
 
 namespace {
-std::vector<Json> json_lines(const std::string& path) {
+std::vector<Json> json_lines_of(std::string_view text) {
   std::vector<Json> out;
-  auto text = read_file(path);
-  if (!text) return out;
-  for (std::string_view line : split_lines(*text)) {
+  for (std::string_view line : split_lines(text)) {
     auto parsed = parse_json(line);
-    EXPECT_TRUE(parsed.has_value()) << line;
+    EXPECT_TRUE(parsed.has_value()) << line.substr(0, 200);
     if (parsed) out.push_back(*parsed);
   }
   return out;
+}
+
+std::vector<Json> json_lines(const std::string& path) {
+  auto text = read_file(path);
+  return text ? json_lines_of(*text) : std::vector<Json>{};
 }
 }  // namespace
 
 std::vector<Json> action_log(const std::string& sim_dir) {
   return json_lines(sim_dir + "/home/Library/Logs/NetworkMedic/log.jsonl");
+}
+
+size_t expect_whole_records(const std::string& path) {
+  auto text = read_file(path);
+  if (!text || text->empty()) return 0;
+  EXPECT_EQ('\n', text->back()) << "the log ends in half a line";
+  std::vector<Json> records = json_lines_of(*text);
+  for (const Json& record : records) {
+    EXPECT_EQ(4u, record.size()) << to_text(record).substr(0, 200);
+    for (const char* key : {"ts", "tab", "action", "detail"}) EXPECT_TRUE(record.contains(key));
+  }
+  return split_lines(*text).size();
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
 }
 
 std::vector<Json> sim_calls(const std::string& sim_dir) { return json_lines(sim_dir + "/calls.jsonl"); }

@@ -63,6 +63,14 @@ std::string cli_path();
 // The lines of the action log of a simulated Mac folder, parsed.
 std::vector<Json> action_log(const std::string& sim_dir);
 
+// Checks that the action log at `path` ends with a line feed and that every
+// line is one whole record (ts, tab, action, detail); answers the number of
+// lines. A missing file has none.
+size_t expect_whole_records(const std::string& path);
+
+// The text with every `from` replaced by `to`.
+std::string replace_all(std::string text, const std::string& from, const std::string& to);
+
 // The argument vectors the fake tools received, in order.
 std::vector<Json> sim_calls(const std::string& sim_dir);
 
