@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/folders.h"
-#include "core/paths.h"
 #include "core/process.h"
 #include "core/text.h"
 #include "logger.h"
@@ -24,11 +23,6 @@ double share(const std::string& text) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || std::isnan(value)) return 0;
   return value;
-}
-
-// The user's launch agents folder; relative when the home is unknown.
-std::string user_launch_agents(const Platform& platform) {
-  return platform.home ? join_path(*platform.home, "Library/LaunchAgents") : "Library/LaunchAgents";
 }
 
 }  // namespace
@@ -94,16 +88,6 @@ std::vector<std::string> parse_login_items(std::string_view osascript_out) {
   return items;
 }
 
-std::vector<std::string> list_dir_plist_names(const std::string& folder) {
-  std::vector<std::string> out;
-  Result<std::vector<std::string>> names = list_folder(folder);
-  if (!names) return out;
-  for (const std::string& name : *names) {
-    if (is_valid_utf8(name) && ends_with(name, ".plist")) out.push_back(name);
-  }
-  return out;
-}
-
 HealthReport check_mac_health(const Platform& platform) {
   // One process listing serves both tables: they then describe the same
   // moment, and the check starts one tool fewer.
@@ -120,7 +104,7 @@ HealthReport check_mac_health(const Platform& platform) {
   report.top_mem = top_processes(std::move(rows), true);
   report.login_items = parse_login_items(stdout_text(r[1]));
   // A home path that is not UTF-8 cannot be reported as text: no user list.
-  std::string user_folder = user_launch_agents(platform);
+  std::string user_folder = platform.home_path("Library/LaunchAgents");
   if (is_valid_utf8(user_folder)) report.launch_agents_user = list_dir_plist_names(user_folder);
   report.launch_agents_system = list_dir_plist_names(platform.system_path("/Library/LaunchAgents"));
   report.launch_daemons_system = list_dir_plist_names(platform.system_path("/Library/LaunchDaemons"));

@@ -47,11 +47,6 @@ std::vector<ProcessInfo> top_processes(std::vector<ProcessInfo> rows, bool by_me
 // The login-item names System Events printed, split at ", ".
 std::vector<std::string> parse_login_items(std::string_view osascript_out);
 
-// The names ending ".plist" among the folder's direct entries, in listing
-// order; names that are not UTF-8 are skipped. A folder that cannot be
-// listed gives none.
-std::vector<std::string> list_dir_plist_names(const std::string& folder);
-
 // Runs the whole check, appends its "health"/"check" record and returns the
 // report. Never fails: whatever cannot be read stays empty.
 HealthReport check_mac_health(const Platform& platform);

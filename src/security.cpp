@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "core/folders.h"
-#include "core/paths.h"
 #include "core/process.h"
 #include "core/text.h"
 #include "diagnostics.h"
@@ -21,10 +20,7 @@ std::vector<PersistenceItem> list_plists(const std::string& folder, std::string_
   std::vector<PersistenceItem> items;
   // A path that is not UTF-8 cannot be reported as text.
   if (!is_valid_utf8(folder)) return items;
-  Result<std::vector<std::string>> names = list_folder(folder);
-  if (!names) return items;
-  for (const std::string& name : *names) {
-    if (!is_valid_utf8(name) || !ends_with(name, ".plist")) continue;
+  for (const std::string& name : list_dir_plist_names(folder)) {
     items.push_back({folder + "/" + name, std::string(location), std::nullopt, std::nullopt});
   }
   return items;
@@ -187,8 +183,7 @@ std::vector<PersistenceItem> scan_persistence_dir(const Platform& platform,
 }
 
 SecurityReport check_security(const Platform& platform) {
-  std::string user_agents =
-      platform.home ? join_path(*platform.home, "Library/LaunchAgents") : "Library/LaunchAgents";
+  std::string user_agents = platform.home_path("Library/LaunchAgents");
   std::vector<PersistenceItem> items;
   for (auto [folder, location] :
        {std::pair<std::string, const char*>{user_agents, "user"},

@@ -4,7 +4,6 @@
 #include <tuple>
 
 #include "core/folders.h"
-#include "core/paths.h"
 #include "core/process.h"
 #include "core/text.h"
 
@@ -155,8 +154,7 @@ VpnScan scan_vpn(const Platform& platform) {
       read_only(platform, "scutil", {"--nc", "list"}),
   };
   std::vector<RunResult> r = run_many(requests, platform.jobs);
-  std::string user_agents =
-      platform.home ? join_path(*platform.home, "Library/LaunchAgents") : "Library/LaunchAgents";
+  std::string user_agents = platform.home_path("Library/LaunchAgents");
 
   VpnScan scan;
   auto add = [&scan](std::vector<VpnTrace> found) {

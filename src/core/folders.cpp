@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "core/paths.h"
+#include "core/text.h"
 
 namespace medic {
 
@@ -21,6 +22,16 @@ Result<std::vector<std::string>> list_folder(const std::string& folder) {
   }
   ::closedir(dir);
   return names;
+}
+
+std::vector<std::string> list_dir_plist_names(const std::string& folder) {
+  std::vector<std::string> out;
+  Result<std::vector<std::string>> names = list_folder(folder);
+  if (!names) return out;
+  for (std::string& name : *names) {
+    if (is_valid_utf8(name) && ends_with(name, ".plist")) out.push_back(std::move(name));
+  }
+  return out;
 }
 
 }  // namespace medic

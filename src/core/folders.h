@@ -15,4 +15,9 @@ namespace medic {
 // listing with the names read so far. Never throws.
 Result<std::vector<std::string>> list_folder(const std::string& folder);
 
+// The names ending ".plist" among the folder's direct entries, in listing
+// order; names that are not UTF-8 are skipped. A folder that cannot be
+// listed gives none.
+std::vector<std::string> list_dir_plist_names(const std::string& folder);
+
 }  // namespace medic

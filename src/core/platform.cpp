@@ -29,6 +29,10 @@ std::string Platform::system_path(std::string_view absolute) const {
   return sysroot + std::string(absolute);
 }
 
+std::string Platform::home_path(std::string_view relative) const {
+  return home ? join_path(*home, relative) : std::string(relative);
+}
+
 Platform Platform::from_environment() {
   Platform p;
   if (const char* root = std::getenv("KORVEL_MEDIC_SYSROOT")) p.sysroot = root;

@@ -27,6 +27,10 @@ struct Platform {
   // An absolute system path as seen through the system root.
   std::string system_path(std::string_view absolute) const;
 
+  // `relative` under the home folder; the bare relative path (taken from the
+  // working folder) when the home is unknown.
+  std::string home_path(std::string_view relative) const;
+
   // Reads the variables above; unset or invalid ones take their defaults.
   static Platform from_environment();
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/folders.h"
 #include "core/paths.h"
 #include "core/text.h"
 #include "logger.h"
