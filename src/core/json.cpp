@@ -6,7 +6,34 @@
 
 namespace medic {
 
-Result<Json> parse_json(std::string_view text, bool reject_duplicate_keys) {
+size_t json_depth(std::string_view text, size_t limit) {
+  size_t depth = 0, deepest = 0;
+  bool in_string = false, escaped = false;
+  for (char c : text) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) return deepest;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+Result<Json> parse_json(std::string_view text, bool reject_duplicate_keys, size_t max_depth) {
+  if (json_depth(text, max_depth) > max_depth) {
+    return Failure{"nested deeper than " + std::to_string(max_depth) + " levels"};
+  }
   try {
     if (!reject_duplicate_keys) return Json::parse(text);
     // One key set per open object; a repeated key makes the parse fail.

@@ -15,9 +15,21 @@ namespace medic {
 
 using Json = nlohmann::ordered_json;
 
-// Parses one JSON value; anything but white space after it is an error.
-// With reject_duplicate_keys, an object holding a key twice is an error too.
-Result<Json> parse_json(std::string_view text, bool reject_duplicate_keys = false);
+// How deep arrays and objects may nest in text the program reads: a
+// value's copy, comparison and output recurse once per level, and the
+// command thread's stack is small.
+inline constexpr size_t kMaxJsonDepth = 256;
+
+// Parses one JSON value; anything but white space after it is an error, and
+// so is nesting deeper than `max_depth` levels (a bare value is level 0,
+// "[]" level 1). With reject_duplicate_keys, an object holding a key twice
+// is an error too.
+Result<Json> parse_json(std::string_view text, bool reject_duplicate_keys = false,
+                        size_t max_depth = kMaxJsonDepth);
+
+// The deepest nesting of arrays and objects in the text, counting brackets
+// outside strings; it stops counting once past `limit`.
+size_t json_depth(std::string_view text, size_t limit);
 
 enum class Pretty { no, yes };
 

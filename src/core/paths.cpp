@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +111,15 @@ Result<void> append_line(const std::string& path, std::string_view line) {
   if (fd < 0) return os_failure(errno);
   std::string whole(line);
   whole += '\n';
+  // Every writer of the log holds the lock while it appends, so the end of
+  // the file before this write is where this record starts, and a rollback
+  // cuts only this record's bytes, never another writer's.
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  struct stat before{};
+  const bool known_start = locked == 0 && ::fstat(fd, &before) == 0;
   // A write cut short (a full disk, a file-size limit) would leave half a
   // line for the next record to run into: take those bytes back.
   size_t written = 0;
@@ -123,13 +133,16 @@ Result<void> append_line(const std::string& path, std::string_view line) {
     }
     written += static_cast<size_t>(n);
   }
-  struct stat info{};
-  if (err && written > 0 && ::fstat(fd, &info) == 0 && info.st_size >= static_cast<off_t>(written)) {
-    (void)::ftruncate(fd, info.st_size - static_cast<off_t>(written));
-  }
-  if (::close(fd) != 0 && !err) err = errno;
+  if (err && written > 0 && known_start) (void)::ftruncate(fd, before.st_size);
+  if (::close(fd) != 0 && !err) err = errno;  // also releases the lock
   if (err) return os_failure(err);
   return {};
+}
+
+bool is_regular_file(const std::string& path) {
+  struct stat info{};
+  return path.find('\0') == std::string::npos && ::stat(path.c_str(), &info) == 0 &&
+         S_ISREG(info.st_mode);
 }
 
 Result<std::string> read_file(const std::string& path) {

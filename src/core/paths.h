@@ -32,10 +32,16 @@ Result<void> replace_file_atomically(const std::string& path, std::string_view b
 // pieces in order, one write call each.
 Result<void> write_file(const std::string& path, std::initializer_list<std::string_view> pieces);
 
-// Appends the line with one write on a file opened with O_APPEND, so a line
-// never interleaves with another writer's. A write that fails part-way is
-// taken back, so the file never ends in half a line.
+// Appends the line with one write on a file opened with O_APPEND, under an
+// advisory lock (flock) that every appender takes, so a line never
+// interleaves with another writer's. A write that fails part-way is taken
+// back to where this line began, so the file never ends in half a line and
+// no other record is cut.
 Result<void> append_line(const std::string& path, std::string_view line);
+
+// True when the path (symbolic links followed; a relative one from the
+// working folder) names a regular file.
+bool is_regular_file(const std::string& path);
 
 // The whole file, or the OS error text.
 Result<std::string> read_file(const std::string& path);

@@ -23,10 +23,55 @@ int positive_int(const char* name, int fallback) {
   return static_cast<int>(value);
 }
 
+#ifdef MEDIC_DISTRIBUTION
+struct ToolLocation {
+  std::string_view name, path;
+};
+
+// Where macOS 10.13 and later keep the tools the program runs.
+constexpr ToolLocation kTools[] = {
+    {"codesign", "/usr/bin/codesign"},
+    {"curl", "/usr/bin/curl"},
+    {"df", "/bin/df"},
+    {"dscacheutil", "/usr/bin/dscacheutil"},
+    {"id", "/usr/bin/id"},
+    {"ifconfig", "/sbin/ifconfig"},
+    {"kill", "/bin/kill"},
+    {"killall", "/usr/bin/killall"},
+    {"launchctl", "/bin/launchctl"},
+    {"lsof", "/usr/sbin/lsof"},
+    {"netstat", "/usr/sbin/netstat"},
+    {"networksetup", "/usr/sbin/networksetup"},
+    {"open", "/usr/bin/open"},
+    {"osascript", "/usr/bin/osascript"},
+    {"pfctl", "/sbin/pfctl"},
+    {"plutil", "/usr/bin/plutil"},
+    {"ps", "/bin/ps"},
+    {"route", "/sbin/route"},
+    {"scutil", "/usr/sbin/scutil"},
+    {"sh", "/bin/sh"},
+    {"spctl", "/usr/sbin/spctl"},
+    {"systemextensionsctl", "/usr/bin/systemextensionsctl"},
+};
+#endif
+
 }  // namespace
 
+std::string tool_path(std::string_view name) {
+#ifdef MEDIC_DISTRIBUTION
+  for (const ToolLocation& tool : kTools) {
+    if (tool.name == name) return std::string(tool.path);
+  }
+#endif
+  return std::string(name);
+}
+
 std::string Platform::system_path(std::string_view absolute) const {
+#ifdef MEDIC_DISTRIBUTION
+  return std::string(absolute);
+#else
   return sysroot + std::string(absolute);
+#endif
 }
 
 std::string Platform::home_path(std::string_view relative) const {
@@ -35,12 +80,16 @@ std::string Platform::home_path(std::string_view relative) const {
 
 Platform Platform::from_environment() {
   Platform p;
+#ifndef MEDIC_DISTRIBUTION
   if (const char* root = std::getenv("KORVEL_MEDIC_SYSROOT")) p.sysroot = root;
   while (!p.sysroot.empty() && p.sysroot.back() == '/') p.sysroot.pop_back();
+#endif
   p.home = find_home_folder();
   p.jobs = positive_int("KORVEL_MEDIC_JOBS", kDefaultJobs);
   p.tool_timeout = std::chrono::seconds(
       positive_int("KORVEL_MEDIC_TOOL_TIMEOUT", kDefaultToolTimeoutSeconds));
+  p.repair_timeout = std::chrono::seconds(
+      positive_int("KORVEL_MEDIC_REPAIR_TIMEOUT", kDefaultRepairTimeoutSeconds));
   p.site_base_url = MEDIC_SITE_BASE_URL;
   p.ip_lookup_url = MEDIC_IP_LOOKUP_URL;
   return p;

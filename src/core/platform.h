@@ -1,6 +1,6 @@
-// Where the program finds the system: tool search path, system root, home
-// folder, limits and build-time addresses. Built once from the environment
-// at start-up and passed down; no module reads the environment itself.
+// Where the program finds the system: tools, system root, home folder,
+// limits and build-time addresses. Built once from the environment at
+// start-up and passed down; no module reads the environment itself.
 #pragma once
 
 #include <chrono>
@@ -13,14 +13,20 @@ namespace medic {
 inline constexpr const char* kAppVersion = "1.0.0";
 inline constexpr int kDefaultJobs = 32;
 inline constexpr int kDefaultToolTimeoutSeconds = 30;
+inline constexpr int kDefaultRepairTimeoutSeconds = 120;
 
 struct Platform {
-  // Put in front of every absolute system path (KORVEL_MEDIC_SYSROOT), so
-  // the simulated Mac can live in a folder. Empty on a real Mac.
+#ifndef MEDIC_DISTRIBUTION
+  // Put in front of every absolute system path, so the simulated Mac can
+  // live in a folder. Empty on a real Mac; absent from distributable builds.
   std::string sysroot;
+#endif
   std::optional<std::string> home;  // HOME, else the user database; none when neither says
   int jobs = kDefaultJobs;          // read-only tool runs at once (KORVEL_MEDIC_JOBS)
   std::chrono::seconds tool_timeout{kDefaultToolTimeoutSeconds};  // KORVEL_MEDIC_TOOL_TIMEOUT
+  // A repair step run as the user (KORVEL_MEDIC_REPAIR_TIMEOUT); the
+  // password prompt itself waits as long as the user does.
+  std::chrono::seconds repair_timeout{kDefaultRepairTimeoutSeconds};
   std::string site_base_url;        // the maker's site: scheme and host, no trailing slash
   std::string ip_lookup_url;        // the public-IP service
 
@@ -34,5 +40,12 @@ struct Platform {
   // Reads the variables above; unset or invalid ones take their defaults.
   static Platform from_environment();
 };
+
+// How a macOS tool is named when it is started or written into shell text.
+// A distributable build names every tool by its absolute path, so that no
+// search path set by another program can put its own in place (an unknown
+// name stays bare and is refused by the runner). Other builds give the bare
+// name, looked up on PATH, where the simulated Mac puts its fakes.
+std::string tool_path(std::string_view name);
 
 }  // namespace medic

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -28,6 +29,7 @@ struct Child {
   size_t index = 0;  // position in the request list
   pid_t pid = -1;
   int out_fd = -1, err_fd = -1;
+  size_t max_stream_bytes = kMaxStreamBytes;
   std::optional<Clock::time_point> deadline;
   bool reaped = false;
 };
@@ -37,14 +39,18 @@ void close_fd(int& fd) {
   fd = -1;
 }
 
-// Reads what is available; closes the descriptor at end of file or error.
-void read_some(int& fd, std::string& into) {
+// Reads what is available, keeping at most `limit` bytes; closes the
+// descriptor at end of file or error.
+void read_some(int& fd, std::string& into, bool& cut, size_t limit) {
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n > 0) {
-      into.append(buffer, static_cast<size_t>(n));
-      if (static_cast<size_t>(n) < sizeof buffer) return;
+      size_t room = limit - std::min(limit, into.size());
+      size_t got = static_cast<size_t>(n);
+      into.append(buffer, std::min(got, room));
+      if (got > room) cut = true;
+      if (got < sizeof buffer) return;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -62,8 +68,20 @@ void record_status(int status, RunResult& result) {
   }
 }
 
+bool holds_nul(const RunRequest& request) {
+  if (request.program.find('\0') != std::string::npos) return true;
+  for (const std::string& arg : request.args) {
+    if (arg.find('\0') != std::string::npos) return true;
+  }
+  return false;
+}
+
 // Starts one child in its own process group with /dev/null as standard input.
 std::unique_ptr<Child> start(const RunRequest& request, size_t index, RunResult& result) {
+  if (holds_nul(request)) {
+    result.start_error = "an argument holds a NUL byte";
+    return nullptr;
+  }
   int out_pipe[2], err_pipe[2];
   if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
     result.start_error = os_error_text(errno);
@@ -101,7 +119,15 @@ std::unique_ptr<Child> start(const RunRequest& request, size_t index, RunResult&
   argv.push_back(nullptr);
 
   pid_t pid = -1;
+#ifdef MEDIC_DISTRIBUTION
+  // By absolute path only: no search path chooses what runs.
+  const std::string program = tool_path(request.program);
+  int err = program.find('/') == std::string::npos
+                ? ENOENT
+                : posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+#else
   int err = posix_spawnp(&pid, request.program.c_str(), &actions, &attr, argv.data(), environ);
+#endif
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   ::close(out_pipe[1]);
@@ -120,6 +146,7 @@ std::unique_ptr<Child> start(const RunRequest& request, size_t index, RunResult&
   child->pid = pid;
   child->out_fd = out_pipe[0];
   child->err_fd = err_pipe[0];
+  child->max_stream_bytes = request.max_stream_bytes;
   if (request.time_limit) child->deadline = Clock::now() + *request.time_limit;
   return child;
 }
@@ -140,8 +167,8 @@ bool finish_if_done(Child& child, RunResult& result, bool pipes_may_linger) {
   }
   // The child has ended: keep what is already in the pipes, but do not wait
   // for a grandchild that still holds them.
-  if (child.out_fd >= 0) read_some(child.out_fd, result.out);
-  if (child.err_fd >= 0) read_some(child.err_fd, result.err);
+  if (child.out_fd >= 0) read_some(child.out_fd, result.out, result.out_cut, child.max_stream_bytes);
+  if (child.err_fd >= 0) read_some(child.err_fd, result.err, result.err_cut, child.max_stream_bytes);
   close_fd(child.out_fd);
   close_fd(child.err_fd);
   return true;
@@ -193,8 +220,8 @@ std::vector<RunResult> run_many(std::span<const RunRequest> requests, int jobs) 
       RunResult& result = results[child.index];
       for (const pollfd& p : fds) {
         if (!p.revents) continue;
-        if (p.fd == child.out_fd) read_some(child.out_fd, result.out);
-        if (p.fd == child.err_fd) read_some(child.err_fd, result.err);
+        if (p.fd == child.out_fd) read_some(child.out_fd, result.out, result.out_cut, child.max_stream_bytes);
+        if (p.fd == child.err_fd) read_some(child.err_fd, result.err, result.err_cut, child.max_stream_bytes);
       }
       if (child.deadline && !result.timed_out && now >= *child.deadline) {
         ::kill(-child.pid, SIGKILL);

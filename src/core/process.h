@@ -13,12 +13,17 @@
 
 namespace medic {
 
+// What one output stream of a tool's run keeps at most.
+inline constexpr size_t kMaxStreamBytes = size_t{16} << 20;
+
 struct RunRequest {
   std::string program;            // bare name looked up on PATH, or a full path
   std::vector<std::string> args;  // separate argv entries; never through a shell
   // Unset: wait to the end (repairs, the password prompt). Set: at the limit
   // the child's whole process group is killed.
   std::optional<std::chrono::milliseconds> time_limit;
+  // What each output stream keeps at most; the rest is read and dropped.
+  size_t max_stream_bytes = kMaxStreamBytes;
 };
 
 // How one tool run went. A tool that ran and failed is a normal result.
@@ -29,11 +34,16 @@ struct RunResult {
   int signal = 0;           // when a signal ended it
   bool timed_out = false;   // ended at the time limit; out/err hold what it printed
   std::string out, err;     // raw bytes; decode_utf8 before parsing
+  // More than max_stream_bytes arrived on the stream: the rest was read and
+  // dropped, so the child never blocks on a full pipe.
+  bool out_cut = false, err_cut = false;
 
   bool succeeded() const { return started && !timed_out && signal == 0 && exit_status == 0; }
 };
 
 // Runs one tool to its end (or its time limit). Standard input is /dev/null.
+// A program or argument holding a NUL byte is not started: the OS would
+// silently cut it there.
 RunResult run(const RunRequest& request);
 
 // Runs up to `jobs` requests at once; results come back in request order.

@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace medic {
 namespace {
@@ -117,15 +118,15 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
+std::vector<std::string> split_lines(std::string_view text) {
+  std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     size_t stop = end == std::string_view::npos ? text.size() : end;
     std::string_view line = text.substr(start, stop - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
+    lines.emplace_back(line);
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
@@ -168,34 +169,40 @@ std::string_view trim(std::string_view text) {
   return text.substr(0, end);
 }
 
-std::vector<std::string_view> words(std::string_view text) {
-  std::vector<std::string_view> out;
+std::string_view trim(const char* text) { return trim(std::string_view(text)); }
+
+std::string trim(std::string&& text) {
+  std::string_view kept = trim(std::string_view(text));
+  size_t start = static_cast<size_t>(kept.data() - text.data());
+  text.erase(start + kept.size());
+  text.erase(0, start);
+  return std::move(text);
+}
+
+std::vector<std::string> words(std::string_view text) {
+  std::vector<std::string> out;
   size_t pos = 0, word_start = std::string_view::npos;
   while (pos < text.size()) {
     size_t at = pos;
     bool space = is_white_space(next_code_point(text, pos));
     if (space && word_start != std::string_view::npos) {
-      out.push_back(text.substr(word_start, at - word_start));
+      out.emplace_back(text.substr(word_start, at - word_start));
       word_start = std::string_view::npos;
     } else if (!space && word_start == std::string_view::npos) {
       word_start = at;
     }
   }
-  if (word_start != std::string_view::npos) out.push_back(text.substr(word_start));
+  if (word_start != std::string_view::npos) out.emplace_back(text.substr(word_start));
   return out;
 }
 
-bool split_first_space(std::string_view text, std::string_view& before, std::string_view& after) {
+std::optional<SpaceSplit> split_first_space(std::string_view text) {
   size_t pos = 0;
   while (pos < text.size()) {
     size_t at = pos;
-    if (is_white_space(next_code_point(text, pos))) {
-      before = text.substr(0, at);
-      after = trim(text.substr(at));
-      return true;
-    }
+    if (is_white_space(next_code_point(text, pos))) return SpaceSplit{text.substr(0, at), trim(text.substr(at))};
   }
-  return false;
+  return std::nullopt;
 }
 
 std::string lower(std::string_view text) {

@@ -1,11 +1,17 @@
 // Text helpers shared by every parser: lines, Unicode white space, words,
 // UTF-8 decoding with U+FFFD, full lower-casing and letter-or-digit tests.
-// All functions are pure and never throw on any input bytes.
+// All functions are pure and never throw on any input bytes. Helpers that
+// return pieces of a whole text return owning strings, so that a loop over
+// the pieces of a temporary is safe; the few that return a view into their
+// argument are marked so that clang reports a view that outlives it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/lifetime.h"
 
 namespace medic {
 
@@ -18,22 +24,32 @@ bool is_valid_utf8(std::string_view bytes);
 
 // Splits at line feeds and drops one carriage return at the end of each
 // piece. A final line feed does not start an empty last line; "" gives none.
-std::vector<std::string_view> split_lines(std::string_view text);
+std::vector<std::string> split_lines(std::string_view text);
 
 // Unicode White_Space property.
 bool is_white_space(char32_t c);
 
 // Without leading and/or trailing Unicode white space. Input must be valid
-// UTF-8 (decode first); invalid bytes count as non-white-space.
-std::string_view trim(std::string_view text);
-std::string_view trim_start(std::string_view text);
+// UTF-8 (decode first); invalid bytes count as non-white-space. A temporary
+// string gives an owning string: its view would die with it.
+std::string_view trim(std::string_view text MEDIC_LIFETIMEBOUND);
+std::string_view trim(const char* text MEDIC_LIFETIMEBOUND);
+std::string trim(std::string&& text);
+std::string_view trim_start(std::string_view text MEDIC_LIFETIMEBOUND);
+template <TemporaryString S>
+std::string_view trim_start(S&& text) = delete;
 
 // Maximal runs of characters that are not Unicode white space.
-std::vector<std::string_view> words(std::string_view text);
+std::vector<std::string> words(std::string_view text);
 
-// Splits at the first run of Unicode white space: {before, after-trimmed}.
-// Returns false when the text holds no white space.
-bool split_first_space(std::string_view text, std::string_view& before, std::string_view& after);
+// The text split at its first run of Unicode white space: what comes before
+// it, and the rest trimmed. None when the text holds no white space.
+struct SpaceSplit {
+  std::string_view before, after;
+};
+std::optional<SpaceSplit> split_first_space(std::string_view text MEDIC_LIFETIMEBOUND);
+template <TemporaryString S>
+std::optional<SpaceSplit> split_first_space(S&& text) = delete;
 
 // Full Unicode lower-casing (U+0130 gives "i" + U+0307; the Kelvin sign "k").
 std::string lower(std::string_view text);
@@ -57,7 +73,9 @@ bool contains(std::string_view text, std::string_view part);
 
 // The last non-empty piece of the text split at "/", or the whole text when
 // every piece is empty.
-std::string_view last_path_piece(std::string_view text);
+std::string_view last_path_piece(std::string_view text MEDIC_LIFETIMEBOUND);
+template <TemporaryString S>
+std::string_view last_path_piece(S&& text) = delete;
 
 // Replaces every carriage return by a line feed.
 std::string cr_to_lf(std::string_view text);

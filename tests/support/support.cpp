@@ -65,14 +65,15 @@ std::string cli_path() { return std::string(MEDIC_BINARY_DIR) + "/korvel-vpn-med
 
 CliRun run_in_sim(const std::string& scenario, const std::string& sim_dir,
                   const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-  std::vector<std::string> args = {"MEDIC_SIM_BIN=" + std::string(MEDIC_BINARY_DIR) + "/sim/bin",
+  std::vector<std::string> args = {"MEDIC_SIM_BIN=" + std::string(MEDIC_SIM_BIN),
                                    "MEDIC_SIM_DIR=" + sim_dir};
   for (const std::string& e : env) args.push_back(e);
   args.push_back(std::string(MEDIC_SOURCE_DIR) + "/sim/run");
   args.push_back(scenario);
   args.push_back("--");
   for (const std::string& a : argv) args.push_back(a);
-  RunResult r = run({"env", args, std::nullopt});
+  // Answers of whole floods are larger than what the program keeps of a tool.
+  RunResult r = run({"env", args, std::nullopt, size_t{1} << 30});
   EXPECT_TRUE(r.started) << r.start_error;
   return CliRun{r.exit_status, r.out, r.err};
 }

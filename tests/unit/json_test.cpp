@@ -28,6 +28,34 @@ TEST(ParseJson, StrictReading) {
   }
 }
 
+TEST(ParseJson, NestingIsBounded) {
+  auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  EXPECT_TRUE(parse_json(nested(kMaxJsonDepth)).has_value());
+  Result<Json> deep = parse_json(nested(kMaxJsonDepth + 1));
+  ASSERT_FALSE(deep.has_value());
+  EXPECT_EQ("nested deeper than 256 levels", deep.error());
+  EXPECT_FALSE(parse_json(nested(200000)).has_value());
+  EXPECT_TRUE(parse_json(R"({"a":[{"b":1}]})", false, 3).has_value());
+  EXPECT_FALSE(parse_json(R"({"a":[{"b":1}]})", false, 2).has_value());
+}
+
+TEST(JsonDepth, BracketsInsideStringsDoNotCount) {
+  struct Case {
+    const char* text;
+    size_t depth;
+  };
+  const Case cases[] = {
+      {"1", 0},
+      {"{}", 1},
+      {R"([{"a":[1,{"b":[]}]}])", 5},
+      {R"(["[[[", "\"[[[", "\\", [1]])", 2},
+      {R"({"a":"}}}}"})", 1},
+      {"]]]][", 1},  // malformed: the parser's to reject, never negative
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.depth, json_depth(c.text, 100)) << c.text;
+  EXPECT_EQ(4u, json_depth("[[[[[[[[", 3));  // stops once past the limit
+}
+
 TEST(ToText, CompactPrettyAndInvalidUtf8) {
   Json v = Json::object();
   v["language"] = "ru";

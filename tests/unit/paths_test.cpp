@@ -1,8 +1,13 @@
 #include "core/paths.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "support.h"
 
@@ -72,6 +77,23 @@ TEST(AppendLine, AWriteCutShortIsTakenBack) {
   EXPECT_EQ(std::string(90, 'a') + "\n", read_file(path).value());
   ASSERT_TRUE(append_line(path, "c").has_value());
   EXPECT_EQ(std::string(90, 'a') + "\nc\n", read_file(path).value());
+}
+
+TEST(AppendLine, WaitsForAnotherWritersLock) {
+  // Appends and their rollbacks happen under the lock, so a rollback can only
+  // ever cut the bytes of its own record.
+  test::TempDir dir;
+  const std::string path = dir.file("log.jsonl");
+  int other = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(0, ::flock(other, LOCK_EX));
+  std::thread mine([&] { EXPECT_TRUE(append_line(path, "mine").has_value()); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ("", read_file(path).value());  // still waiting
+  ASSERT_EQ(6, ::write(other, "other\n", 6));
+  ::close(other);  // releases the lock
+  mine.join();
+  EXPECT_EQ("other\nmine\n", read_file(path).value());
 }
 
 }  // namespace

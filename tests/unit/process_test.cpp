@@ -45,6 +45,18 @@ TEST(Run, DrainsBothPipesTogether) {
   EXPECT_TRUE(r.succeeded());
 }
 
+TEST(Run, KeepsAtMostTheCapAndDrainsTheRest) {
+  RunRequest request{"sh", {"-c", "head -c 300000 /dev/zero; echo err >&2"}};
+  request.max_stream_bytes = 1000;
+  RunResult r = run(request);
+  EXPECT_TRUE(r.succeeded());  // the child never blocked on a full pipe
+  EXPECT_EQ(1000u, r.out.size());
+  EXPECT_TRUE(r.out_cut);
+  EXPECT_EQ("err\n", r.err);
+  EXPECT_FALSE(r.err_cut);
+  EXPECT_EQ(kMaxStreamBytes, RunRequest{}.max_stream_bytes);
+}
+
 TEST(Run, MissingProgramIsNotStarted) {
   RunResult r = run({"no-such-tool-korvel", {}});
   EXPECT_FALSE(r.started);

@@ -30,7 +30,7 @@ TEST(DecodeUtf8, ReplacesEachMaximalInvalidSubsequence) {
 }
 
 TEST(SplitLines, DropsOneCarriageReturnAndNoEmptyLastLine) {
-  using V = std::vector<std::string_view>;
+  using V = std::vector<std::string>;
   EXPECT_EQ(V{}, split_lines(""));
   EXPECT_EQ((V{"a", "b"}), split_lines("a\r\nb\n"));
   EXPECT_EQ((V{"a\r", "", "b"}), split_lines("a\r\r\n\nb"));
@@ -40,8 +40,19 @@ TEST(Trim, UsesUnicodeWhiteSpace) {
   EXPECT_EQ("x y", trim("\u00A0\u3000 x y\t\u2028\n"));
   EXPECT_EQ("", trim(" \u205F "));
   EXPECT_EQ("\u200Bx", trim("\u200Bx"));  // zero-width space is not White_Space
-  EXPECT_EQ((std::vector<std::string_view>{"a", "b"}), words(" a\u2003b\u00A0"));
-  EXPECT_EQ((std::vector<std::string_view>{"a", "bc"}), words("a \u00A0 bc "));
+  EXPECT_EQ((std::vector<std::string>{"a", "b"}), words(" a\u2003b\u00A0"));
+  EXPECT_EQ((std::vector<std::string>{"a", "bc"}), words("a \u00A0 bc "));
+}
+
+TEST(Text, PiecesOfATemporaryOutliveIt) {
+  // Longer than any short-string buffer, so a view would point into freed memory.
+  const std::string tail(64, 'x');
+  std::vector<std::string> pieces = words(std::string("utun0 utun1 ") + tail);
+  EXPECT_EQ((std::vector<std::string>{"utun0", "utun1", tail}), pieces);
+  pieces = split_lines(std::string("a\n") + tail + "\n");
+  EXPECT_EQ((std::vector<std::string>{"a", tail}), pieces);
+  std::string kept = trim(std::string("  ") + tail + "\u00A0");
+  EXPECT_EQ(tail, kept);
 }
 
 TEST(Lower, FullUnicodeMapping) {
