@@ -23,7 +23,8 @@ constexpr const char* kUsage =
     "         {\"id\":…,\"ok\":false,\"error\":\"…\"}, strictly in order.\n";
 
 int invoke(const medic::Context& ctx, const std::string& name, const std::string& args_text) {
-  medic::Result<medic::Json> args = medic::parse_json(args_text);
+  // The arguments sit one level inside a request: the same bound as serve.
+  medic::Result<medic::Json> args = medic::parse_json(args_text, false, medic::kMaxRequestDepth - 1);
   if (!args) {
     std::fprintf(stderr, "invalid JSON arguments: %s\n", args.error().c_str());
     return 2;

@@ -236,7 +236,7 @@ Answer dispatch(std::string_view name, const Json& args, const Context& ctx) {
 }
 
 Result<Request> parse_request(std::string_view request_line) {
-  Result<Json> parsed = parse_json(request_line);
+  Result<Json> parsed = parse_json(request_line, false, kMaxRequestDepth);
   if (!parsed) return Failure{"malformed request: " + parsed.error()};
   Json& request = *parsed;
   if (!request.is_object()) return Failure{"malformed request: not a JSON object"};

@@ -60,7 +60,11 @@ struct Request {
   Json args;
 };
 
-// Reads one request line; a malformed line gives the rejection message.
+// How deep a request may nest, the request object itself being level 1.
+inline constexpr size_t kMaxRequestDepth = 64;
+
+// Reads one request line; a malformed line (nested deeper than
+// kMaxRequestDepth among them) gives the rejection message.
 Result<Request> parse_request(std::string_view request_line);
 
 // One request line {"id","cmd","args"} in, exactly one reply line out:

@@ -119,7 +119,7 @@ bool is_half_default_route(std::string_view destination) {
 std::vector<std::string> parse_suspicious_routes(std::string_view netstat_rn) {
   std::vector<std::string> out;
   for (std::string& line : lines_nonempty(netstat_rn)) {
-    std::vector<std::string_view> parts = words(line);
+    std::vector<std::string> parts = words(line);
     if (!parts.empty() && is_half_default_route(parts.front())) out.push_back(std::move(line));
   }
   return out;
@@ -135,7 +135,7 @@ std::vector<std::string> parse_vpn_processes(std::string_view ps_pid_comm) {
 
 std::vector<std::string> parse_network_services(std::string_view listing) {
   std::vector<std::string> out;
-  std::vector<std::string_view> lines = split_lines(listing);
+  std::vector<std::string> lines = split_lines(listing);
   for (size_t i = 1; i < lines.size(); ++i) {
     std::string_view name = trim(lines[i]);
     while (!name.empty() && name.front() == '*') name.remove_prefix(1);
@@ -153,14 +153,14 @@ bool proxy_block_enabled(std::string_view getproxy) {
 }
 
 std::string proxy_hostport(std::string_view getproxy) {
-  std::string_view server, port;
+  std::string server, port;
   for (std::string_view raw : split_lines(getproxy)) {
     std::string_view line = trim(raw);
     if (starts_with(line, "Server:")) server = trim(line.substr(7));
     if (starts_with(line, "Port:")) port = trim(line.substr(5));
   }
   if (server.empty()) return "—";
-  return std::string(server) + ":" + std::string(port);
+  return server + ":" + port;
 }
 
 std::vector<std::string> service_proxies(std::string_view service,

@@ -20,60 +20,68 @@ FixResult refused(std::string_view message) { return {false, std::string(message
 
 bool present(const Arg& arg) { return arg && !arg->empty(); }
 
-FixResult reveal(const Platform&, const Arg& path) {
+FixResult reveal(const Platform& platform, const Arg& path) {
   if (!present(path)) return refused("no path");
   // A path that begins with "-" would be read as an option; "./" keeps it a path.
-  return run_capture("open", {"-R", path->front() == '-' ? "./" + *path : *path});
+  return run_capture("open", {"-R", path->front() == '-' ? "./" + *path : *path},
+                     platform.repair_timeout);
 }
 
-// As the user first; a failure of any kind asks for administrator rights.
-FixResult kill_pid(const Platform&, const Arg& arg) {
+// As the user first; administrator rights only for a process of another
+// user, and then only while it still runs what it ran when asked.
+FixResult kill_pid(const Platform& platform, const Arg& arg) {
   std::optional<std::string> pid = sanitize_pid(arg.value_or(""));
   if (!pid) return refused("invalid pid");
-  FixResult as_user = run_capture("kill", {"-9", *pid});
-  if (as_user.ok) return as_user;
-  return osascript_admin("kill -9 " + *pid);
+  FixResult as_user = run_capture("kill", {"-9", *pid}, platform.repair_timeout);
+  if (as_user.ok || !contains(as_user.detail, kNotPermitted)) return as_user;
+  std::optional<std::string> command = process_command(platform, *pid);
+  if (!command) return refused("no such process");
+  return osascript_admin(guarded_kill_shell(*pid, *command));
 }
 
 FixResult open_web(const Platform& platform, const Arg& url) {
   if (!url || !is_site_url(*url, platform.site_base_url)) return refused("url not allowed");
-  return run_capture("open", {*url});
+  return run_capture("open", {*url}, platform.repair_timeout);
 }
 
 FixResult flush_dns(const Platform&, const Arg&) {
-  return osascript_admin("dscacheutil -flushcache; killall -HUP mDNSResponder");
+  return osascript_admin(tool_path("dscacheutil") + " -flushcache; " + tool_path("killall") +
+                         " -HUP mDNSResponder");
 }
 
 FixResult firewall_on(const Platform& platform, const Arg&) {
-  // On a Mac the system root is empty and the constant path goes in bare; a
-  // simulated root comes from the environment, so it is quoted.
-  std::string tool = platform.sysroot.empty()
-                         ? std::string(kFirewallTool)
-                         : shell_single_quote(platform.system_path(kFirewallTool));
+  // On a Mac the constant path goes in bare; a simulated system root comes
+  // from the environment, so it is quoted.
+  std::string path = platform.system_path(kFirewallTool);
+  std::string tool = path == kFirewallTool ? path : shell_single_quote(path);
   return osascript_admin(tool + " --setglobalstate on");
 }
 
 FixResult gatekeeper_on(const Platform&, const Arg&) {
-  return osascript_admin("spctl --master-enable");
+  return osascript_admin(tool_path("spctl") + " --master-enable");
 }
 
-FixResult disable_agent(const Platform&, const Arg& arg) {
+// A daemon only as root and only when it is one the program has checked
+// itself; anything else in the user's own domain, as the user.
+FixResult disable_agent(const Platform& platform, const Arg& arg) {
   std::string path = arg.value_or("");
-  if (contains(path, "/LaunchDaemons/")) return bootout_or_disable("system", path, true);
-  return bootout_or_disable("gui/$(id -u)", path, false);
+  if (!names_a_daemon(path)) return bootout_or_disable(platform, user_domain(), path, false);
+  Result<std::string> checked = checked_daemon_plist(platform, path);
+  if (!checked) return refused(checked.error());
+  return bootout_or_disable(platform, "system", *checked, true);
 }
 
-FixResult open_settings(const Platform&, const Arg& url) {
+FixResult open_settings(const Platform& platform, const Arg& url) {
   if (!url || !starts_with(*url, kSettingsUrlPrefix)) return refused("url not allowed");
-  return run_capture("open", {*url});
+  return run_capture("open", {*url}, platform.repair_timeout);
 }
 
 // As the user first; a failure of any kind asks for administrator rights.
-FixResult disconnect_vpn(const Platform&, const Arg& service_id) {
+FixResult disconnect_vpn(const Platform& platform, const Arg& service_id) {
   if (!present(service_id)) return refused("no service id");
-  FixResult as_user = run_capture("scutil", {"--nc", "stop", *service_id});
+  FixResult as_user = run_capture("scutil", {"--nc", "stop", *service_id}, platform.repair_timeout);
   if (as_user.ok) return as_user;
-  return osascript_admin("scutil --nc stop " + shell_single_quote(*service_id));
+  return osascript_admin(tool_path("scutil") + " --nc stop " + shell_single_quote(*service_id));
 }
 
 struct Fix {

@@ -1,5 +1,13 @@
 #include "fixes.h"
 
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/paths.h"
 #include "core/process.h"
 #include "diagnostics.h"
 #include "logger.h"
@@ -15,20 +23,28 @@ Json FixResult::to_json() const {
   return out;
 }
 
-FixResult run_capture(std::string_view program, const std::vector<std::string>& args) {
-  RunResult r = run({std::string(program), args, std::nullopt});
+FixResult run_capture(std::string_view program, const std::vector<std::string>& args,
+                      std::optional<std::chrono::milliseconds> limit) {
+  RunResult r = run({std::string(program), args, limit});
   if (!r.started) return {false, r.start_error};
-  if (r.succeeded()) return {true, std::string(trim(decode_utf8(r.out)))};
-  return {false, std::string(trim(decode_utf8(r.err)))};
+  if (r.timed_out) return {false, std::string(kTimedOut)};
+  const bool ok = r.succeeded();
+  FixResult result{ok, trim(decode_utf8(ok ? r.out : r.err))};
+  if (ok ? r.out_cut : r.err_cut) result.detail += "\n(output cut at 16 MiB)";
+  return result;
 }
 
 std::optional<std::string> sanitize_pid(std::string_view text) {
   std::string_view digits = trim(text);
   if (digits.empty()) return std::nullopt;
+  long value = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;
+    // Past the range already: stop before the number can overflow.
+    if (value <= 99999) value = value * 10 + (c - '0');
   }
-  return std::string(digits);
+  if (value < 2 || value > 99999 || value == static_cast<long>(::getpid())) return std::nullopt;
+  return std::to_string(value);
 }
 
 std::string shell_single_quote(std::string_view text) {
@@ -54,14 +70,19 @@ std::string admin_applescript(std::string_view shell_text) {
 }
 
 FixResult osascript_admin(std::string_view shell_text) {
-  return run_capture("osascript", {"-e", admin_applescript(shell_text)});
+  return run_capture("osascript", {"-e", admin_applescript(shell_text)}, std::nullopt);
 }
+
+std::string user_domain() { return "gui/$(" + tool_path("id") + " -u)"; }
 
 namespace {
 
 // The job's "Label" from plutil's JSON form of the property list, if any.
-std::optional<std::string> plist_label(std::string_view plist_path) {
-  RunResult r = run({"plutil", {"-convert", "json", "-o", "-", std::string(plist_path)}, std::nullopt});
+std::optional<std::string> plist_label(const Platform& platform, std::string_view plist_path) {
+  std::string path(plist_path);
+  // A FIFO would hold plutil until its time limit.
+  if (!is_regular_file(path)) return std::nullopt;
+  RunResult r = run(read_only(platform, "plutil", {"-convert", "json", "-o", "-", path}));
   if (!r.succeeded()) return std::nullopt;
   Result<Json> parsed = parse_json(r.out);
   if (!parsed || !parsed->is_object()) return std::nullopt;
@@ -70,29 +91,82 @@ std::optional<std::string> plist_label(std::string_view plist_path) {
   return label->get<std::string>();
 }
 
+constexpr std::string_view kDaemonFolder = "/Library/LaunchDaemons";
+
+Failure refused_as_root(std::string_view why) {
+  return Failure{"refused as administrator: " + std::string(why)};
+}
+
 }  // namespace
 
-std::string bootout_or_disable_shell(std::string_view domain, std::string_view plist_path) {
+std::string bootout_or_disable_shell(const Platform& platform, std::string_view domain,
+                                     std::string_view plist_path) {
+  const std::string launchctl = tool_path("launchctl");
   std::string path = shell_single_quote(plist_path);
-  std::string bootout = "launchctl bootout " + std::string(domain) + " " + path;
-  std::optional<std::string> label = plist_label(plist_path);
+  std::string bootout = launchctl + " bootout " + std::string(domain) + " " + path;
+  std::optional<std::string> label = plist_label(platform, plist_path);
   if (!label) return bootout + " && echo BOOTOUT_OK";
   // The domain stays outside the quotes so that "$(id -u)" still expands.
-  return "(" + bootout + " && echo BOOTOUT_OK) || (launchctl disable " + std::string(domain) +
+  return "(" + bootout + " && echo BOOTOUT_OK) || (" + launchctl + " disable " + std::string(domain) +
          "/" + shell_single_quote(*label) + " && echo DISABLE_ONLY_OK)";
 }
 
-FixResult bootout_or_disable(std::string_view domain, std::string_view plist_path, bool as_admin) {
-  std::string text = bootout_or_disable_shell(domain, plist_path);
-  FixResult r = as_admin ? osascript_admin(text) : run_capture("sh", {"-c", text});
+FixResult bootout_or_disable(const Platform& platform, std::string_view domain,
+                             std::string_view plist_path, bool as_admin) {
+  std::string text = bootout_or_disable_shell(platform, domain, plist_path);
+  FixResult r = as_admin ? osascript_admin(text)
+                         : run_capture("sh", {"-c", text}, platform.repair_timeout);
   if (!r.ok) return r;
   if (contains(cr_to_lf(r.detail), "DISABLE_ONLY_OK")) return {true, std::string(kDisabledOnly)};
   return {true, std::string(kUnloadedNow)};
 }
 
-namespace {
+bool names_a_daemon(std::string_view path) { return contains(path, "/LaunchDaemons/"); }
 
-constexpr std::string_view kDaemonFolder = "/LaunchDaemons/";
+Result<std::string> checked_daemon_plist(const Platform& platform, std::string_view path) {
+  const std::string text(path);
+  const size_t slash = text.rfind('/');
+  if (text.find('\0') != std::string::npos || slash == std::string::npos) {
+    return refused_as_root("not a file in " + std::string(kDaemonFolder));
+  }
+  const std::string name = text.substr(slash + 1);
+  const std::string folder = slash == 0 ? "/" : text.substr(0, slash);
+  char resolved[PATH_MAX], daemons[PATH_MAX];
+  if (name.empty() || name == "." || name == ".." || !::realpath(folder.c_str(), resolved) ||
+      !::realpath(platform.system_path(kDaemonFolder).c_str(), daemons) ||
+      std::string_view(resolved) != std::string_view(daemons)) {
+    return refused_as_root("not directly in " + std::string(kDaemonFolder));
+  }
+  const std::string checked = join_path(resolved, name);
+  struct stat folder_info{}, info{};
+  if (::stat(resolved, &folder_info) != 0 || folder_info.st_uid != 0) {
+    return refused_as_root(std::string(kDaemonFolder) + " is not owned by root");
+  }
+  if (::lstat(checked.c_str(), &info) != 0) return refused_as_root(os_error_text(errno));
+  if (S_ISLNK(info.st_mode)) return refused_as_root("a symbolic link");
+  if (!S_ISREG(info.st_mode)) return refused_as_root("not a regular file");
+  if (info.st_uid != 0) return refused_as_root("not owned by root");
+  return checked;
+}
+
+std::optional<std::string> process_command(const Platform& platform, std::string_view pid) {
+  RunResult r = run(read_only(platform, "ps", {"-p", std::string(pid), "-o", "comm="}));
+  if (!r.succeeded()) return std::nullopt;
+  // As "$(…)" reads it in the root shell: without the final line feeds.
+  std::string command = decode_utf8(r.out);
+  while (!command.empty() && command.back() == '\n') command.pop_back();
+  if (command.empty()) return std::nullopt;
+  return command;
+}
+
+std::string guarded_kill_shell(std::string_view pid, std::string_view command) {
+  const std::string id(pid);
+  return "if [ \"$(" + tool_path("ps") + " -p " + id + " -o comm=)\" = " + shell_single_quote(command) +
+         " ]; then " + tool_path("kill") + " -9 " + id + "; else echo 'process " + id +
+         " has ended or now runs another program: not signalled' >&2; false; fi";
+}
+
+namespace {
 
 // One line on the stop jobs of the batch: every job OK or FAIL with its
 // detail, or the one authorisation message when the prompt was refused.
@@ -116,7 +190,7 @@ Json stop_all_vpn_and_restore(const Platform& platform, const StopAllRequest& re
   std::vector<std::string> services_left;
   int services_by_user = 0;
   for (const std::string& id : request.service_ids) {
-    if (run_capture("scutil", {"--nc", "stop", id}).ok) {
+    if (run_capture("scutil", {"--nc", "stop", id}, platform.repair_timeout).ok) {
       ++services_by_user;
     } else {
       services_left.push_back(id);
@@ -125,40 +199,55 @@ Json stop_all_vpn_and_restore(const Platform& platform, const StopAllRequest& re
 
   int agents_total = 0, agents_unloaded = 0;
   for (const std::string& path : request.daemon_paths) {
-    if (contains(path, kDaemonFolder)) continue;
+    if (names_a_daemon(path)) continue;
     ++agents_total;
-    if (run_capture("sh", {"-c", bootout_or_disable_shell("gui/$(id -u)", path)}).ok) ++agents_unloaded;
+    std::string text = bootout_or_disable_shell(platform, user_domain(), path);
+    if (run_capture("sh", {"-c", text}, platform.repair_timeout).ok) ++agents_unloaded;
   }
 
-  std::vector<std::string> pids_left;
+  // Only a process of another user goes to root, and only while it still
+  // runs the command read here: a pid that ended may have been reused.
+  struct Owned {
+    std::string pid, command;
+  };
+  std::vector<Owned> pids_left;
   int killed_by_user = 0;
   for (const std::string& entry : request.pids) {
     std::optional<std::string> pid = sanitize_pid(entry);
     if (!pid) continue;
-    if (run_capture("kill", {"-9", *pid}).ok) {
+    FixResult as_user = run_capture("kill", {"-9", *pid}, platform.repair_timeout);
+    if (as_user.ok) {
       ++killed_by_user;
-    } else {
-      pids_left.push_back(*pid);
+    } else if (contains(as_user.detail, kNotPermitted)) {
+      if (std::optional<std::string> command = process_command(platform, *pid)) {
+        pids_left.push_back({*pid, *command});
+      }
     }
   }
 
   std::vector<std::string> services = network_services(platform);
-  std::vector<RestoreStep> restore = dns_reset_steps(services);
+  std::vector<RestoreStep> restore = dns_reset_steps(platform, services);
 
   std::vector<AdminJob> jobs;
   for (const std::string& path : request.daemon_paths) {
-    if (!contains(path, kDaemonFolder)) continue;
+    if (!names_a_daemon(path)) continue;
     size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    jobs.push_back({"daemon:" + name, "Отключение демона " + name,
-                    bootout_or_disable_shell("system", path)});
+    AdminJob job{"daemon:" + name, "Отключение демона " + name, ""};
+    Result<std::string> checked = checked_daemon_plist(platform, path);
+    if (checked) {
+      job.shell = bootout_or_disable_shell(platform, "system", *checked);
+    } else {
+      job.refused = checked.error();
+    }
+    jobs.push_back(std::move(job));
   }
-  for (const std::string& pid : pids_left) {
-    jobs.push_back({"pid:" + pid, "Завершение процесса " + pid, "kill -9 " + pid});
+  for (const Owned& p : pids_left) {
+    jobs.push_back({"pid:" + p.pid, "Завершение процесса " + p.pid, guarded_kill_shell(p.pid, p.command)});
   }
   for (const std::string& id : services_left) {
     jobs.push_back({"service:" + id, "Разрыв VPN-подключения " + id,
-                    "scutil --nc stop " + shell_single_quote(id)});
+                    tool_path("scutil") + " --nc stop " + shell_single_quote(id)});
   }
   const size_t stop_count = jobs.size();
   for (AdminJob& job : build_restore_admin_jobs(platform, request.daemon_process_name)) {
@@ -212,7 +301,7 @@ Json stop_all_vpn_and_restore(const Platform& platform, const StopAllRequest& re
   append(platform, "fix", "stop_all_vpn", log);
 
   restore.insert(restore.end(), results.begin() + stop_count, results.end());
-  for (RestoreStep& s : proxy_reset_steps(services)) restore.push_back(std::move(s));
+  for (RestoreStep& s : proxy_reset_steps(platform, services)) restore.push_back(std::move(s));
   log_restore(platform, restore);
 
   Json stop = Json::object();

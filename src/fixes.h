@@ -3,6 +3,7 @@
 // jobs; and the stop-all of every VPN followed by a network restore.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "core/json.h"
 #include "core/platform.h"
+#include "core/result.h"
 
 namespace medic {
 
@@ -22,13 +24,20 @@ struct FixResult {
   bool operator==(const FixResult&) const = default;
 };
 
-// Runs the program with separate arguments (no shell, stdin /dev/null, no
-// time limit). ok only for exit status 0; detail is the trimmed standard
-// output on success, the trimmed standard error on failure (even when empty),
-// or the OS launch error text when it cannot start.
-FixResult run_capture(std::string_view program, const std::vector<std::string>& args);
+// Runs the program with separate arguments (no shell, stdin /dev/null).
+// ok only for exit status 0; detail is the trimmed standard output on
+// success, the trimmed standard error on failure (even when empty), the OS
+// launch error text when it cannot start, or "timed out" when it ran past
+// `limit` (none: no limit, for the password prompt alone). A stream cut at
+// kMaxStreamBytes says so on a last line.
+FixResult run_capture(std::string_view program, const std::vector<std::string>& args,
+                      std::optional<std::chrono::milliseconds> limit);
 
-// The trimmed text when it is ASCII digits only, else none.
+inline constexpr std::string_view kTimedOut = "timed out";
+
+// A process ID root may signal: the trimmed text is ASCII digits only, its
+// value is 2 to 99999 (the Mac's pid range, without the kernel and launchd)
+// and not this program's own. Answers the plain decimal form, or none.
 std::optional<std::string> sanitize_pid(std::string_view text);
 
 // The text as one single-quoted shell word: ' becomes '\'' inside quotes.
@@ -39,23 +48,54 @@ std::string admin_applescript(std::string_view shell_text);
 
 // Runs the shell text as root through osascript: one password prompt. A
 // refused or cancelled prompt, or a failing text, gives ok false with
-// osascript's error output.
+// osascript's error output. The prompt waits as long as the user does.
 FixResult osascript_admin(std::string_view shell_text);
 
+// The launchd domain of the logged-in user's agents, for shell text run as
+// the user: "gui/$(id -u)".
+std::string user_domain();
+
 // Shell text that unloads the launchd job at `plist_path` from `domain`
-// ("system" or "gui/$(id -u)"), falling back to disabling it by label:
+// (user_domain() or "system"), falling back to disabling it by label:
 // prints BOOTOUT_OK or DISABLE_ONLY_OK, or fails when both fail. Reads the
-// label with plutil, as the user.
-std::string bootout_or_disable_shell(std::string_view domain, std::string_view plist_path);
+// label with plutil, as the user, within the read-only time limit and only
+// from a regular file.
+std::string bootout_or_disable_shell(const Platform& platform, std::string_view domain,
+                                     std::string_view plist_path);
 
 // Runs that text (as root through osascript_admin when `as_admin`, else with
 // sh -c as the user) and answers "выгружен немедленно" or the
 // disabled-for-future-loads message; a failure unchanged.
-FixResult bootout_or_disable(std::string_view domain, std::string_view plist_path, bool as_admin);
+FixResult bootout_or_disable(const Platform& platform, std::string_view domain,
+                             std::string_view plist_path, bool as_admin);
+
+// A launch daemon's property list that root may act on: a regular file (not
+// a symbolic link) owned by root, directly in the system's LaunchDaemons
+// folder (after resolving the folder), which root owns too. A file that
+// root owns in a folder that root owns cannot be swapped by the user, so a
+// check before the prompt holds. Answers the path to act on (the resolved
+// folder and the file name) or why root will not act on it.
+Result<std::string> checked_daemon_plist(const Platform& platform, std::string_view path);
+
+// The path a caller treats as a system daemon's, which needs root.
+bool names_a_daemon(std::string_view path);
+
+// The command (`ps -p PID -o comm=`) the process runs, or none when there
+// is no such process.
+std::optional<std::string> process_command(const Platform& platform, std::string_view pid);
+
+// Shell text for root that sends SIGKILL to the process only while it still
+// runs `command`: a process ID reused by another program since it was read
+// is left alone, and the text fails saying so.
+std::string guarded_kill_shell(std::string_view pid, std::string_view command);
+
+// What the user's kill says when the process belongs to someone else: the
+// one failure that asks for administrator rights.
+inline constexpr std::string_view kNotPermitted = "Operation not permitted";
 
 // What the VPN tab asks the stop-all to stop.
 struct StopAllRequest {
-  std::vector<std::string> daemon_paths;  // launchd plists; "/LaunchDaemons/" ones need root
+  std::vector<std::string> daemon_paths;  // launchd plists; daemons (names_a_daemon) need root
   std::vector<std::string> pids;
   std::vector<std::string> service_ids;   // connection services as scutil lists them
   std::optional<std::string> daemon_process_name;

@@ -50,9 +50,9 @@ Json HealthReport::to_json() const {
 
 std::vector<ProcessInfo> parse_ps_aux(std::string_view ps_aux) {
   std::vector<ProcessInfo> rows;
-  std::vector<std::string_view> lines = split_lines(ps_aux);
+  std::vector<std::string> lines = split_lines(ps_aux);
   for (size_t i = 1; i < lines.size(); ++i) {
-    std::vector<std::string_view> columns = words(lines[i]);
+    std::vector<std::string> columns = words(lines[i]);
     if (columns.size() < 11) continue;
     std::string command(columns[10]);
     for (size_t c = 11; c < columns.size(); ++c) command += " " + std::string(columns[c]);

@@ -1,5 +1,7 @@
 #include "security.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/stat.h>
 
 #include <exception>
@@ -7,6 +9,7 @@
 #include <thread>
 
 #include "core/folders.h"
+#include "core/paths.h"
 #include "core/process.h"
 #include "core/text.h"
 #include "diagnostics.h"
@@ -32,40 +35,39 @@ std::string program_location(const Platform& platform, const std::string& progra
   return starts_with(program, "/") ? platform.system_path(program) : program;
 }
 
-// Follows symbolic links; a relative path is taken from the working folder.
-bool exists(const std::string& path) {
-  struct stat info;
-  return path.find('\0') == std::string::npos && ::stat(path.c_str(), &info) == 0;
-}
-
 // Fills in each item's program (one plutil run per item, together with the
 // `alongside` requests) and then its signature (one codesign run per
-// existing program). Returns the results of `alongside`, in order.
+// existing program). Only regular files are read: a FIFO would hold its
+// tool to the time limit. Returns the results of `alongside`, in order.
 std::vector<RunResult> read_programs(const Platform& platform, std::vector<PersistenceItem>& items,
                                      std::vector<RunRequest> alongside, int jobs) {
   std::vector<RunRequest> first;
-  for (const PersistenceItem& item : items) {
-    first.push_back(read_only(platform, "plutil", {"-convert", "json", "-o", "-", item.path}));
+  std::vector<size_t> read;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!is_regular_file(items[i].path)) continue;
+    first.push_back(read_only(platform, "plutil", {"-convert", "json", "-o", "-", items[i].path}));
+    read.push_back(i);
   }
   for (RunRequest& request : alongside) first.push_back(std::move(request));
   std::vector<RunResult> converted = run_many(first, jobs);
 
   std::vector<RunRequest> checks;
   std::vector<size_t> checked;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (converted[i].succeeded()) items[i].program = program_from_plist_json(converted[i].out);
-    if (!items[i].program) continue;
-    std::string where = program_location(platform, *items[i].program);
-    if (!exists(where)) continue;
+  for (size_t k = 0; k < read.size(); ++k) {
+    PersistenceItem& item = items[read[k]];
+    if (converted[k].succeeded()) item.program = program_from_plist_json(converted[k].out);
+    if (!item.program) continue;
+    std::string where = program_location(platform, *item.program);
+    if (!is_regular_file(where)) continue;
     checks.push_back(read_only(platform, "codesign", {"-dv", where}));
-    checked.push_back(i);
+    checked.push_back(read[k]);
   }
   std::vector<RunResult> signatures = run_many(checks, jobs);
   for (size_t k = 0; k < checked.size(); ++k) {
     // Only the exit status counts: 0 when codesign can show a signature.
     items[checked[k]].is_signed = signatures[k].succeeded();
   }
-  return std::vector<RunResult>(std::make_move_iterator(converted.begin() + items.size()),
+  return std::vector<RunResult>(std::make_move_iterator(converted.begin() + read.size()),
                                 std::make_move_iterator(converted.end()));
 }
 
@@ -111,14 +113,18 @@ std::vector<RunResult> run_audit(const Platform& platform, std::vector<Persisten
   return results;
 }
 
-std::optional<std::string> lookup_answer(const RunResult& result) {
-  if (!result.started) return std::nullopt;
-  std::string_view text = trim(stdout_text(result));
-  if (text.empty()) return std::nullopt;
-  return std::string(text);
-}
-
 }  // namespace
+
+std::optional<std::string> public_ip_from(std::string_view lookup_output) {
+  std::string text = trim(decode_utf8(lookup_output));
+  // An error page or a captive portal's HTML is not an address.
+  unsigned char address[sizeof(in6_addr)];
+  if (text.find('\0') != std::string::npos) return std::nullopt;
+  if (inet_pton(AF_INET, text.c_str(), address) == 1 || inet_pton(AF_INET6, text.c_str(), address) == 1) {
+    return text;
+  }
+  return std::nullopt;
+}
 
 Json PersistenceItem::to_json() const {
   Json out = Json::object();
@@ -164,7 +170,7 @@ std::vector<std::string> parse_listening_ports(std::string_view lsof) {
 
 std::vector<std::string> parse_vpn_network_services(std::string_view listing) {
   std::vector<std::string> out;
-  std::vector<std::string_view> lines = split_lines(listing);
+  std::vector<std::string> lines = split_lines(listing);
   for (size_t i = 1; i < lines.size(); ++i) {
     std::string folded = lower(lines[i]);
     if (contains(folded, "vpn") || contains(folded, "wireguard") || contains(folded, "tunnel")) {
@@ -210,7 +216,7 @@ SecurityReport check_security(const Platform& platform) {
   report.gatekeeper_status = std::string(trim(stdout_text(r[kGatekeeper])));
   report.firewall_status = std::string(trim(stdout_text(r[kFirewall])));
   report.dns_servers = parse_dns_servers(stdout_text(r[kDns]));
-  report.public_ip = lookup_answer(r[kLookup]);
+  report.public_ip = r[kLookup].started ? public_ip_from(r[kLookup].out) : std::nullopt;
   report.listening_ports = parse_listening_ports(stdout_text(r[kSockets]));
   report.vpn_profiles = lines_nonempty(stdout_text(r[kProfiles]));
   report.vpn_network_services = parse_vpn_network_services(stdout_text(r[kServices]));

@@ -33,7 +33,7 @@ struct SecurityReport {
   std::string gatekeeper_status;  // trimmed; "" when spctl cannot run
   std::string firewall_status;    // trimmed; "" when the firewall tool cannot run
   std::vector<std::string> dns_servers;           // sorted, no duplicates
-  std::optional<std::string> public_ip;           // trimmed answer; none when empty
+  std::optional<std::string> public_ip;           // the trimmed answer when it is an IPv4 or IPv6 address
   std::vector<std::string> listening_ports;       // lsof lines holding "LISTEN", unchanged
   std::vector<std::string> vpn_profiles;          // non-empty `scutil --nc list` lines, trimmed
   std::vector<std::string> vpn_network_services;  // service lines naming a VPN, trimmed
@@ -45,6 +45,10 @@ struct SecurityReport {
 // "Program" when it is a string, else the first of "ProgramArguments" when
 // that is a string; none for anything else, including text that is not JSON.
 std::optional<std::string> program_from_plist_json(std::string_view plutil_json);
+
+// The public-IP lookup's answer trimmed, when it is exactly one IPv4 or
+// IPv6 address; none for anything else (an error page, a portal's HTML).
+std::optional<std::string> public_ip_from(std::string_view lookup_output);
 
 // The lines of `lsof -i -P -n` that contain "LISTEN" (case-sensitive).
 std::vector<std::string> parse_listening_ports(std::string_view lsof);

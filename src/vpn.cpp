@@ -17,7 +17,7 @@ bool looks_like_service_id(std::string_view word) {
   return word.size() == 36 && dashes == 4;
 }
 
-std::vector<std::string_view> split_tabs(std::string_view line) {
+std::vector<std::string_view> split_tabs(std::string_view line MEDIC_LIFETIMEBOUND) {
   std::vector<std::string_view> fields;
   for (;;) {
     size_t tab = line.find('\t');
@@ -62,7 +62,10 @@ Json VpnScan::to_json() const {
 std::optional<VpnPsLine> vpn_ps_line(std::string_view raw) {
   VpnPsLine p;
   p.line = trim(raw);
-  if (!split_first_space(p.line, p.pid, p.command)) return std::nullopt;
+  std::optional<SpaceSplit> parts = split_first_space(p.line);
+  if (!parts) return std::nullopt;
+  p.pid = parts->before;
+  p.command = parts->after;
   p.program = last_path_piece(p.command);
   if (!matches_vpn(p.program)) return std::nullopt;
   return p;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/lifetime.h"
 #include "core/platform.h"
 
 namespace medic {
@@ -22,7 +23,9 @@ bool matches_vpn(std::string_view name);
 struct VpnPsLine {
   std::string_view line, pid, command, program;
 };
-std::optional<VpnPsLine> vpn_ps_line(std::string_view raw);
+std::optional<VpnPsLine> vpn_ps_line(std::string_view raw MEDIC_LIFETIMEBOUND);
+template <TemporaryString S>
+std::optional<VpnPsLine> vpn_ps_line(S&& raw) = delete;
 
 // One piece of VPN software found. JSON keys in declaration order.
 struct VpnTrace {

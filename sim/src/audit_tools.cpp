@@ -120,7 +120,8 @@ LsofRow lsof_row(const Json& state, const Json& entry) {
   const Json& processes = field(state, "processes");
   for (const Json& process : processes.is_array() ? processes : Json::array()) {
     if (text_of(process, "pid") != pid) continue;
-    program = std::string(medic::last_path_piece(text_of(process, "command", "?")));
+    const std::string command = text_of(process, "command", "?");
+    program = std::string(medic::last_path_piece(command));
     user = text_of(process, "user", "me");
   }
   LsofRow row{lsof_command(text_of(entry, "command", program)), pid, text_of(entry, "user", user),

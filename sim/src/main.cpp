@@ -43,7 +43,6 @@ const std::map<std::string, sim::Tool>& tools() {
       {"ps", sim::ps},
       {"systemextensionsctl", sim::systemextensionsctl},
       {"kill", sim::kill},
-      {"pkill", sim::pkill},
       {"killall", sim::killall},
       {"dscacheutil", sim::dscacheutil},
       {"route", sim::route},

@@ -4,6 +4,8 @@
 //   processes[].holds (utun names the process keeps alive),
 //   processes[].restarts (true: launchd starts it again under a new PID),
 //   processes[].job (the launchd label that owns the process),
+//   processes[].reused_by_root (what `ps -p PID -o comm=` shows root: the
+//                   pid went to another program after the user looked),
 //   launchd_jobs[] {plist ("/Library/…" or "~/Library/…"), label, loaded,
 //                   disabled, bootout_fails}, dns_stale, dns_cache_flushes,
 //   prompt ("cancel": the administrator prompt is cancelled).
@@ -92,25 +94,6 @@ ToolOutput kill(Call& call) {
     }
   }
   return out;
-}
-
-ToolOutput pkill(Call& call) {
-  std::vector<std::string> a(call.args.begin(), call.args.end());
-  // Options end at "--" or at the first word without a leading "-", as getopt reads them.
-  if (a.size() == 4 && a[2] == "--") {
-    a.erase(a.begin() + 2);
-  } else if (a.size() == 3 && medic::starts_with(a[2], "-")) {
-    return usage("pkill");
-  }
-  if (!(a.size() == 3 && a[0] == "-9" && a[1] == "-f")) return usage("pkill");
-  std::vector<std::string> matched;
-  for (const Json& p : list_of(call.state, "processes")) {
-    std::string line = text_of(p, "args", text_of(p, "command"));
-    if (medic::contains(line, a[2]) && may_signal(p, call.as_root)) matched.push_back(text_of(p, "pid"));
-  }
-  for (const std::string& pid : matched) end_process(call.state, pid);
-  call.changed = !matched.empty();
-  return {"", "", matched.empty() ? 1 : 0};
 }
 
 ToolOutput killall(Call& call) {

@@ -57,7 +57,6 @@ ToolOutput systemextensionsctl(Call& call);
 
 // Repair tools.
 ToolOutput kill(Call& call);
-ToolOutput pkill(Call& call);
 ToolOutput killall(Call& call);
 ToolOutput dscacheutil(Call& call);
 ToolOutput route(Call& call);

@@ -115,7 +115,7 @@ void every_command_answers(const std::string& fault) {
   // listing would turn into a million-byte service name per line, each
   // repaired in turn; the repairs' flood leaves the listings alone.
   const std::string repairs_flood =
-      "MEDIC_SIM_FAULT_TOOLS=osascript,dscacheutil,killall,route,pfctl,pkill,launchctl,kill,open,"
+      "MEDIC_SIM_FAULT_TOOLS=osascript,dscacheutil,killall,route,pfctl,launchctl,kill,open,"
       "plutil";
   for (size_t i = 0; i < tool_commands("").size(); ++i) {
     TempDir sim;  // a fresh Mac for each command

@@ -88,13 +88,21 @@ TEST(Injection, RepairsPassServiceNamesIdsAndTheDaemonNameWhole) {
            argv({"networksetup", "-setsocksfirewallproxystate", service, "off"}),
            argv({"scutil", "--nc", "stop", kHostile}),
            argv({"scutil", "--nc", "stop", kHostile}) + " as root",
-           argv({"pkill", "-9", "-f", "--", kHostile}) + " as root",
        }) {
     EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), expected)) << expected;
   }
+  // The daemon name is only ever compared with process names: no process
+  // has that name, so nothing is ended for it.
+  Json kill_daemon;
+  const Json answer = r.answer();
+  for (const Json& step : answer["restore"]) {
+    if (step["id"] == "kill_daemon") kill_daemon = step;
+  }
+  EXPECT_EQ(false, kill_daemon["ok"]);
+  EXPECT_EQ("no process named " + kHostile, kill_daemon["detail"]);
   // No process ID was taken from the hostile ones: nothing was killed.
   EXPECT_EQ((std::set<std::string>{"dscacheutil", "ifconfig", "killall", "networksetup", "osascript",
-                                   "pfctl", "pkill", "route", "scutil"}),
+                                   "pfctl", "ps", "route", "scutil"}),
             tools);
 }
 
@@ -242,8 +250,7 @@ TEST(Injection, FileNamesThatAreNotUtf8) {
   auto fix = run_cli_in_sim("clean", sim.path(), {"invoke", "apply_fix", to_text(args)});
   ASSERT_EQ(0, fix.exit_status) << fix.err;
   EXPECT_EQ(false, fix.answer()["ok"]);
-  EXPECT_EQ((std::vector<std::string>{argv({"plutil", "-convert", "json", "-o", "-", shown}),
-                                      argv({"launchctl", "bootout", "gui/" + std::to_string(getuid()), shown})}),
+  EXPECT_EQ((std::vector<std::string>{argv({"launchctl", "bootout", "gui/" + std::to_string(getuid()), shown})}),
             calls(sim.path()));
   EXPECT_TRUE(std::filesystem::exists(raw));
 

@@ -250,7 +250,7 @@ TEST(CheckSecurity, PropertyListsThatNameNoUsableProgram) {
   std::map<std::string, std::string> items;  // file name → "signed program"
   for (const Json& item : report["persistence_items"]) {
     EXPECT_EQ("system", item["location"]);
-    items[std::string(last_path_piece(item["path"].get<std::string>()))] =
+    items[std::string(last_path_piece(item["path"].get_ref<const std::string&>()))] =
         to_text(item["signed"]) + " " + to_text(item["program"]);
   }
   EXPECT_EQ((std::map<std::string, std::string>{
@@ -323,7 +323,7 @@ TEST(Commands, SerialAndConcurrentRunsAgree) {
 // Runs shell text on a fresh simulated Mac made from `state`.
 RunResult in_sim(const TempDir& dir, const Json& state, const std::string& shell) {
   return run({"env",
-              {"MEDIC_SIM_BIN=" + std::string(MEDIC_BINARY_DIR) + "/sim/bin",
+              {"MEDIC_SIM_BIN=" + std::string(MEDIC_SIM_BIN),
                std::string(MEDIC_SOURCE_DIR) + "/sim/run", scenario(dir, state), "--", "sh", "-c", shell},
               std::nullopt});
 }

@@ -127,6 +127,7 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
   const std::string daemon = "{root}/Library/LaunchDaemons/com.wireguard.wg-quick.plist";
   const std::string agent = "{home}/Library/LaunchAgents/com.wireguard.macos.login-item-helper.plist";
   const std::string service = "D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11";
+  const std::string wireguard_go = "/usr/local/bin/wireguard-go";
   auto cancel = [](Json& s) { s["prompt"] = "cancel"; };
   auto none = [](Json&) {};
   struct Call {
@@ -151,14 +152,31 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
        {{{"open", "-R", "/Applications/Gone.app"}, false}}, "", nullptr},
       {"reveal", "", none, false, "no path", {}, "", nullptr},
       {"kill_pid", "815\n", none, true, "", {{{"kill", "-9", "815"}, false}}, "/processes/5/pid", 901},
+      // Root's kill only for another user's process, and only while it
+      // still runs the command read before the prompt.
       {"kill_pid", " 813 ", none, true, "",
-       {{{"kill", "-9", "813"}, false}, {{"osascript", "-e", admin_applescript("kill -9 813")}, false},
+       {{{"kill", "-9", "813"}, false},
+        {{"ps", "-p", "813", "-o", "comm="}, false},
+        {{"osascript", "-e", admin_applescript(guarded_kill_shell("813", wireguard_go))}, false},
+        {{"ps", "-p", "813", "-o", "comm="}, true},
         {{"kill", "-9", "813"}, true}},
        "/processes/4/pid", 815},
       {"kill_pid", "813", cancel, false,
-       "0:" + std::to_string(admin_applescript("kill -9 813").size()) +
+       "0:" + std::to_string(admin_applescript(guarded_kill_shell("813", wireguard_go)).size()) +
            ": execution error: User canceled. (-128)",
-       {{{"kill", "-9", "813"}, false}, {{"osascript"}, false}}, "/processes/4/pid", 813},
+       {{{"kill", "-9", "813"}, false}, {{"ps", "-p", "813", "-o", "comm="}, false}, {{"osascript"}, false}},
+       "/processes/4/pid", 813},
+      {"kill_pid", "813", [](Json& s) { s["processes"][4]["reused_by_root"] = "/bin/zsh"; }, false,
+       "0:" + std::to_string(admin_applescript(guarded_kill_shell("813", wireguard_go)).size()) +
+           ": execution error: process 813 has ended or now runs another program: not signalled (1)",
+       {{{"kill", "-9", "813"}, false},
+        {{"ps", "-p", "813", "-o", "comm="}, false},
+        {{"osascript"}, false},
+        {{"ps", "-p", "813", "-o", "comm="}, true}},
+       "/processes/4/pid", 813},
+      // A pid that is gone is not tried again as root: it may be reused.
+      {"kill_pid", "4242", none, false, "kill: 4242: No such process", {{{"kill", "-9", "4242"}, false}}, "",
+       nullptr},
       {"kill_pid", "-1", none, false, "invalid pid", {}, "", nullptr},
       {"open_web", site, none, true, "", {{{"open", site}, false}}, "", nullptr},
       {"open_web", site + "/uk/medic/privacy", none, true, "",

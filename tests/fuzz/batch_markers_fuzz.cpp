@@ -1,5 +1,6 @@
 // The administrator batch's marker reader: one step per job, whatever the
-// output holds, and never an empty detail.
+// output holds, never an empty detail, and no job judged without its own
+// token-bearing markers.
 #include <string>
 
 #include "fuzz_check.h"
@@ -13,11 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 {"utun_destroy:utun10", "b", ""},
                                 {"pid:1", "c", ""},
                                 {std::string(output.substr(0, 8)), "d", ""}};
-  std::vector<RestoreStep> steps = read_batch_output(jobs, output);
+  const std::string token = "0123abcd";
+  std::vector<RestoreStep> steps = read_batch_output(jobs, output, token);
   FUZZ_CHECK(steps.size() == jobs.size());
+  const bool has_token = output.find(token) != std::string_view::npos;
   for (size_t i = 0; i < steps.size(); ++i) {
     FUZZ_CHECK(steps[i].id == jobs[i].id);
     FUZZ_CHECK(!steps[i].detail.empty());
+    FUZZ_CHECK(has_token || (!steps[i].ok && steps[i].detail == kMarkerNotFound));
   }
   return 0;
 }

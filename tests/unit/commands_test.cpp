@@ -81,5 +81,22 @@ TEST(HandleRequest, OneReplyPerLineEvenWhenMalformed) {
   }
 }
 
+TEST(HandleRequest, NestingDeeperThanTheLimitIsMalformed) {
+  test::TempDir home;
+  const Platform platform = test::platform_with_home(home.path());
+  const Context ctx{platform};
+  // The request object is level 1, its arguments level 2.
+  auto request = [](size_t depth) {
+    return R"({"id":5,"cmd":"app_version","args":{"x":)" + std::string(depth - 2, '[') +
+           std::string(depth - 2, ']') + "}}";
+  };
+  EXPECT_EQ(R"({"id":5,"ok":true,"value":"1.0.0"})", handle_request(request(kMaxRequestDepth), ctx));
+  EXPECT_EQ(R"({"id":5,"ok":false,"error":"malformed request: nested deeper than 64 levels"})",
+            handle_request(request(kMaxRequestDepth + 1), ctx));
+  // Too deep even to read its id: answered all the same, with a null id.
+  EXPECT_EQ(R"({"id":null,"ok":false,"error":"malformed request: nested deeper than 64 levels"})",
+            handle_request(request(200000), ctx));
+}
+
 }  // namespace
 }  // namespace medic

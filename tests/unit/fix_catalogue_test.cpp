@@ -27,7 +27,7 @@ class StubTools {
   explicit StubTools(const Stubs& stubs) {
     EXPECT_TRUE(make_dirs(dir_.file("bin")).has_value());
     EXPECT_TRUE(make_dirs(dir_.file("calls")).has_value());
-    for (const char* name : {"open", "kill", "osascript", "scutil", "plutil", "launchctl"}) {
+    for (const char* name : {"open", "kill", "osascript", "scutil", "plutil", "launchctl", "ps"}) {
       add(name, "exit 0");
     }
     for (const auto& [name, body] : stubs) add(name, body);
@@ -98,10 +98,18 @@ TEST(IsSiteUrl, TheBaseThenASeparatorOrNothing) {
 }
 
 TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
-  const std::string fail = "echo 'kill: 4242: Operation not permitted' >&2; exit 1";
+  const std::string fail = "echo \"kill: $2: Operation not permitted\" >&2; exit 1";
+  const std::string gone = "echo \"kill: $2: No such process\" >&2; exit 1";
   const std::string cancel = "echo '0:43: execution error: User canceled. (-128)' >&2; exit 1";
-  const std::string daemon = "/Library/LaunchDaemons/com.wireguard.wg-quick.plist";
-  const std::string agent = "/Users/me/Library/LaunchAgents/it's an agent.plist";
+  const std::string vpnd = "echo /usr/local/bin/vpnd";
+  test::TempDir root;
+  const std::string daemon = root.path() + "/Library/LaunchDaemons/com.wireguard.wg-quick.plist";
+  ASSERT_TRUE(make_dirs(root.path() + "/Library/LaunchDaemons").has_value());
+  ASSERT_TRUE(write_file(daemon, {"<plist/>"}).has_value());
+  const std::string elsewhere = "/Users/me/Downloads/LaunchDaemons/com.security.agent.plist";
+  const std::string agent = root.path() + "/Users/me/Library/LaunchAgents/it's an agent.plist";
+  ASSERT_TRUE(make_dirs(root.path() + "/Users/me/Library/LaunchAgents").has_value());
+  ASSERT_TRUE(write_file(agent, {"<plist/>"}).has_value());
   const std::string uid = std::to_string(getuid());
   const std::string odd = "-R 'q' \"d\"\nÜber $(x)";
   struct Case {
@@ -122,15 +130,24 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
        "The file /nope does not exist.", {{"open", "-R", "/nope"}}},
       {"reveal", "", {}, false, "no path", {}},
       {"reveal", std::nullopt, {}, false, "no path", {}},
-      // kill_pid: as the user, then as root only when that fails
+      // kill_pid: as the user; as root only for another user's process,
+      // and only while it still runs the command read before the prompt
       {"kill_pid", " 4242\n", {}, true, "", {{"kill", "-9", "4242"}}},
-      {"kill_pid", "0042", {{"kill", fail}, {"osascript", "echo root"}}, true, "root",
-       {{"kill", "-9", "0042"}, {"osascript", "-e", admin("kill -9 0042")}}},
-      {"kill_pid", "4242", {{"kill", fail}, {"osascript", cancel}}, false,
+      {"kill_pid", "0042", {{"kill", fail}, {"ps", vpnd}, {"osascript", "echo root"}}, true, "root",
+       {{"kill", "-9", "42"}, {"ps", "-p", "42", "-o", "comm="},
+        {"osascript", "-e", admin_applescript(guarded_kill_shell("42", "/usr/local/bin/vpnd"))}}},
+      {"kill_pid", "4242", {{"kill", fail}, {"ps", vpnd}, {"osascript", cancel}}, false,
        "0:43: execution error: User canceled. (-128)",
-       {{"kill", "-9", "4242"}, {"osascript", "-e", admin("kill -9 4242")}}},
+       {{"kill", "-9", "4242"}, {"ps", "-p", "4242", "-o", "comm="},
+        {"osascript", "-e", admin_applescript(guarded_kill_shell("4242", "/usr/local/bin/vpnd"))}}},
+      // A stale pid is not retried as root, where it could be anyone's now.
+      {"kill_pid", "4242", {{"kill", gone}}, false, "kill: 4242: No such process", {{"kill", "-9", "4242"}}},
+      {"kill_pid", "4242", {{"kill", fail}, {"ps", "exit 1"}}, false, "no such process",
+       {{"kill", "-9", "4242"}, {"ps", "-p", "4242", "-o", "comm="}}},
       {"kill_pid", "42a", {}, false, "invalid pid", {}},
       {"kill_pid", "-1", {}, false, "invalid pid", {}},
+      {"kill_pid", "1", {}, false, "invalid pid", {}},
+      {"kill_pid", "4294967295", {}, false, "invalid pid", {}},
       {"kill_pid", "4 2", {}, false, "invalid pid", {}},
       {"kill_pid", "٤٢", {}, false, "invalid pid", {}},
       {"kill_pid", "", {}, false, "invalid pid", {}},
@@ -162,14 +179,17 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
          admin("'/tmp/sim \\\"it'\\\\''s\\\"/usr/libexec/ApplicationFirewall/socketfilterfw' "
                "--setglobalstate on")}},
        "/tmp/sim \"it's\""},
-      // disable_agent: a daemon as root, anything else as the user
+      // disable_agent: a checked daemon as root, anything else as the user
       {"disable_agent", daemon, {{"plutil", "echo '{\"Label\":\"com.wireguard.wg-quick\"}'"}, {"osascript", "echo BOOTOUT_OK"}},
        true, "выгружен немедленно",
        {{"plutil", "-convert", "json", "-o", "-", daemon},
         {"osascript", "-e",
          admin("(launchctl bootout system '" + daemon +
                "' && echo BOOTOUT_OK) || (launchctl disable system/'com.wireguard.wg-quick' && echo "
-               "DISABLE_ONLY_OK)")}}},
+               "DISABLE_ONLY_OK)")}},
+       root.path()},
+      {"disable_agent", elsewhere, {}, false, "refused as administrator: not directly in /Library/LaunchDaemons",
+       {}, root.path()},
       {"disable_agent", agent,
        {{"plutil", "echo '{\"Label\":\"com.x\"}'"},
         {"launchctl", "[ \"$1\" = disable ] || { echo 'Boot-out failed: 5: Input/output error' >&2; exit 5; }"}},
@@ -181,8 +201,7 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
         {"launchctl", "disable", "gui/" + uid + "/com.x"}}},
       {"disable_agent", std::nullopt,
        {{"plutil", "exit 1"}, {"launchctl", "echo 'Boot-out failed: 5: Input/output error' >&2; exit 5"}},
-       false, "Boot-out failed: 5: Input/output error",
-       {{"plutil", "-convert", "json", "-o", "-", ""}, {"launchctl", "bootout", "gui/" + uid, ""}}},
+       false, "Boot-out failed: 5: Input/output error", {{"launchctl", "bootout", "gui/" + uid, ""}}},
       // disconnect_vpn: as the user, then as root with the id quoted
       {"disconnect_vpn", "D1B3A1A6", {}, true, "", {{"scutil", "--nc", "stop", "D1B3A1A6"}}},
       {"disconnect_vpn", "it's VPN", {{"scutil", "echo 'No service' >&2; exit 1"}}, true, "",

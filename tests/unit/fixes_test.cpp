@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/paths.h"
+#include "core/process.h"
 #include "core/text.h"
 #include "support.h"
 
@@ -12,6 +15,8 @@ namespace medic {
 void PrintTo(const FixResult& r, std::ostream* os) { *os << "{" << r.ok << ", \"" << r.detail << "\"}"; }
 
 namespace {
+
+using namespace std::chrono_literals;
 
 TEST(RunCapture, SuccessIsExitZeroAndTextIsTrimmed) {
   struct Case {
@@ -25,24 +30,40 @@ TEST(RunCapture, SuccessIsExitZeroAndTextIsTrimmed) {
       {"echo ' boom ' >&2; exit 3", {false, "boom"}},
       {"printf 'a\\377b'", {true, "a\xEF\xBF\xBD" "b"}},
       {"kill -9 $$", {false, ""}},
+      {"echo partial; sleep 30", {false, "timed out"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    EXPECT_EQ(c.expected, run_capture("sh", {"-c", c.script}));
+    EXPECT_EQ(c.expected, run_capture("sh", {"-c", c.script}, 2000ms));
   }
   EXPECT_EQ((FixResult{false, "No such file or directory (os error 2)"}),
-            run_capture("no-such-tool-korvel", {}));
+            run_capture("no-such-tool-korvel", {}, 2000ms));
+  // The OS would cut the argument at the NUL: nothing starts.
+  EXPECT_EQ((FixResult{false, "an argument holds a NUL byte"}),
+            run_capture("sh", {"-c", std::string("echo a\0; touch x", 15)}, 2000ms));
 }
 
-TEST(SanitizePid, DigitsOnly) {
+TEST(RunCapture, SaysWhenItsOutputWasCut) {
+  FixResult r = run_capture("sh", {"-c", "head -c 17000000 /dev/zero | tr '\\0' x"}, std::nullopt);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(kMaxStreamBytes + std::string("\n(output cut at 16 MiB)").size(), r.detail.size());
+  EXPECT_TRUE(r.detail.ends_with("x\n(output cut at 16 MiB)"));
+}
+
+TEST(SanitizePid, DecimalInThePidRangeAndNotOurOwn) {
   struct Case {
-    const char* text;
+    std::string text;
     std::optional<std::string> pid;
   };
   const Case cases[] = {
-      {"4242", "4242"},   {" 4242\n", "4242"}, {"007", "007"},   {"", std::nullopt},
-      {"   ", std::nullopt}, {"42 42", std::nullopt}, {"+1", std::nullopt}, {"-1", std::nullopt},
-      {"42a", std::nullopt}, {"٤٢", std::nullopt}, {"\u00A012\u3000", "12"},
+      {"4242", "4242"},   {" 4242\n", "4242"}, {"007", "7"},    {"\u00A012\u3000", "12"},
+      {"2", "2"},         {"99999", "99999"},  {"", std::nullopt}, {"   ", std::nullopt},
+      {"42 42", std::nullopt}, {"+1", std::nullopt}, {"-1", std::nullopt}, {"42a", std::nullopt},
+      {"٤٢", std::nullopt},
+      // The kernel, launchd, past the range, and what macOS kill would read as -1.
+      {"0", std::nullopt}, {"1", std::nullopt}, {"00001", std::nullopt}, {"100000", std::nullopt},
+      {"4294967295", std::nullopt}, {"99999999999999999999999999", std::nullopt},
+      {std::to_string(::getpid()), std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(c.pid, sanitize_pid(c.text)) << c.text;
 }
@@ -52,7 +73,7 @@ TEST(ShellSingleQuote, OneWordWhateverTheText) {
   EXPECT_EQ("''", shell_single_quote(""));
   // Whatever the text, sh reads it back as exactly that one word.
   for (const std::string text : {"it's", "a \"b\" $(touch x) `y` ; | & \\ \n -z", "''", "\xFF"}) {
-    FixResult r = run_capture("sh", {"-c", "printf %s " + shell_single_quote(text) + "; echo ."});
+    FixResult r = run_capture("sh", {"-c", "printf %s " + shell_single_quote(text) + "; echo ."}, std::nullopt);
     EXPECT_EQ(decode_utf8(text) + ".", r.detail);
   }
 }
@@ -70,14 +91,68 @@ TEST(BootoutOrDisableShell, WithAndWithoutALabel) {
                           "*) echo 'bad plist' >&2; exit 1;; esac\n"})
                   .has_value());
   ASSERT_EQ(0, ::chmod(dir.file("plutil").c_str(), 0755));
+  const std::string labelled = dir.file("labelled it's.plist"), other = dir.file("other.plist");
+  ASSERT_TRUE(write_file(labelled, {"x"}).has_value());
+  ASSERT_TRUE(write_file(other, {"x"}).has_value());
+  ASSERT_EQ(0, ::mkfifo(dir.file("labelled-fifo.plist").c_str(), 0644));
   std::string old_path = getenv("PATH");
   setenv("PATH", (dir.path() + ":" + old_path).c_str(), 1);
-  EXPECT_EQ("(launchctl bootout gui/$(id -u) '/L/labelled it'\\''s.plist' && echo BOOTOUT_OK) || "
+  Platform platform = test::platform_with_home(dir.path());
+  EXPECT_EQ("(launchctl bootout gui/$(id -u) " + shell_single_quote(labelled) + " && echo BOOTOUT_OK) || "
             "(launchctl disable gui/$(id -u)/'com.x'\\''y' && echo DISABLE_ONLY_OK)",
-            bootout_or_disable_shell("gui/$(id -u)", "/L/labelled it's.plist"));
-  EXPECT_EQ("launchctl bootout system '/L/other.plist' && echo BOOTOUT_OK",
-            bootout_or_disable_shell("system", "/L/other.plist"));
+            bootout_or_disable_shell(platform, user_domain(), labelled));
+  EXPECT_EQ("launchctl bootout system '" + other + "' && echo BOOTOUT_OK",
+            bootout_or_disable_shell(platform, "system", other));
+  // Only a regular file is read: a FIFO would hold plutil until its time limit.
+  EXPECT_EQ("launchctl bootout system '" + dir.file("labelled-fifo.plist") + "' && echo BOOTOUT_OK",
+            bootout_or_disable_shell(platform, "system", dir.file("labelled-fifo.plist")));
   setenv("PATH", old_path.c_str(), 1);
+}
+
+TEST(CheckedDaemonPlist, OnlyRootOwnedRegularFilesDirectlyInTheFolder) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to own and give away files";
+  test::TempDir root, home;
+  Platform platform = test::platform_with_home(home.path());
+  platform.sysroot = root.path();
+  const std::string daemons = root.file("Library/LaunchDaemons");
+  ASSERT_TRUE(make_dirs(daemons + "/sub").has_value());
+  ASSERT_TRUE(make_dirs(home.file("Downloads/LaunchDaemons")).has_value());
+  for (const std::string& file : {daemons + "/good.plist", daemons + "/sub/deep.plist",
+                                  daemons + "/theirs.plist", home.file("Downloads/LaunchDaemons/x.plist")}) {
+    ASSERT_TRUE(write_file(file, {"<plist/>"}).has_value());
+  }
+  ASSERT_EQ(0, ::chown((daemons + "/theirs.plist").c_str(), 1, 1));
+  ASSERT_EQ(0, ::symlink((daemons + "/good.plist").c_str(), (daemons + "/link.plist").c_str()));
+  ASSERT_EQ(0, ::mkfifo((daemons + "/fifo.plist").c_str(), 0644));
+  ASSERT_EQ(0, ::symlink(daemons.c_str(), root.file("daemons-link").c_str()));
+
+  const std::string refused = "refused as administrator: ";
+  struct Case {
+    std::string path;
+    std::string answer;  // the path to act on, or the refusal
+  };
+  const Case cases[] = {
+      {daemons + "/good.plist", daemons + "/good.plist"},
+      // The folder is resolved; the file keeps its name.
+      {root.file("daemons-link/good.plist"), daemons + "/good.plist"},
+      {daemons + "/sub/../good.plist", daemons + "/good.plist"},
+      {home.file("Downloads/LaunchDaemons/x.plist"), refused + "not directly in /Library/LaunchDaemons"},
+      {daemons + "/sub/deep.plist", refused + "not directly in /Library/LaunchDaemons"},
+      {daemons + "/../LaunchDaemons2/x.plist", refused + "not directly in /Library/LaunchDaemons"},
+      {daemons + "/", refused + "not directly in /Library/LaunchDaemons"},
+      {daemons + "/..", refused + "not directly in /Library/LaunchDaemons"},
+      {"x.plist", refused + "not a file in /Library/LaunchDaemons"},
+      {daemons + "/link.plist", refused + "a symbolic link"},
+      {daemons + "/fifo.plist", refused + "not a regular file"},
+      {daemons + "/theirs.plist", refused + "not owned by root"},
+      {daemons + "/missing.plist", refused + "No such file or directory (os error 2)"},
+      {daemons + std::string("/good.plist\0x", 13), refused + "not a file in /Library/LaunchDaemons"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Result<std::string> checked = checked_daemon_plist(platform, c.path);
+    EXPECT_EQ(c.answer, checked ? *checked : checked.error());
+  }
 }
 
 }  // namespace

@@ -19,6 +19,27 @@ namespace {
 using test::read_fixture;
 using Strings = std::vector<std::string>;
 
+TEST(PublicIpFrom, OnlyOneAddress) {
+  struct Case {
+    std::string answer;
+    std::optional<std::string> ip;
+  };
+  const Case cases[] = {
+      {"203.0.113.7\n", "203.0.113.7"},
+      {" 2001:db8::1 \r\n", "2001:db8::1"},
+      {"::ffff:198.51.100.23", "::ffff:198.51.100.23"},
+      {"", std::nullopt},
+      {"<html><title>Hotel Wi-Fi</title></html>", std::nullopt},
+      {"203.0.113.7 203.0.113.8", std::nullopt},
+      {"203.0.113", std::nullopt},
+      {"203.0.113.256", std::nullopt},
+      {"fe80::1%en0", std::nullopt},
+      {std::string("203.0.113.7\0evil", 16), std::nullopt},
+      {"\xff" "203.0.113.7", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.ip, public_ip_from(c.answer)) << c.answer;
+}
+
 TEST(ProgramFromPlistJson, ProgramThenFirstArgument) {
   struct Case {
     std::string json;  // plutil -convert json output
