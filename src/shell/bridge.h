@@ -18,7 +18,9 @@ inline constexpr std::string_view kStartAddress = "medic://app/index.html";
 // Script-message handler names the page posts to (see bridge.js).
 inline constexpr std::string_view kCommandChannel = "medic";
 inline constexpr std::string_view kShellChannel = "medicShell";
-inline constexpr std::string_view kTestChannel = "medicTest";
+#ifdef MEDIC_TEST_HOOKS
+inline constexpr std::string_view kTestChannel = "medicTest";  // test builds only
+#endif
 
 // True for addresses of the embedded document ("medic://app/…"); every
 // other navigation is refused.

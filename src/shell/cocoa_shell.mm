@@ -107,6 +107,7 @@ class CocoaShell final : public Shell {
                              forMainFrameOnly:YES]];
     [content addScriptMessageHandler:delegate_ name:ns(kCommandChannel)];
     [content addScriptMessageHandler:delegate_ name:ns(kShellChannel)];
+#ifdef MEDIC_TEST_HOOKS
     if (!config.test_script.empty()) {
       [content addUserScript:[[WKUserScript alloc]
                                  initWithSource:ns(config.test_script)
@@ -114,6 +115,7 @@ class CocoaShell final : public Shell {
                                forMainFrameOnly:YES]];
       [content addScriptMessageHandler:delegate_ name:ns(kTestChannel)];
     }
+#endif
     if (config.developer_tools) {
       [web.preferences setValue:@YES forKey:@"developerExtrasEnabled"];
     }
@@ -170,7 +172,9 @@ class CocoaShell final : public Shell {
       if (on_request_) on_request_(text);
     } else if (name == kShellChannel) {
       on_shell_message(text);
-    } else if (name == kTestChannel) {
+    }
+#ifdef MEDIC_TEST_HOOKS
+    if (name == kTestChannel) {
       if (text.rfind("exit ", 0) == 0) {
         exit_status_ = std::atoi(text.c_str() + 5);
         [window_ close];
@@ -179,6 +183,7 @@ class CocoaShell final : public Shell {
         std::fflush(stdout);
       }
     }
+#endif
   }
 
  private:

@@ -69,11 +69,13 @@ class GtkShell final : public Shell {
     add_script(content, bridge_script(), WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
     listen(content, kCommandChannel, G_CALLBACK(on_command_message));
     listen(content, kShellChannel, G_CALLBACK(on_shell_message));
+#ifdef MEDIC_TEST_HOOKS
     if (!config.test_script.empty()) {
       add_script(content, config.test_script, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
       listen(content, kTestChannel, G_CALLBACK(on_test_message));
       g_timeout_add(kTickMs, on_tick, this);
     }
+#endif
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                          "user-content-manager", content, nullptr));
@@ -241,6 +243,7 @@ class GtkShell final : public Shell {
     gtk_widget_destroy(GTK_WIDGET(dialog));
   }
 
+#ifdef MEDIC_TEST_HOOKS
   // Test builds: "exit N" closes the window with status N; "ticks" prints
   // how often the main loop ran a 5 ms timer since the last "ticks" and its
   // longest gap; anything else is printed as it is.
@@ -275,6 +278,8 @@ class GtkShell final : public Shell {
     return G_SOURCE_CONTINUE;
   }
 
+#endif
+
   static gboolean on_stop_signal(gpointer self) {
     static_cast<GtkShell*>(self)->close(0);
     return G_SOURCE_CONTINUE;
@@ -293,10 +298,12 @@ class GtkShell final : public Shell {
   WebKitWebView* view_ = nullptr;
   int exit_status_ = 0;
   gint64 last_reload_us_ = 0;
+#ifdef MEDIC_TEST_HOOKS
   static constexpr guint kTickMs = 5;
   long long ticks_ = 0;
   gint64 last_tick_us_ = 0;
   gint64 longest_gap_us_ = 0;
+#endif
 };
 
 }  // namespace

@@ -23,9 +23,11 @@ struct WindowConfig {
   bool resizable = true;
   bool centered = true;
   bool developer_tools = false;  // the web inspector; debug builds only
+#ifdef MEDIC_TEST_HOOKS
   // Test builds only: a script run in the page after each load, which may
-  // post lines to the "medicTest" channel ("exit N" ends the program with N).
+  // post lines to the test channel ("exit N" ends the program with N).
   std::string test_script;
+#endif
 };
 
 class Shell {
