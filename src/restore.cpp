@@ -67,7 +67,7 @@ std::vector<RestoreStep> read_batch_output(const std::vector<AdminJob>& jobs, st
   const std::string output = cr_to_lf(raw);
   const std::string_view text(output);
   std::vector<RestoreStep> steps;
-  size_t from = 0;  // where the previous job's end marker ended
+  size_t from = 0;  // just after the previous job's end-marker prefix
   for (size_t i = 0; i < jobs.size(); ++i) {
     const AdminJob& job = jobs[i];
     RestoreStep s{job.id, job.label, false, std::string(kMarkerNotFound)};
