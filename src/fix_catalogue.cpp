@@ -30,7 +30,7 @@ FixResult reveal(const Platform& platform, const Arg& path) {
 // As the user first; administrator rights only for a process of another
 // user, and then only while it still runs what it ran when asked.
 FixResult kill_pid(const Platform& platform, const Arg& arg) {
-  std::optional<std::string> pid = sanitize_pid(arg.value_or(""));
+  std::optional<std::string> pid = sanitize_pid(arg.value_or(""), platform.own_pid);
   if (!pid) return refused("invalid pid");
   FixResult as_user = run_capture("kill", {"-9", *pid}, platform.repair_timeout);
   if (as_user.ok || !contains(as_user.detail, kNotPermitted)) return as_user;

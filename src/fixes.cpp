@@ -34,7 +34,7 @@ FixResult run_capture(std::string_view program, const std::vector<std::string>& 
   return result;
 }
 
-std::optional<std::string> sanitize_pid(std::string_view text) {
+std::optional<std::string> sanitize_pid(std::string_view text, int own_pid) {
   std::string_view digits = trim(text);
   if (digits.empty()) return std::nullopt;
   long value = 0;
@@ -43,7 +43,7 @@ std::optional<std::string> sanitize_pid(std::string_view text) {
     // Past the range already: stop before the number can overflow.
     if (value <= 99999) value = value * 10 + (c - '0');
   }
-  if (value < 2 || value > 99999 || value == static_cast<long>(::getpid())) return std::nullopt;
+  if (value < 2 || value > 99999 || value == own_pid) return std::nullopt;
   return std::to_string(value);
 }
 
@@ -213,7 +213,7 @@ Json stop_all_vpn_and_restore(const Platform& platform, const StopAllRequest& re
   std::vector<Owned> pids_left;
   int killed_by_user = 0;
   for (const std::string& entry : request.pids) {
-    std::optional<std::string> pid = sanitize_pid(entry);
+    std::optional<std::string> pid = sanitize_pid(entry, platform.own_pid);
     if (!pid) continue;
     FixResult as_user = run_capture("kill", {"-9", *pid}, platform.repair_timeout);
     if (as_user.ok) {

@@ -37,8 +37,8 @@ inline constexpr std::string_view kTimedOut = "timed out";
 
 // A process ID root may signal: the trimmed text is ASCII digits only, its
 // value is 2 to 99999 (the Mac's pid range, without the kernel and launchd)
-// and not this program's own. Answers the plain decimal form, or none.
-std::optional<std::string> sanitize_pid(std::string_view text);
+// and not `own_pid`, this program's. Answers the plain decimal form, or none.
+std::optional<std::string> sanitize_pid(std::string_view text, int own_pid);
 
 // The text as one single-quoted shell word: ' becomes '\'' inside quotes.
 std::string shell_single_quote(std::string_view text);

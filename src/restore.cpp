@@ -158,7 +158,7 @@ AdminJob kill_daemon_job(const Platform& platform, const std::string& name) {
   for (const std::string& line : split_lines(stdout_text(listing))) {
     std::optional<SpaceSplit> parts = split_first_space(trim(line));
     if (!parts || last_path_piece(parts->after) != name) continue;
-    std::optional<std::string> pid = sanitize_pid(parts->before);
+    std::optional<std::string> pid = sanitize_pid(parts->before, platform.own_pid);
     if (!pid) continue;
     kills.push_back("{ " + guarded_kill_shell(*pid, parts->after) + " ; } || s=1");
   }

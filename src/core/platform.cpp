@@ -1,5 +1,7 @@
 #include "core/platform.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "core/paths.h"
@@ -14,12 +16,12 @@
 namespace medic {
 namespace {
 
-int positive_int(const char* name, int fallback) {
+int positive_int(const char* name, int fallback, long most = 10000) {
   const char* text = std::getenv(name);
   if (!text || !*text) return fallback;
   char* end = nullptr;
   long value = std::strtol(text, &end, 10);
-  if (*end != '\0' || value < 1 || value > 10000) return fallback;
+  if (*end != '\0' || value < 1 || value > most) return fallback;
   return static_cast<int>(value);
 }
 
@@ -83,6 +85,9 @@ Platform Platform::from_environment() {
 #ifndef MEDIC_DISTRIBUTION
   if (const char* root = std::getenv("KORVEL_MEDIC_SYSROOT")) p.sysroot = root;
   while (!p.sysroot.empty() && p.sysroot.back() == '/') p.sysroot.pop_back();
+  p.own_pid = positive_int("KORVEL_MEDIC_SIM_PID", static_cast<int>(::getpid()), 99999);
+#else
+  p.own_pid = static_cast<int>(::getpid());
 #endif
   p.home = find_home_folder();
   p.jobs = positive_int("KORVEL_MEDIC_JOBS", kDefaultJobs);

@@ -21,6 +21,10 @@ struct Platform {
   // live in a folder. Empty on a real Mac; absent from distributable builds.
   std::string sysroot;
 #endif
+  // This program's process ID, which no repair may signal. The simulated
+  // Mac has pids of its own, so it names the program's there
+  // (KORVEL_MEDIC_SIM_PID; absent from distributable builds).
+  int own_pid = 0;
   std::optional<std::string> home;  // HOME, else the user database; none when neither says
   int jobs = kDefaultJobs;          // read-only tool runs at once (KORVEL_MEDIC_JOBS)
   std::chrono::seconds tool_timeout{kDefaultToolTimeoutSeconds};  // KORVEL_MEDIC_TOOL_TIMEOUT

@@ -45,12 +45,12 @@ Json steps_by_id(const Json& steps) {
 }
 
 TEST(RootTargets, ProcessIds) {
-  const std::string own = "the program's own";
   struct Case {
     std::string pid;
     std::string detail;               // of apply_fix kill_pid
     std::vector<std::string> calls;   // kill and ps, by either path
     std::function<void(Json&)> patch = [](Json&) {};
+    std::vector<std::string> env = {};
   };
   const std::string guard_813 = guarded_kill_shell("813", "/usr/local/bin/wireguard-go");
   const std::vector<Case> cases = {
@@ -63,6 +63,7 @@ TEST(RootTargets, ProcessIds) {
       {"0x10", "invalid pid", {}},
       {"8e2", "invalid pid", {}},
       {kHostile, "invalid pid", {}},
+      {"813", "invalid pid", {}, [](Json&) {}, {"KORVEL_MEDIC_SIM_PID=813"}},  // the program's own
       // Gone: the user's kill says so and root is never asked.
       {"4242", "kill: 4242: No such process", {"kill -9 4242"}},
       // The user's own process: no root.
@@ -80,14 +81,15 @@ TEST(RootTargets, ProcessIds) {
     TempDir dir, fix_sim, stop_sim;
     std::string scenario = test::patched_scenario("active-vpn", dir.path(), c.patch);
     auto fix = run_cli_in_sim(scenario, fix_sim.path(),
-                              {"invoke", "apply_fix", to_text(Json{{"fixId", "kill_pid"}, {"arg", c.pid}})});
+                              {"invoke", "apply_fix", to_text(Json{{"fixId", "kill_pid"}, {"arg", c.pid}})}, c.env);
     ASSERT_EQ(0, fix.exit_status) << fix.err;
     EXPECT_EQ(c.detail, fix.answer()["detail"]);
     EXPECT_EQ(c.calls, calls_of(fix_sim.path(), {"kill", "ps"}));
 
     // The stop-all takes the same path for its process IDs.
     Json args = {{"daemonPaths", Json::array()}, {"pids", {c.pid}}, {"serviceIds", Json::array()}};
-    auto stop = run_cli_in_sim(scenario, stop_sim.path(), {"invoke", "stop_all_vpn_and_restore", to_text(args)});
+    auto stop = run_cli_in_sim(scenario, stop_sim.path(), {"invoke", "stop_all_vpn_and_restore", to_text(args)},
+                               c.env);
     ASSERT_EQ(0, stop.exit_status) << stop.err;
     EXPECT_EQ(c.calls, calls_of(stop_sim.path(), {"kill", "ps"}));
   }

@@ -52,6 +52,8 @@ Platform platform_with_home(const std::string& home) {
   Platform p = Platform::from_environment();
   p.home = home;
   p.sysroot.clear();
+  // Not this test's real pid, which could be any of the pids the tests use.
+  p.own_pid = 1;
   return p;
 }
 

@@ -38,7 +38,8 @@ class FileSizeLimit {
   void (*saved_handler_)(int);
 };
 
-// A platform whose home is a fresh folder and whose tools are the real PATH.
+// A platform whose home is a fresh folder and whose tools are the real PATH;
+// the program's own pid is launchd's, so that no test pid is ever it.
 Platform platform_with_home(const std::string& home);
 
 struct CliRun {

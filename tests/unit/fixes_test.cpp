@@ -63,9 +63,9 @@ TEST(SanitizePid, DecimalInThePidRangeAndNotOurOwn) {
       // The kernel, launchd, past the range, and what macOS kill would read as -1.
       {"0", std::nullopt}, {"1", std::nullopt}, {"00001", std::nullopt}, {"100000", std::nullopt},
       {"4294967295", std::nullopt}, {"99999999999999999999999999", std::nullopt},
-      {std::to_string(::getpid()), std::nullopt},
+      {"777", std::nullopt}, {"0777", std::nullopt},  // the program's own
   };
-  for (const Case& c : cases) EXPECT_EQ(c.pid, sanitize_pid(c.text)) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(c.pid, sanitize_pid(c.text, 777)) << c.text;
 }
 
 TEST(ShellSingleQuote, OneWordWhateverTheText) {
