@@ -1,8 +1,6 @@
 #include "health.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 #include "core/folders.h"
 #include "core/process.h"
@@ -16,14 +14,8 @@ constexpr size_t kTopRows = 10;
 constexpr const char* kLoginItemsScript =
     "tell application \"System Events\" to get the name of every login item";
 
-// The whole text read as a decimal number; anything else (and NaN, which
-// would break the ordering) counts as 0.
-double share(const std::string& text) {
-  double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || std::isnan(value)) return 0;
-  return value;
-}
+// The whole text read as a decimal number; anything else counts as 0.
+double share(const std::string& text) { return parse_decimal(text).value_or(0); }
 
 }  // namespace
 

@@ -81,10 +81,18 @@ std::vector<RunResult> run_audit(const Platform& platform, std::vector<Persisten
     (void)read_programs(platform, items, {}, 1);
     return run_many(tools, 1);
   }
+  // Joined on every way out: the thread writes into `answer`. (std::jthread
+  // would do this, but older libc++, as on macOS 10.13, lacks it.)
+  struct JoinedThread {
+    std::thread thread;
+    ~JoinedThread() {
+      if (thread.joinable()) thread.join();
+    }
+  };
   RunResult answer;
-  std::jthread lookup_thread;
+  JoinedThread lookup_thread;
   try {
-    lookup_thread = std::jthread([&answer, &request = tools[lookup]] {
+    lookup_thread.thread = std::thread([&answer, &request = tools[lookup]] {
       try {
         answer = run(request);
       } catch (const std::exception&) {
@@ -94,7 +102,7 @@ std::vector<RunResult> run_audit(const Platform& platform, std::vector<Persisten
   } catch (const std::system_error&) {
     // No thread to be had: the lookup runs with the others.
   }
-  bool apart = lookup_thread.joinable();
+  bool apart = lookup_thread.thread.joinable();
   std::vector<RunRequest> alongside;
   std::vector<size_t> which;
   for (size_t i = 0; i < tools.size(); ++i) {
@@ -107,7 +115,7 @@ std::vector<RunResult> run_audit(const Platform& platform, std::vector<Persisten
   std::vector<RunResult> results(tools.size());
   for (size_t k = 0; k < which.size(); ++k) results[which[k]] = std::move(done[k]);
   if (apart) {
-    lookup_thread.join();
+    lookup_thread.thread.join();
     results[lookup] = std::move(answer);
   }
   return results;

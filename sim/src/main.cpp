@@ -5,6 +5,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -165,9 +168,14 @@ int setup(const std::string& scenario_path, const std::string& dir) {
     return fail("cannot lay out the scenario's files");
   }
   char self[4096];
+#ifdef __APPLE__
+  uint32_t size = sizeof self;
+  if (_NSGetExecutablePath(self, &size) != 0) return fail("cannot find myself");
+#else
   ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return fail("cannot find myself");
   self[n] = 0;
+#endif
   std::string firewall = root + "/usr/libexec/ApplicationFirewall/socketfilterfw";
   ::unlink(firewall.c_str());
   if (::symlink(self, firewall.c_str()) != 0) return fail("cannot link the firewall tool");

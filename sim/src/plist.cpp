@@ -1,8 +1,10 @@
 #include "plist.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/json.h"
 #include "core/text.h"
@@ -237,10 +239,13 @@ class Reader {
       out = nullptr;
       return true;
     }
-    double value = 0;
     if (!t.empty() && t[0] == '+') t.erase(0, 1);
-    auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (t.empty() || error != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) {
+    // strtod, not floating-point from_chars, which Apple's libc++ lacks before
+    // macOS 13.3; the fakes never set a locale, so the decimal mark is ".".
+    char* end = nullptr;
+    errno = 0;
+    double value = t.empty() || t[0] == ' ' ? 0 : std::strtod(t.c_str(), &end);
+    if (t.empty() || t[0] == ' ' || errno == ERANGE || end != t.c_str() + t.size() || !std::isfinite(value)) {
       return fail("Encountered misformatted real on line " + where);
     }
     out = value;

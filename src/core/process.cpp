@@ -68,6 +68,22 @@ void record_status(int status, RunResult& result) {
   }
 }
 
+// A pipe whose ends do not leak into children. Linux sets close-on-exec
+// atomically; macOS has no pipe2, so its ends are marked after the fact and
+// every spawn starts with POSIX_SPAWN_CLOEXEC_DEFAULT, which closes in the
+// child whatever the file actions do not name, however a concurrent spawn
+// races with the marking.
+int cloexec_pipe(int fds[2]) {
+#ifdef __APPLE__
+  if (::pipe(fds) != 0) return -1;
+  ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+  return 0;
+#else
+  return ::pipe2(fds, O_CLOEXEC);
+#endif
+}
+
 bool holds_nul(const RunRequest& request) {
   if (request.program.find('\0') != std::string::npos) return true;
   for (const std::string& arg : request.args) {
@@ -83,11 +99,11 @@ std::unique_ptr<Child> start(const RunRequest& request, size_t index, RunResult&
     return nullptr;
   }
   int out_pipe[2], err_pipe[2];
-  if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
+  if (cloexec_pipe(out_pipe) != 0) {
     result.start_error = os_error_text(errno);
     return nullptr;
   }
-  if (::pipe2(err_pipe, O_CLOEXEC) != 0) {
+  if (cloexec_pipe(err_pipe) != 0) {
     result.start_error = os_error_text(errno);
     ::close(out_pipe[0]);
     ::close(out_pipe[1]);
@@ -110,8 +126,11 @@ std::unique_ptr<Child> start(const RunRequest& request, size_t index, RunResult&
   posix_spawnattr_setsigmask(&attr, &empty);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                      POSIX_SPAWN_SETSIGDEF);
+  short flags = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+#ifdef __APPLE__
+  flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
+#endif
+  posix_spawnattr_setflags(&attr, flags);
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(request.program.c_str()));

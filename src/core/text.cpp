@@ -245,6 +245,38 @@ bool is_letter_or_digit(char32_t c) {
   }
 }
 
+std::optional<double> parse_decimal(std::string_view text) {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) i = 1;
+  // Up to 18 significant digits exactly in an integer, the rest only scale.
+  unsigned long long digits = 0;
+  int significant = 0, scale = 0, count = 0;
+  bool mark = false;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= '0' && c <= '9') {
+      ++count;
+      if (significant < 18) {
+        digits = digits * 10 + static_cast<unsigned>(c - '0');
+        if (digits) ++significant;
+        if (mark) --scale;
+      } else if (!mark) {
+        ++scale;
+      }
+    } else if ((c == '.' || c == ',') && !mark) {
+      mark = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count == 0) return std::nullopt;
+  double value = static_cast<double>(digits);
+  for (; scale > 0; --scale) value *= 10;
+  for (; scale < 0; ++scale) value /= 10;
+  return negative ? -value : value;
+}
+
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }

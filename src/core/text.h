@@ -67,6 +67,13 @@ char32_t next_code_point(std::string_view text, size_t& pos);
 // Appends the UTF-8 form of c.
 void append_utf8(std::string& out, char32_t c);
 
+// A decimal number as a tool prints it in any locale: an optional "-", then
+// digits with at most one "." or "," among them (ps prints "12,5" under a
+// Russian locale). None for anything else: exponents, "inf", "nan", spaces.
+// It does not depend on the C locale, unlike strtod, and needs no
+// floating-point from_chars, which Apple's libc++ lacks before macOS 13.3.
+std::optional<double> parse_decimal(std::string_view text);
+
 bool starts_with(std::string_view text, std::string_view prefix);
 bool ends_with(std::string_view text, std::string_view suffix);
 bool contains(std::string_view text, std::string_view part);

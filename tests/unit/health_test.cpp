@@ -67,12 +67,13 @@ TEST(TopProcesses, RanksStablyAndKeepsTen) {
   EXPECT_EQ((Strings{"25", "24", "23", "22", "21", "20", "19", "18", "17", "16"}),
             pids(top_processes(rows, true)));
 
-  // A share that is not a number counts as 0: after every positive one.
+  // A share that is not a number counts as 0: after every positive one. A
+  // decimal comma is how ps prints under a Russian locale.
   std::string odd = std::string(kHeader) + row("1", "n/a", "0.5") + row("2", "0.0", "nan") +
                     row("3", "0.1", "1e1") + row("4", "12,5", "0.7") + row("5", "-1.0", "0.6");
   rows = parse_ps_aux(odd);
-  EXPECT_EQ((Strings{"3", "1", "2", "4", "5"}), pids(top_processes(rows, false)));
-  EXPECT_EQ((Strings{"3", "4", "5", "1", "2"}), pids(top_processes(rows, true)));
+  EXPECT_EQ((Strings{"4", "3", "1", "2", "5"}), pids(top_processes(rows, false)));
+  EXPECT_EQ((Strings{"4", "5", "1", "2", "3"}), pids(top_processes(rows, true)));
   EXPECT_EQ(Strings{}, pids(top_processes({}, false)));
 }
 

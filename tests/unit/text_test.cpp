@@ -36,6 +36,28 @@ TEST(SplitLines, DropsOneCarriageReturnAndNoEmptyLastLine) {
   EXPECT_EQ((V{"a\r", "", "b"}), split_lines("a\r\r\n\nb"));
 }
 
+TEST(ParseDecimal, PointOrCommaAndNothingElse) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"95.8", 95.8}, {"0.0", 0.0},  {"12,5", 12.5}, {"7", 7.0},      {"-1.5", -1.5}, {".5", 0.5},
+      {"3.", 3.0},    {"0.05", 0.05}, {"100000000000000000000", 1e20},
+      {"", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt}, {"1e1", std::nullopt},
+      {"nan", std::nullopt}, {"inf", std::nullopt}, {"1.2.3", std::nullopt}, {"1,2.3", std::nullopt},
+      {" 1", std::nullopt}, {"+1", std::nullopt}, {"0x10", std::nullopt}, {"٣", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::optional<double> got = parse_decimal(c.text);
+    ASSERT_EQ(c.value.has_value(), got.has_value());
+    if (c.value) {
+      EXPECT_DOUBLE_EQ(*c.value, *got);
+    }
+  }
+}
+
 TEST(Trim, UsesUnicodeWhiteSpace) {
   EXPECT_EQ("x y", trim("\u00A0\u3000 x y\t\u2028\n"));
   EXPECT_EQ("", trim(" \u205F "));
