@@ -160,6 +160,14 @@ int run_app() {
   const Platform platform = Platform::from_environment();
   const Context ctx{platform};
   WindowConfig config = main_window_config();
+#ifndef MEDIC_DISTRIBUTION
+  // Development: the document from Vite's server (ui/: npm run dev).
+  if (const char* address = std::getenv("KORVEL_MEDIC_DEV_SERVER"); address && *address) {
+    Result<DocumentSource> document = dev_server_document(address);
+    if (!document) return fail_to_start(document.error());
+    config.document = *document;
+  }
+#endif
 #ifdef MEDIC_TEST_HOOKS
   if (const char* path = std::getenv("KORVEL_MEDIC_TEST_SCRIPT"); path && *path) {
     Result<std::string> script = read_file(path);

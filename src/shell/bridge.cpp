@@ -2,9 +2,8 @@
 
 namespace medic {
 
-bool is_own_address(std::string_view address) {
-  constexpr std::string_view kRoot = "medic://app/";
-  return address.substr(0, kRoot.size()) == kRoot;
+bool is_own_address(std::string_view address, std::string_view root) {
+  return !root.empty() && address.substr(0, root.size()) == root;
 }
 
 std::string reply_script(std::string_view reply_line) {

@@ -13,6 +13,7 @@ namespace medic {
 
 // The document lives under its own scheme and nowhere else.
 inline constexpr std::string_view kScheme = "medic";
+inline constexpr std::string_view kDocumentRoot = "medic://app/";
 inline constexpr std::string_view kStartAddress = "medic://app/index.html";
 
 // Script-message handler names the page posts to (see bridge.js).
@@ -22,9 +23,10 @@ inline constexpr std::string_view kShellChannel = "medicShell";
 inline constexpr std::string_view kTestChannel = "medicTest";  // test builds only
 #endif
 
-// True for addresses of the embedded document ("medic://app/…"); every
-// other navigation is refused.
-bool is_own_address(std::string_view address);
+// True for addresses of the document under `root` (the embedded one's
+// "medic://app/…" unless a development server is named); every other
+// navigation is refused.
+bool is_own_address(std::string_view address, std::string_view root = kDocumentRoot);
 
 // The JavaScript that hands one reply line to the page: the reply travels
 // as a JSON string literal that bridge.js parses.

@@ -1,13 +1,16 @@
-// The window on macOS: AppKit and WKWebView. Mirrors gtk_shell.cpp piece by
-// piece (platform work only; the protocol pieces live in bridge.cpp and
-// assets.cpp). Built with ARC.
+// The window on macOS: AppKit and WKWebView, on macOS 10.13 and later.
+// Platform work only: what the window does on every platform lives in
+// behaviour.cpp, the protocol in bridge.cpp and assets.cpp. Built with ARC.
 #import <Cocoa/Cocoa.h>
 #import <WebKit/WebKit.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "core/text.h"
 #include "shell/bridge.h"
 #include "shell/shell.h"
 
@@ -17,13 +20,23 @@ class CocoaShell;
 
 namespace {
 
+// Never nil: bytes that are not UTF-8 become U+FFFD first. (NSString gives
+// nil for them, and nil as a title or in a dictionary literal throws.)
 NSString* ns(std::string_view text) {
-  return [[NSString alloc] initWithBytes:text.data()
-                                  length:text.size()
-                                encoding:NSUTF8StringEncoding];
+  std::string valid = medic::decode_utf8(text);
+  NSString* string = [[NSString alloc] initWithBytes:valid.data()
+                                              length:valid.size()
+                                            encoding:NSUTF8StringEncoding];
+  return string ? string : @"";
 }
 
-std::string utf8(NSString* text) { return text ? std::string(text.UTF8String) : std::string(); }
+// Never crashes: nil gives "", and what UTF8String cannot convert (a lone
+// surrogate) is replaced rather than returned as NULL.
+std::string utf8(NSString* text) {
+  if (!text) return {};
+  NSData* data = [text dataUsingEncoding:NSUTF8StringEncoding allowLossyConversion:YES];
+  return data ? std::string(static_cast<const char*>(data.bytes), data.length) : std::string();
+}
 
 }  // namespace
 
@@ -36,7 +49,7 @@ std::string utf8(NSString* text) { return text ? std::string(text.UTF8String) : 
 - (void)webView:(WKWebView*)webView startURLSchemeTask:(id<WKURLSchemeTask>)task {
   NSURL* url = task.request.URL;
   medic::ServedFile file;
-  if (medic::is_own_address(utf8(url.absoluteString))) {
+  if (url && medic::is_own_address(utf8(url.absoluteString))) {
     file = medic::serve_asset(self.assets, utf8(url.path));
   } else {
     file = {404, "text/plain", "not found"};
@@ -46,10 +59,11 @@ std::string utf8(NSString* text) { return text ? std::string(text.UTF8String) : 
     @"Content-Length" : [NSString stringWithFormat:@"%zu", file.body.size()],
     @"Cache-Control" : @"no-store",
   };
-  NSHTTPURLResponse* response = [[NSHTTPURLResponse alloc] initWithURL:url
-                                                            statusCode:file.status
-                                                           HTTPVersion:@"HTTP/1.1"
-                                                          headerFields:headers];
+  NSHTTPURLResponse* response = [[NSHTTPURLResponse alloc]
+       initWithURL:url ? url : [NSURL URLWithString:ns(medic::kStartAddress)]
+        statusCode:file.status
+       HTTPVersion:@"HTTP/1.1"
+      headerFields:headers];
   [task didReceiveResponse:response];
   [task didReceiveData:[NSData dataWithBytes:file.body.data() length:file.body.size()]];
   [task didFinish];
@@ -61,7 +75,8 @@ std::string utf8(NSString* text) { return text ? std::string(text.UTF8String) : 
 @end
 
 // Receives the page's messages, refuses navigation elsewhere and new
-// windows, and ends the event loop with its one window.
+// windows, and ends the event loop with its one window. `shell` is cleared
+// when the shell goes, so no callback reaches a destroyed one.
 @interface MedicDelegate : NSObject <NSApplicationDelegate, NSWindowDelegate,
                                      WKScriptMessageHandler, WKNavigationDelegate, WKUIDelegate>
 @property(nonatomic) medic::CocoaShell* shell;
@@ -71,6 +86,15 @@ namespace medic {
 
 class CocoaShell final : public Shell {
  public:
+  ~CocoaShell() override {
+    delegate_.shell = nullptr;
+    for (NSString* channel in channels_) [content_ removeScriptMessageHandlerForName:channel];
+    view_.navigationDelegate = nil;
+    view_.UIDelegate = nil;
+    window_.delegate = nil;
+    for (dispatch_source_t source : sources_) dispatch_source_cancel(source);
+  }
+
   void set_request_handler(std::function<void(std::string request)> handler) override {
     on_request_ = std::move(handler);
   }
@@ -91,29 +115,32 @@ class CocoaShell final : public Shell {
     app_ = [NSApplication sharedApplication];
     if (!app_) return Failure{"cannot start the application"};
     [app_ setActivationPolicy:NSApplicationActivationPolicyRegular];
+    document_ = config.document;
     delegate_ = [MedicDelegate new];
     delegate_.shell = this;
     app_.delegate = delegate_;
     install_default_menu(config.title);
+    NSWindow.allowsAutomaticWindowTabbing = NO;
 
     scheme_handler_ = [MedicSchemeHandler new];
     scheme_handler_.assets = assets;
     WKWebViewConfiguration* web = [WKWebViewConfiguration new];
     [web setURLSchemeHandler:scheme_handler_ forURLScheme:ns(kScheme)];
-    WKUserContentController* content = web.userContentController;
-    [content addUserScript:[[WKUserScript alloc]
-                               initWithSource:ns(bridge_script())
-                                injectionTime:WKUserScriptInjectionTimeAtDocumentStart
-                             forMainFrameOnly:YES]];
-    [content addScriptMessageHandler:delegate_ name:ns(kCommandChannel)];
-    [content addScriptMessageHandler:delegate_ name:ns(kShellChannel)];
+    content_ = web.userContentController;
+    [content_ addUserScript:[[WKUserScript alloc]
+                                initWithSource:ns(bridge_script())
+                                 injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                              forMainFrameOnly:YES]];
+    listen(kCommandChannel);
+    listen(kShellChannel);
 #ifdef MEDIC_TEST_HOOKS
     if (!config.test_script.empty()) {
-      [content addUserScript:[[WKUserScript alloc]
-                                 initWithSource:ns(config.test_script)
-                                  injectionTime:WKUserScriptInjectionTimeAtDocumentEnd
-                               forMainFrameOnly:YES]];
-      [content addScriptMessageHandler:delegate_ name:ns(kTestChannel)];
+      [content_ addUserScript:[[WKUserScript alloc]
+                                  initWithSource:ns(config.test_script)
+                                   injectionTime:WKUserScriptInjectionTimeAtDocumentEnd
+                                forMainFrameOnly:YES]];
+      listen(kTestChannel);
+      start_ticks();
     }
 #endif
     if (config.developer_tools) {
@@ -138,13 +165,25 @@ class CocoaShell final : public Shell {
     window_.contentView = view_;
     if (config.centered) [window_ center];
 
-    [view_ loadRequest:[NSURLRequest requestWithURL:[NSURL URLWithString:ns(kStartAddress)]]];
+    load_start();
     [window_ makeKeyAndOrderFront:nil];
+    [window_ makeFirstResponder:view_];  // keys reach the page
     [app_ activateIgnoringOtherApps:YES];
     return {};
   }
 
   int run() override {
+    // An ordinary end on Ctrl+C or a polite kill, as if the window closed.
+    for (int number : {SIGINT, SIGTERM}) {
+      std::signal(number, SIG_IGN);
+      dispatch_source_t source =
+          dispatch_source_create(DISPATCH_SOURCE_TYPE_SIGNAL, number, 0, dispatch_get_main_queue());
+      dispatch_source_set_event_handler(source, ^{
+        close(0);
+      });
+      dispatch_resume(source);
+      sources_.push_back(source);
+    }
     [app_ run];
     return exit_status_;
   }
@@ -165,6 +204,18 @@ class CocoaShell final : public Shell {
     [app_ postEvent:wake atStart:YES];
   }
 
+  void close(int status) {
+    exit_status_ = status;
+    [window_ close];
+  }
+
+  // Only the main frame of the document may speak to the back end.
+  bool is_own_frame(WKFrameInfo* frame) const {
+    return frame.isMainFrame && is_own_address(utf8(frame.request.URL.absoluteString), document_.root);
+  }
+
+  bool is_own(NSURL* url) const { return url && is_own_address(utf8(url.absoluteString), document_.root); }
+
   void on_message(NSString* channel, NSString* body) {
     std::string name = utf8(channel);
     std::string text = utf8(body);
@@ -174,19 +225,28 @@ class CocoaShell final : public Shell {
       on_shell_message(text);
     }
 #ifdef MEDIC_TEST_HOOKS
-    if (name == kTestChannel) {
-      if (text.rfind("exit ", 0) == 0) {
-        exit_status_ = std::atoi(text.c_str() + 5);
-        [window_ close];
-      } else {
-        std::printf("%s\n", text.c_str());
-        std::fflush(stdout);
-      }
-    }
+    if (name == kTestChannel) on_test_message(text);
 #endif
   }
 
+  void on_page_process_ended() {
+    bool reload = reload_policy_.should_reload(ReloadPolicy::Clock::now());
+    std::fprintf(stderr, "%s\n", page_ended_message(reload).c_str());
+    if (reload) load_start();
+  }
+
  private:
+  void listen(std::string_view channel) {
+    NSString* name = ns(channel);
+    [content_ addScriptMessageHandler:delegate_ name:name];
+    [channels_ addObject:name];
+  }
+
+  void load_start() {
+    NSURL* start = [NSURL URLWithString:ns(document_.start)];
+    if (start) [view_ loadRequest:[NSURLRequest requestWithURL:start]];
+  }
+
   void on_shell_message(const std::string& text) {
     Json id;
     Result<ShellRequest> request = parse_shell_request(text, id);
@@ -203,35 +263,72 @@ class CocoaShell final : public Shell {
     }
   }
 
-  // Yes first (the default button, Return); No answers Escape. The answer
-  // is the label of the pressed button.
+  // AppKit puts the default button first (rightmost, Return) and the
+  // cancel button after it (Escape). The message is the alert's main text.
   void show_dialog(const ShellRequest& request) {
     NSAlert* alert = [NSAlert new];
-    alert.messageText = ns(request.title);
-    alert.informativeText = ns(request.message);
-    alert.alertStyle = request.kind == "error"     ? NSAlertStyleCritical
-                       : request.kind == "warning" ? NSAlertStyleWarning
-                                                   : NSAlertStyleInformational;
-    [alert addButtonWithTitle:@"Yes"];
-    [alert addButtonWithTitle:@"No"].keyEquivalent = @"\033";
+    alert.messageText = ns(request.message);
+    alert.window.title = ns(request.title);
+    DialogStyle style = dialog_style(request.kind);
+    alert.alertStyle = style == DialogStyle::error     ? NSAlertStyleCritical
+                       : style == DialogStyle::warning ? NSAlertStyleWarning
+                                                       : NSAlertStyleInformational;
+    [alert addButtonWithTitle:ns(kDialogYes)];
+    [alert addButtonWithTitle:ns(kDialogNo)].keyEquivalent = @"\033";
     Json id = request.id;
+    __weak MedicDelegate* delegate = delegate_;
     [alert beginSheetModalForWindow:window_
                   completionHandler:^(NSModalResponse response) {
-                    send_reply(value_reply(
-                        id, response == NSAlertFirstButtonReturn ? "Yes" : "No"));
+                    CocoaShell* shell = delegate.shell;
+                    if (shell) shell->send_reply(dialog_reply(id, response == NSAlertFirstButtonReturn));
                   }];
   }
 
-  // The standard menus an application is expected to have: Quit, the edit
-  // commands (copy and paste in the page need them) and the window commands.
+#ifdef MEDIC_TEST_HOOKS
+  void on_test_message(const std::string& text) {
+    TestLine line = read_test_line(text);
+    if (line.kind == TestLine::Kind::exit) {
+      close(line.status);
+      return;
+    }
+    std::string shown = line.kind == TestLine::Kind::ticks ? ticks_.report_and_reset() : line.text;
+    std::printf("%s\n", shown.c_str());
+    std::fflush(stdout);
+  }
+
+  void start_ticks() {
+    dispatch_source_t timer = dispatch_source_create(DISPATCH_SOURCE_TYPE_TIMER, 0, 0, dispatch_get_main_queue());
+    const int64_t interval = int64_t{TickCounter::kIntervalMs} * NSEC_PER_MSEC;
+    dispatch_source_set_timer(timer, dispatch_time(DISPATCH_TIME_NOW, interval), interval, 0);
+    dispatch_source_set_event_handler(timer, ^{
+      ticks_.tick(std::chrono::steady_clock::now());
+    });
+    dispatch_resume(timer);
+    sources_.push_back(timer);
+  }
+#endif
+
+  // The menus an application is expected to have: the application menu,
+  // the edit commands (copy and paste in the page need them) and the
+  // window commands.
   void install_default_menu(const std::string& title) {
+    NSString* name = ns(title);
     NSMenu* bar = [NSMenu new];
     NSMenu* app_menu = [NSMenu new];
-    [app_menu addItemWithTitle:[@"Hide " stringByAppendingString:ns(title)]
+    [app_menu addItemWithTitle:[@"About " stringByAppendingString:name]
+                        action:@selector(orderFrontStandardAboutPanel:)
+                 keyEquivalent:@""];
+    [app_menu addItem:[NSMenuItem separatorItem]];
+    [app_menu addItemWithTitle:[@"Hide " stringByAppendingString:name]
                         action:@selector(hide:)
                  keyEquivalent:@"h"];
+    NSMenuItem* hide_others = [app_menu addItemWithTitle:@"Hide Others"
+                                                  action:@selector(hideOtherApplications:)
+                                           keyEquivalent:@"h"];
+    hide_others.keyEquivalentModifierMask = NSEventModifierFlagCommand | NSEventModifierFlagOption;
+    [app_menu addItemWithTitle:@"Show All" action:@selector(unhideAllApplications:) keyEquivalent:@""];
     [app_menu addItem:[NSMenuItem separatorItem]];
-    [app_menu addItemWithTitle:[@"Quit " stringByAppendingString:ns(title)]
+    [app_menu addItemWithTitle:[@"Quit " stringByAppendingString:name]
                         action:@selector(terminate:)
                  keyEquivalent:@"q"];
     NSMenu* edit = [[NSMenu alloc] initWithTitle:@"Edit"];
@@ -244,7 +341,10 @@ class CocoaShell final : public Shell {
     [edit addItemWithTitle:@"Select All" action:@selector(selectAll:) keyEquivalent:@"a"];
     NSMenu* window = [[NSMenu alloc] initWithTitle:@"Window"];
     [window addItemWithTitle:@"Minimize" action:@selector(performMiniaturize:) keyEquivalent:@"m"];
+    [window addItemWithTitle:@"Zoom" action:@selector(performZoom:) keyEquivalent:@""];
     [window addItemWithTitle:@"Close" action:@selector(performClose:) keyEquivalent:@"w"];
+    [window addItem:[NSMenuItem separatorItem]];
+    [window addItemWithTitle:@"Bring All to Front" action:@selector(arrangeInFront:) keyEquivalent:@""];
     for (NSMenu* menu in @[ app_menu, edit, window ]) {
       NSMenuItem* item = [NSMenuItem new];
       item.submenu = menu;
@@ -255,12 +355,20 @@ class CocoaShell final : public Shell {
   }
 
   std::function<void(std::string)> on_request_;
+  DocumentSource document_;
+  ReloadPolicy reload_policy_;
   NSApplication* app_ = nil;
   MedicDelegate* delegate_ = nil;
   MedicSchemeHandler* scheme_handler_ = nil;
+  WKUserContentController* content_ = nil;
+  NSMutableArray<NSString*>* channels_ = [NSMutableArray new];
+  std::vector<dispatch_source_t> sources_;  // signals, test ticks
   NSWindow* window_ = nil;
   WKWebView* view_ = nil;
   int exit_status_ = 0;
+#ifdef MEDIC_TEST_HOOKS
+  TickCounter ticks_;
+#endif
 };
 
 std::unique_ptr<Shell> make_shell() { return std::make_unique<CocoaShell>(); }
@@ -269,26 +377,41 @@ std::unique_ptr<Shell> make_shell() { return std::make_unique<CocoaShell>(); }
 
 @implementation MedicDelegate
 - (void)windowWillClose:(NSNotification*)notification {
-  self.shell->stop_loop();
+  if (self.shell) self.shell->stop_loop();
 }
 
 - (NSApplicationTerminateReply)applicationShouldTerminate:(NSApplication*)sender {
-  self.shell->stop_loop();  // Quit: the same ordinary end as closing the window
+  // Log out, restart and shut down ask every application to quit: let them.
+  NSAppleEventDescriptor* event = [[NSAppleEventManager sharedAppleEventManager] currentAppleEvent];
+  if (event && [event attributeDescriptorForKeyword:kAEQuitReason]) return NSTerminateNow;
+  if (self.shell) self.shell->stop_loop();  // Quit: the same ordinary end as closing the window
   return NSTerminateCancel;
+}
+
+- (void)applicationWillTerminate:(NSNotification*)notification {
+  // A system quit: a command may still run on the worker thread, so leave
+  // without running static destructors under it. Files are written as they go.
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+- (BOOL)applicationSupportsSecureRestorableState:(NSApplication*)app {
+  return YES;
 }
 
 - (void)userContentController:(WKUserContentController*)controller
       didReceiveScriptMessage:(WKScriptMessage*)message {
-  if ([message.body isKindOfClass:[NSString class]]) {
-    self.shell->on_message(message.name, (NSString*)message.body);
-  }
+  medic::CocoaShell* shell = self.shell;
+  if (!shell || ![message.body isKindOfClass:[NSString class]]) return;
+  if (!shell->is_own_frame(message.frameInfo)) return;
+  shell->on_message(message.name, (NSString*)message.body);
 }
 
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationAction:(WKNavigationAction*)action
                     decisionHandler:(void (^)(WKNavigationActionPolicy))decide {
-  bool own = action.targetFrame != nil &&
-             medic::is_own_address(utf8(action.request.URL.absoluteString));
+  medic::CocoaShell* shell = self.shell;
+  bool own = shell && action.targetFrame != nil && shell->is_own(action.request.URL);
   decide(own ? WKNavigationActionPolicyAllow : WKNavigationActionPolicyCancel);
 }
 
@@ -300,6 +423,6 @@ std::unique_ptr<Shell> make_shell() { return std::make_unique<CocoaShell>(); }
 }
 
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
-  [webView reload];
+  if (self.shell) self.shell->on_page_process_ended();
 }
 @end

@@ -56,6 +56,7 @@ class GtkShell final : public Shell {
     }
     g_set_application_name(config.title.c_str());
     assets_ = assets;
+    document_ = config.document;
 
     WebKitWebContext* context = webkit_web_context_get_default();
     std::string scheme(kScheme);
@@ -73,7 +74,7 @@ class GtkShell final : public Shell {
     if (!config.test_script.empty()) {
       add_script(content, config.test_script, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
       listen(content, kTestChannel, G_CALLBACK(on_test_message));
-      g_timeout_add(kTickMs, on_tick, this);
+      g_timeout_add(TickCounter::kIntervalMs, on_tick, this);
     }
 #endif
 
@@ -100,7 +101,7 @@ class GtkShell final : public Shell {
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "destroy", G_CALLBACK(on_window_destroyed), this);
 
-    webkit_web_view_load_uri(view_, std::string(kStartAddress).c_str());
+    webkit_web_view_load_uri(view_, document_.start.c_str());
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
     return {};
@@ -162,7 +163,7 @@ class GtkShell final : public Shell {
   }
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                   WebKitPolicyDecisionType type, gpointer) {
+                                   WebKitPolicyDecisionType type, gpointer self) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
       webkit_policy_decision_ignore(decision);
       return TRUE;
@@ -171,23 +172,17 @@ class GtkShell final : public Shell {
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* address = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (address && is_own_address(address)) return FALSE;
+    if (address && is_own_address(address, static_cast<GtkShell*>(self)->document_.root)) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
 
-  // A crashed page is reloaded, but not over and over: a page that keeps
-  // crashing stays blank rather than spinning.
   static gboolean on_page_process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason,
                                         gpointer self) {
     auto* shell = static_cast<GtkShell*>(self);
-    gint64 now = g_get_monotonic_time();
-    bool again = shell->last_reload_us_ != 0 && now - shell->last_reload_us_ < 10 * G_USEC_PER_SEC;
-    std::fprintf(stderr, "korvel-vpn-medic: the page's process ended%s\n",
-                 again ? " again; not reloading" : "; reloading the document");
-    if (again) return TRUE;
-    shell->last_reload_us_ = now;
-    webkit_web_view_load_uri(view, std::string(kStartAddress).c_str());
+    bool reload = shell->reload_policy_.should_reload(ReloadPolicy::Clock::now());
+    std::fprintf(stderr, "%s\n", page_ended_message(reload).c_str());
+    if (reload) webkit_web_view_load_uri(view, shell->document_.start.c_str());
     return TRUE;
   }
 
@@ -218,16 +213,19 @@ class GtkShell final : public Shell {
     Json id;
   };
 
+  // GTK puts the cancel button first and the default one last.
   void show_dialog(const ShellRequest& request) {
-    GtkMessageType type = request.kind == "error"     ? GTK_MESSAGE_ERROR
-                          : request.kind == "warning" ? GTK_MESSAGE_WARNING
-                                                      : GTK_MESSAGE_INFO;
+    DialogStyle style = dialog_style(request.kind);
+    GtkMessageType type = style == DialogStyle::error     ? GTK_MESSAGE_ERROR
+                          : style == DialogStyle::warning ? GTK_MESSAGE_WARNING
+                                                          : GTK_MESSAGE_INFO;
     GtkWidget* dialog = gtk_message_dialog_new(
         GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
         type, GTK_BUTTONS_NONE, "%s", request.message.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), request.title.c_str());
-    gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_No", GTK_RESPONSE_NO, "_Yes", GTK_RESPONSE_YES,
-                           nullptr);
+    const std::string no = "_" + std::string(kDialogNo), yes = "_" + std::string(kDialogYes);
+    gtk_dialog_add_buttons(GTK_DIALOG(dialog), no.c_str(), GTK_RESPONSE_NO, yes.c_str(),
+                           GTK_RESPONSE_YES, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
     g_signal_connect_data(
         dialog, "response", G_CALLBACK(on_dialog_response), new DialogWait{this, request.id},
@@ -239,45 +237,28 @@ class GtkShell final : public Shell {
   // the button that was pressed, and only Yes confirms.
   static void on_dialog_response(GtkDialog* dialog, int response, gpointer data) {
     auto* wait = static_cast<DialogWait*>(data);
-    wait->shell->send_reply(value_reply(wait->id, response == GTK_RESPONSE_YES ? "Yes" : "No"));
+    wait->shell->send_reply(dialog_reply(wait->id, response == GTK_RESPONSE_YES));
     gtk_widget_destroy(GTK_WIDGET(dialog));
   }
 
 #ifdef MEDIC_TEST_HOOKS
-  // Test builds: "exit N" closes the window with status N; "ticks" prints
-  // how often the main loop ran a 5 ms timer since the last "ticks" and its
-  // longest gap; anything else is printed as it is.
   static void on_test_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
                               gpointer self) {
     auto* shell = static_cast<GtkShell*>(self);
-    std::string line = message_text(result);
-    if (line.rfind("exit ", 0) == 0) {
-      shell->close(std::atoi(line.c_str() + 5));
+    TestLine line = read_test_line(message_text(result));
+    if (line.kind == TestLine::Kind::exit) {
+      shell->close(line.status);
       return;
     }
-    if (line == "ticks") {
-      char text[64];
-      std::snprintf(text, sizeof text, "ticks %lld longest-gap-ms %.1f", shell->ticks_,
-                    static_cast<double>(shell->longest_gap_us_) / 1000.0);
-      line = text;
-      shell->ticks_ = 0;
-      shell->longest_gap_us_ = 0;
-    }
-    std::printf("%s\n", line.c_str());
+    std::string text = line.kind == TestLine::Kind::ticks ? shell->ticks_.report_and_reset() : line.text;
+    std::printf("%s\n", text.c_str());
     std::fflush(stdout);
   }
 
   static gboolean on_tick(gpointer self) {
-    auto* shell = static_cast<GtkShell*>(self);
-    gint64 now = g_get_monotonic_time();
-    if (shell->ticks_ > 0) {
-      shell->longest_gap_us_ = std::max(shell->longest_gap_us_, now - shell->last_tick_us_);
-    }
-    shell->last_tick_us_ = now;
-    shell->ticks_ += 1;
+    static_cast<GtkShell*>(self)->ticks_.tick(std::chrono::steady_clock::now());
     return G_SOURCE_CONTINUE;
   }
-
 #endif
 
   static gboolean on_stop_signal(gpointer self) {
@@ -297,12 +278,10 @@ class GtkShell final : public Shell {
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   int exit_status_ = 0;
-  gint64 last_reload_us_ = 0;
+  DocumentSource document_;
+  ReloadPolicy reload_policy_;
 #ifdef MEDIC_TEST_HOOKS
-  static constexpr guint kTickMs = 5;
-  long long ticks_ = 0;
-  gint64 last_tick_us_ = 0;
-  gint64 longest_gap_us_ = 0;
+  TickCounter ticks_;
 #endif
 };
 

@@ -9,6 +9,7 @@
 
 #include "core/result.h"
 #include "shell/assets.h"
+#include "shell/behaviour.h"
 
 namespace medic {
 
@@ -23,6 +24,7 @@ struct WindowConfig {
   bool resizable = true;
   bool centered = true;
   bool developer_tools = false;  // the web inspector; debug builds only
+  DocumentSource document = embedded_document();
 #ifdef MEDIC_TEST_HOOKS
   // Test builds only: a script run in the page after each load, which may
   // post lines to the test channel ("exit N" ends the program with N).

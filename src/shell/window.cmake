@@ -33,9 +33,7 @@ add_custom_command(
 
 add_executable(korvel-vpn-medic src/main.cpp ${MEDIC_ASSETS_CPP})
 target_link_libraries(korvel-vpn-medic PRIVATE medic_shell_common)
-target_compile_definitions(korvel-vpn-medic PRIVATE
-  $<$<CONFIG:Debug>:MEDIC_DEVELOPER_TOOLS>
-  $<$<BOOL:${MEDIC_TEST_HOOKS}>:MEDIC_TEST_HOOKS>)
+target_compile_definitions(korvel-vpn-medic PRIVATE $<$<CONFIG:Debug>:MEDIC_DEVELOPER_TOOLS>)
 
 if(APPLE)
   enable_language(OBJCXX)
@@ -43,6 +41,25 @@ if(APPLE)
   set(MEDIC_ICNS ${CMAKE_SOURCE_DIR}/icons/icon.icns)
   target_sources(korvel-vpn-medic PRIVATE ${CMAKE_CURRENT_LIST_DIR}/cocoa_shell.mm ${MEDIC_ICNS})
   set_source_files_properties(${MEDIC_ICNS} PROPERTIES MACOSX_PACKAGE_LOCATION Resources)
+  # The permission prompt's text in each language of the interface, and the
+  # languages AppKit's own strings may follow.
+  foreach(language en ru uk zh-Hans)
+    set(strings ${MEDIC_MACOS_DIR}/${language}.lproj/InfoPlist.strings)
+    target_sources(korvel-vpn-medic PRIVATE ${strings})
+    set_source_files_properties(${strings} PROPERTIES MACOSX_PACKAGE_LOCATION Resources/${language}.lproj)
+  endforeach()
+  # Development builds may load the document from Vite's server on this Mac
+  # (KORVEL_MEDIC_DEV_SERVER); only they may load plain http from it.
+  if(MEDIC_DISTRIBUTION)
+    set(MEDIC_PLIST_DEVELOPMENT "")
+  else()
+    set(MEDIC_PLIST_DEVELOPMENT "
+  <key>NSAppTransportSecurity</key>
+  <dict>
+    <key>NSAllowsLocalNetworking</key>
+    <true/>
+  </dict>")
+  endif()
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/cocoa_shell.mm
     PROPERTIES COMPILE_OPTIONS "-fobjc-arc")
   target_link_libraries(korvel-vpn-medic PRIVATE "-framework Cocoa" "-framework WebKit")
@@ -56,11 +73,17 @@ if(APPLE)
     MACOSX_BUNDLE_SHORT_VERSION_STRING ${PROJECT_VERSION}
     MACOSX_BUNDLE_ICON_FILE icon.icns
     MACOSX_BUNDLE_COPYRIGHT "KorvelVPN")
-  # Hardened runtime, outgoing network only, no sandbox. "-" signs ad hoc;
-  # give a Developer ID identity for a release.
+  # Hardened runtime, outgoing network and Apple Events, no sandbox. "-"
+  # signs ad hoc; give a Developer ID identity for a release, which gets the
+  # secure timestamp notarisation needs.
   set(MEDIC_CODESIGN_IDENTITY "-" CACHE STRING "codesign identity for the bundle")
+  if(MEDIC_CODESIGN_IDENTITY STREQUAL "-")
+    set(MEDIC_CODESIGN_TIMESTAMP --timestamp=none)
+  else()
+    set(MEDIC_CODESIGN_TIMESTAMP --timestamp)
+  endif()
   add_custom_command(TARGET korvel-vpn-medic POST_BUILD
-    COMMAND codesign --force --options runtime --timestamp=none
+    COMMAND codesign --force --options runtime ${MEDIC_CODESIGN_TIMESTAMP}
       --entitlements ${MEDIC_MACOS_DIR}/korvel-vpn-medic.entitlements
       --sign ${MEDIC_CODESIGN_IDENTITY} $<TARGET_BUNDLE_DIR:korvel-vpn-medic>
     VERBATIM)

@@ -48,8 +48,14 @@ const gui = (() => {
   // Asks the runner to act outside the page (a screenshot, a key press).
   const action = (line) => post(`@${line}`);
 
+  // The document's own address: the embedded copy's, or the development
+  // server's when the runner started one (it then defines the address).
+  const own = typeof MEDIC_GUI_DEV_SERVER === 'string'
+    ? location.href.startsWith(MEDIC_GUI_DEV_SERVER)
+    : location.protocol === 'medic:';
+
   function run(body) {
-    if (location.protocol !== 'medic:') {
+    if (!own) {
       post(`not ok - the window left the document for ${location.href}`);
       post('exit 1');
       return;

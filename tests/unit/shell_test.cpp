@@ -7,6 +7,7 @@
 
 #include "core/json.h"
 #include "shell/assets.h"
+#include "shell/behaviour.h"
 #include "shell/bridge.h"
 
 namespace medic {
@@ -87,6 +88,82 @@ TEST(Bridge, OnlyTheDocumentsOwnAddressesAreOwn) {
     SCOPED_TRACE(c.address);
     EXPECT_EQ(c.own, is_own_address(c.address));
   }
+  // Under a development server, its pages and nothing else.
+  EXPECT_TRUE(is_own_address("http://127.0.0.1:5173/src/main.tsx", "http://127.0.0.1:5173/"));
+  EXPECT_FALSE(is_own_address("http://127.0.0.1:51730/", "http://127.0.0.1:5173/"));
+  EXPECT_FALSE(is_own_address("medic://app/index.html", "http://127.0.0.1:5173/"));
+  EXPECT_FALSE(is_own_address("", ""));
+}
+
+TEST(DocumentSource, EmbeddedOrADevelopmentServerOnThisMachine) {
+  EXPECT_EQ("medic://app/", embedded_document().root);
+  EXPECT_EQ("medic://app/index.html", embedded_document().start);
+  struct Case {
+    const char* address;
+    const char* root;  // "" when refused
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:5173/", "http://127.0.0.1:5173/"},
+      {"http://localhost:5173", "http://localhost:5173/"},
+      {"http://[::1]:8080/", "http://[::1]:8080/"},
+      // The bridge runs root repairs: never for a page from elsewhere.
+      {"http://example.com:5173/", ""},
+      {"http://127.0.0.1.example.com:5173/", ""},
+      {"http://127.0.0.1:5173@example.com/", ""},
+      {"http://127.0.0.1:5173/other/", ""},
+      {"https://127.0.0.1:5173/", ""},
+      {"http://127.0.0.1/", ""},
+      {"http://127.0.0.1:123456/", ""},
+      {"file:///tmp/index.html", ""},
+      {"medic://app/", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    Result<DocumentSource> source = dev_server_document(c.address);
+    EXPECT_EQ(c.root, source ? source->root : "");
+    if (source) {
+      EXPECT_EQ(source->root, source->start);
+    } else {
+      EXPECT_TRUE(source.error().starts_with("the development server must be")) << source.error();
+    }
+  }
+}
+
+TEST(ReloadPolicy, OnceEveryTenSeconds) {
+  using namespace std::chrono_literals;
+  ReloadPolicy policy;
+  const auto t = ReloadPolicy::Clock::time_point{} + 100s;
+  EXPECT_TRUE(policy.should_reload(t));
+  EXPECT_FALSE(policy.should_reload(t + 9s));   // crashing again at once: stays blank
+  EXPECT_TRUE(policy.should_reload(t + 10s));
+  EXPECT_FALSE(policy.should_reload(t + 19s));
+  EXPECT_EQ("korvel-vpn-medic: the page's process ended; reloading the document", page_ended_message(true));
+  EXPECT_EQ("korvel-vpn-medic: the page's process ended again; not reloading", page_ended_message(false));
+}
+
+TEST(Dialog, RolesAndAnswers) {
+  EXPECT_EQ(DialogStyle::error, dialog_style("error"));
+  EXPECT_EQ(DialogStyle::warning, dialog_style("warning"));
+  EXPECT_EQ(DialogStyle::information, dialog_style("info"));
+  EXPECT_EQ(DialogStyle::information, dialog_style("Error"));
+  EXPECT_EQ(R"({"id":"p.3","ok":true,"value":"Yes"})", dialog_reply("p.3", true));
+  EXPECT_EQ(R"({"id":7,"ok":true,"value":"No"})", dialog_reply(7, false));
+}
+
+TEST(TestChannel, ExitTicksAndPrint) {
+  EXPECT_EQ(TestLine::Kind::exit, read_test_line("exit 3").kind);
+  EXPECT_EQ(3, read_test_line("exit 3").status);
+  EXPECT_EQ(TestLine::Kind::ticks, read_test_line("ticks").kind);
+  TestLine print = read_test_line("ok - fine");
+  EXPECT_EQ(TestLine::Kind::print, print.kind);
+  EXPECT_EQ("ok - fine", print.text);
+
+  using namespace std::chrono_literals;
+  TickCounter ticks;
+  const auto t = std::chrono::steady_clock::time_point{} + 1s;
+  for (auto at : {t, t + 5ms, t + 10ms, t + 42ms, t + 47ms}) ticks.tick(at);
+  EXPECT_EQ("ticks 5 longest-gap-ms 32.0", ticks.report_and_reset());
+  EXPECT_EQ("ticks 0 longest-gap-ms 0.0", ticks.report_and_reset());
 }
 
 TEST(Bridge, ReplyTravelsAsOneJsonStringLiteral) {
