@@ -36,6 +36,9 @@ export default defineConfig({
   plugins: [react(), contentSecurityPolicyMeta()],
   build: {
     outDir: 'dist',
+    // What the WebKit of macOS 10.13 runs (Safari 13.1 at most): no ??=, no
+    // class fields. tests/ui/document-syntax.test.mjs holds the build to it.
+    target: 'safari13',
     emptyOutDir: true,
     // One script and one style sheet under assets/: nothing split, nothing
     // inlined as data: addresses (the policy allows only the own scheme).

@@ -2,7 +2,8 @@
 // document. Every request goes to the native side as one JSON text through
 // a script-message handler and gets exactly one answer, which comes back as
 // one JSON text through window.__medic._reply: resolve with the value, or
-// reject with the plain message string.
+// reject with the plain message string. Written for the WebKit of macOS
+// 10.13 (ES2019: no ?? or ?.), which runs it before anything else.
 (() => {
   'use strict';
   if (window.__medic) return;
@@ -55,8 +56,8 @@
       send('medicShell', {
         op: 'dialog',
         message: String(message),
-        title: String(options.title ?? ''),
-        kind: String(options.kind ?? 'info'),
+        title: String(options.title == null ? '' : options.title),
+        kind: String(options.kind == null ? 'info' : options.kind),
       }),
     clipboard: (text) => send('medicShell', { op: 'clipboard', text: String(text) }),
   };
