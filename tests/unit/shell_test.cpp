@@ -150,6 +150,7 @@ TEST(Dialog, RolesAndAnswers) {
   EXPECT_EQ(R"({"id":7,"ok":true,"value":"No"})", dialog_reply(7, false));
 }
 
+#ifdef MEDIC_TEST_HOOKS
 TEST(TestChannel, ExitTicksAndPrint) {
   EXPECT_EQ(TestLine::Kind::exit, read_test_line("exit 3").kind);
   EXPECT_EQ(3, read_test_line("exit 3").status);
@@ -165,6 +166,7 @@ TEST(TestChannel, ExitTicksAndPrint) {
   EXPECT_EQ("ticks 5 longest-gap-ms 32.0", ticks.report_and_reset());
   EXPECT_EQ("ticks 0 longest-gap-ms 0.0", ticks.report_and_reset());
 }
+#endif
 
 TEST(Bridge, ReplyTravelsAsOneJsonStringLiteral) {
   for (std::string reply : {std::string(R"({"id":"a.1","ok":true,"value":"x"})"),
