@@ -6,7 +6,7 @@
 
 #include "commands.h"
 #include "core/json.h"
-#include "core/platform.h"
+#include "core/context.h"
 
 namespace {
 
@@ -60,7 +60,9 @@ int serve(const medic::Context& ctx) {
 
 int main(int argc, char** argv) {
   const medic::Platform platform = medic::Platform::from_environment();
-  const medic::Context ctx{platform};
+  medic::ProcessRunner runner;
+  const medic::SystemClock clock;
+  const medic::Context ctx{platform, runner, clock};
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "--help" || mode == "-h" || mode == "help") {
     std::fputs(kUsage, stdout);

@@ -4,13 +4,14 @@
 #include <exception>
 
 #include "diagnostics.h"
-#include "fixes.h"
+#include "fix_catalogue.h"
+#include "health.h"
 #include "report.h"
 #include "restore.h"
+#include "security.h"
 #include "settings.h"
 #include "snapshot.h"
-#include "health.h"
-#include "security.h"
+#include "stop_all.h"
 #include "vpn.h"
 
 namespace medic {
@@ -28,45 +29,45 @@ using Body = Answer (*)(const Args& args, const Context& ctx);
 struct Command {
   std::string_view name;
   std::vector<ArgSpec> args;
-  Body body;  // null: not built yet
+  Body body;
 };
 
 Answer cmd_diagnose_network(const Args&, const Context& ctx) {
-  return Answer::of(diagnose_network(ctx.platform).to_json());
+  return Answer::of(diagnose_network(ctx).to_json());
 }
 
 Answer cmd_restore_network(const Args& args, const Context& ctx) {
-  return Answer::of(json_array(restore_network(ctx.platform, args.optional_text("daemonProcessName"))));
+  return Answer::of(json_array(restore_network(ctx, args.optional_text("daemonProcessName"))));
 }
 
 Answer cmd_save_snapshot(const Args&, const Context& ctx) {
-  Result<NetworkSnapshot> saved = save_snapshot(ctx.platform);
+  Result<NetworkSnapshot> saved = save_snapshot(ctx);
   if (!saved) return Answer::failed(saved.error());
   return Answer::of(saved->to_json());
 }
 
 Answer cmd_load_snapshot(const Args&, const Context& ctx) {
-  std::optional<NetworkSnapshot> saved = load_snapshot(ctx.platform);
+  std::optional<NetworkSnapshot> saved = load_snapshot(ctx);
   return Answer::of(saved ? saved->to_json() : Json(nullptr));
 }
 
 Answer cmd_diff_snapshot(const Args&, const Context& ctx) {
-  return Answer::of(diff_snapshot(ctx.platform));
+  return Answer::of(diff_snapshot(ctx));
 }
 
 Answer cmd_stop_all_vpn_and_restore(const Args& args, const Context& ctx) {
   StopAllRequest request{args.text_array("daemonPaths"), args.text_array("pids"),
                          args.text_array("serviceIds"), args.optional_text("daemonProcessName")};
-  return Answer::of(stop_all_vpn_and_restore(ctx.platform, request));
+  return Answer::of(stop_all_vpn_and_restore(ctx, request));
 }
 
 Answer cmd_apply_fix(const Args& args, const Context& ctx) {
-  return Answer::of(apply_fix(ctx.platform, args.text("fixId"), args.optional_text("arg")).to_json());
+  return Answer::of(apply_fix(ctx, args.text("fixId"), args.optional_text("arg")).to_json());
 }
 
 Answer cmd_save_report(const Args& args, const Context& ctx) {
   Result<std::string> path =
-      save_report(ctx.platform, args.text("section"), args.text("content"), now());
+      save_report(ctx, args.text("section"), args.text("content"));
   if (!path) return Answer::failed(path.error());
   return Answer::of(*path);
 }
@@ -97,15 +98,15 @@ Answer cmd_set_consent(const Args& args, const Context& ctx) {
 }
 
 Answer cmd_check_mac_health(const Args&, const Context& ctx) {
-  return Answer::of(check_mac_health(ctx.platform).to_json());
+  return Answer::of(check_mac_health(ctx).to_json());
 }
 
 Answer cmd_check_security(const Args&, const Context& ctx) {
-  return Answer::of(check_security(ctx.platform).to_json());
+  return Answer::of(check_security(ctx).to_json());
 }
 
 Answer cmd_scan_vpn(const Args&, const Context& ctx) {
-  return Answer::of(scan_vpn(ctx.platform).to_json());
+  return Answer::of(scan_vpn(ctx).to_json());
 }
 
 const std::vector<Command>& table() {
@@ -219,10 +220,6 @@ Answer dispatch(std::string_view name, const Json& args, const Context& ctx) {
     if (command.name != name) continue;
     std::string problem = check_args(command, args);
     if (!problem.empty()) return Answer::rejected(problem);
-    if (!command.body) {
-      return Answer::rejected("command \"" + std::string(name) +
-                              "\" is not available in this build yet");
-    }
     try {
       return command.body(Args(args), ctx);
     } catch (const std::exception& e) {
@@ -244,7 +241,7 @@ Result<Request> parse_request(std::string_view request_line) {
   if (request.contains("id")) out.id = request.at("id");
   auto cmd = request.find("cmd");
   if (cmd == request.end() || !cmd->is_string()) {
-    // Keep the id so that the caller can still match the reply.
+    // handle_request reads the id from the line again to answer it.
     return Failure{"malformed request: \"cmd\" must be a string"};
   }
   out.cmd = cmd->get<std::string>();

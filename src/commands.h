@@ -8,14 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/context.h"
 #include "core/json.h"
-#include "core/platform.h"
 
 namespace medic {
-
-struct Context {
-  const Platform& platform;
-};
 
 // What a command answers: a JSON value, a failure message (the command ran
 // and failed), or a rejection (unknown name or bad arguments; nothing ran).

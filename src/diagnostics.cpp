@@ -68,15 +68,6 @@ std::optional<NetworkState> NetworkState::from_json(const Json& value) {
   return s;
 }
 
-std::vector<std::string> lines_nonempty(std::string_view text) {
-  std::vector<std::string> out;
-  for (std::string_view line : split_lines(text)) {
-    std::string_view trimmed = trim(line);
-    if (!trimmed.empty()) out.emplace_back(trimmed);
-  }
-  return out;
-}
-
 std::vector<std::string> parse_dns_servers(std::string_view scutil_dns) {
   std::vector<std::string> servers;
   for (std::string_view line : split_lines(scutil_dns)) {
@@ -192,24 +183,24 @@ bool judge_healthy(const NetworkState& state) {
   return dns && state.suspicious_routes.empty() && state.proxies.empty();
 }
 
-std::vector<std::string> network_services(const Platform& platform) {
-  RunResult r = run(read_only(platform, "networksetup", {"-listallnetworkservices"}));
+std::vector<std::string> network_services(const Context& ctx) {
+  RunResult r = ctx.runner.run(read_only(ctx.platform, "networksetup", {"-listallnetworkservices"}));
   return parse_network_services(stdout_text(r));
 }
 
-NetworkState diagnose_network(const Platform& platform) {
+NetworkState diagnose_network(const Context& ctx) {
   // The read-only tools are independent of each other: run them together,
   // then the proxy getters of every service together.
   const std::vector<RunRequest> first = {
-      read_only(platform, "scutil", {"--dns"}),
-      read_only(platform, "ifconfig", {"-l"}),
-      read_only(platform, "netstat", {"-rn", "-f", "inet"}),
-      read_only(platform, "pfctl", {"-s", "Anchors"}),
-      read_only(platform, "ps", {"-Ao", "pid=,comm="}),
-      read_only(platform, "systemextensionsctl", {"list"}),
-      read_only(platform, "networksetup", {"-listallnetworkservices"}),
+      read_only(ctx.platform, "scutil", {"--dns"}),
+      read_only(ctx.platform, "ifconfig", {"-l"}),
+      read_only(ctx.platform, "netstat", {"-rn", "-f", "inet"}),
+      read_only(ctx.platform, "pfctl", {"-s", "Anchors"}),
+      read_only(ctx.platform, "ps", {"-Ao", "pid=,comm="}),
+      read_only(ctx.platform, "systemextensionsctl", {"list"}),
+      read_only(ctx.platform, "networksetup", {"-listallnetworkservices"}),
   };
-  std::vector<RunResult> r = run_many(first, platform.jobs);
+  std::vector<RunResult> r = ctx.runner.run_many(first, ctx.platform.jobs);
   NetworkState state;
   state.dns_servers = parse_dns_servers(stdout_text(r[0]));
   state.utun_interfaces = parse_utun_interfaces(stdout_text(r[1]));
@@ -222,10 +213,10 @@ NetworkState diagnose_network(const Platform& platform) {
   std::vector<RunRequest> getters;
   for (const std::string& service : services) {
     for (const char* option : kProxyGetters) {
-      getters.push_back(read_only(platform, "networksetup", {option, service}));
+      getters.push_back(read_only(ctx.platform, "networksetup", {option, service}));
     }
   }
-  std::vector<RunResult> answers = run_many(getters, platform.jobs);
+  std::vector<RunResult> answers = ctx.runner.run_many(getters, ctx.platform.jobs);
   for (size_t s = 0; s < services.size(); ++s) {
     std::vector<std::string> outputs;
     for (size_t k = 0; k < 5; ++k) outputs.push_back(stdout_text(answers[s * 5 + k]));
@@ -240,7 +231,7 @@ NetworkState diagnose_network(const Platform& platform) {
   detail["healthy"] = state.healthy;
   detail["suspicious_routes"] = string_array(state.suspicious_routes);
   detail["utun_count"] = state.utun_interfaces.size();
-  append(platform, "network", "diagnose", detail);
+  append(ctx, "network", "diagnose", detail);
   return state;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/json.h"
-#include "core/platform.h"
+#include "core/context.h"
 
 namespace medic {
 
@@ -30,7 +30,6 @@ struct NetworkState {
 
 // Parsers of the probe's tools. Each takes decoded text and never fails:
 // lines it does not recognise are skipped.
-std::vector<std::string> lines_nonempty(std::string_view text);
 std::vector<std::string> parse_dns_servers(std::string_view scutil_dns);
 std::vector<std::string> parse_utun_interfaces(std::string_view ifconfig_l);
 std::vector<std::string> parse_suspicious_routes(std::string_view netstat_rn);
@@ -53,10 +52,10 @@ bool is_half_default_route(std::string_view destination);
 bool judge_healthy(const NetworkState& state);
 
 // The network service names (disabled ones included, without their "*").
-std::vector<std::string> network_services(const Platform& platform);
+std::vector<std::string> network_services(const Context& ctx);
 
 // Runs the whole probe, appends its "network"/"diagnose" record and returns
 // the state. Never fails: a tool that cannot run leaves its lists empty.
-NetworkState diagnose_network(const Platform& platform);
+NetworkState diagnose_network(const Context& ctx);
 
 }  // namespace medic

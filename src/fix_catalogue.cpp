@@ -1,11 +1,6 @@
-// The fix catalogue behind apply_fix: single repairs offered next to what
-// the report screens found.
-#include <optional>
-#include <string>
-#include <string_view>
+#include "fix_catalogue.h"
 
 #include "core/text.h"
-#include "fixes.h"
 #include "logger.h"
 
 namespace medic {
@@ -20,73 +15,73 @@ FixResult refused(std::string_view message) { return {false, std::string(message
 
 bool present(const Arg& arg) { return arg && !arg->empty(); }
 
-FixResult reveal(const Platform& platform, const Arg& path) {
+FixResult reveal(const Context& ctx, const Arg& path) {
   if (!present(path)) return refused("no path");
   // A path that begins with "-" would be read as an option; "./" keeps it a path.
-  return run_capture("open", {"-R", path->front() == '-' ? "./" + *path : *path},
-                     platform.repair_timeout);
+  return run_capture(ctx, "open", {"-R", path->front() == '-' ? "./" + *path : *path},
+                     ctx.platform.repair_timeout);
 }
 
 // As the user first; administrator rights only for a process of another
 // user, and then only while it still runs what it ran when asked.
-FixResult kill_pid(const Platform& platform, const Arg& arg) {
-  std::optional<std::string> pid = sanitize_pid(arg.value_or(""), platform.own_pid);
+FixResult kill_pid(const Context& ctx, const Arg& arg) {
+  std::optional<std::string> pid = sanitize_pid(arg.value_or(""), ctx.platform.own_pid);
   if (!pid) return refused("invalid pid");
-  FixResult as_user = run_capture("kill", {"-9", *pid}, platform.repair_timeout);
+  FixResult as_user = run_capture(ctx, "kill", {"-9", *pid}, ctx.platform.repair_timeout);
   if (as_user.ok || !contains(as_user.detail, kNotPermitted)) return as_user;
-  std::optional<std::string> command = process_command(platform, *pid);
+  std::optional<std::string> command = process_command(ctx, *pid);
   if (!command) return refused("no such process");
-  return osascript_admin(guarded_kill_shell(*pid, *command));
+  return osascript_admin(ctx, guarded_kill_shell(*pid, *command));
 }
 
-FixResult open_web(const Platform& platform, const Arg& url) {
-  if (!url || !is_site_url(*url, platform.site_base_url)) return refused("url not allowed");
-  return run_capture("open", {*url}, platform.repair_timeout);
+FixResult open_web(const Context& ctx, const Arg& url) {
+  if (!url || !is_site_url(*url, ctx.platform.site_base_url)) return refused("url not allowed");
+  return run_capture(ctx, "open", {*url}, ctx.platform.repair_timeout);
 }
 
-FixResult flush_dns(const Platform&, const Arg&) {
-  return osascript_admin(tool_path("dscacheutil") + " -flushcache; " + tool_path("killall") +
+FixResult flush_dns(const Context& ctx, const Arg&) {
+  return osascript_admin(ctx, tool_path("dscacheutil") + " -flushcache; " + tool_path("killall") +
                          " -HUP mDNSResponder");
 }
 
-FixResult firewall_on(const Platform& platform, const Arg&) {
+FixResult firewall_on(const Context& ctx, const Arg&) {
   // On a Mac the constant path goes in bare; a simulated system root comes
   // from the environment, so it is quoted.
-  std::string path = platform.system_path(kFirewallTool);
+  std::string path = ctx.platform.system_path(kFirewallTool);
   std::string tool = path == kFirewallTool ? path : shell_single_quote(path);
-  return osascript_admin(tool + " --setglobalstate on");
+  return osascript_admin(ctx, tool + " --setglobalstate on");
 }
 
-FixResult gatekeeper_on(const Platform&, const Arg&) {
-  return osascript_admin(tool_path("spctl") + " --master-enable");
+FixResult gatekeeper_on(const Context& ctx, const Arg&) {
+  return osascript_admin(ctx, tool_path("spctl") + " --master-enable");
 }
 
 // A daemon only as root and only when it is one the program has checked
 // itself; anything else in the user's own domain, as the user.
-FixResult disable_agent(const Platform& platform, const Arg& arg) {
+FixResult disable_agent(const Context& ctx, const Arg& arg) {
   std::string path = arg.value_or("");
-  if (!names_a_daemon(path)) return bootout_or_disable(platform, user_domain(), path, false);
-  Result<std::string> checked = checked_daemon_plist(platform, path);
+  if (!names_a_daemon(path)) return bootout_or_disable(ctx, user_domain(), path, false);
+  Result<std::string> checked = checked_daemon_plist(ctx.platform, path);
   if (!checked) return refused(checked.error());
-  return bootout_or_disable(platform, "system", *checked, true);
+  return bootout_or_disable(ctx, "system", *checked, true);
 }
 
-FixResult open_settings(const Platform& platform, const Arg& url) {
+FixResult open_settings(const Context& ctx, const Arg& url) {
   if (!url || !starts_with(*url, kSettingsUrlPrefix)) return refused("url not allowed");
-  return run_capture("open", {*url}, platform.repair_timeout);
+  return run_capture(ctx, "open", {*url}, ctx.platform.repair_timeout);
 }
 
 // As the user first; a failure of any kind asks for administrator rights.
-FixResult disconnect_vpn(const Platform& platform, const Arg& service_id) {
+FixResult disconnect_vpn(const Context& ctx, const Arg& service_id) {
   if (!present(service_id)) return refused("no service id");
-  FixResult as_user = run_capture("scutil", {"--nc", "stop", *service_id}, platform.repair_timeout);
+  FixResult as_user = run_capture(ctx, "scutil", {"--nc", "stop", *service_id}, ctx.platform.repair_timeout);
   if (as_user.ok) return as_user;
-  return osascript_admin(tool_path("scutil") + " --nc stop " + shell_single_quote(*service_id));
+  return osascript_admin(ctx, tool_path("scutil") + " --nc stop " + shell_single_quote(*service_id));
 }
 
 struct Fix {
   std::string_view id;
-  FixResult (*run)(const Platform&, const Arg&);
+  FixResult (*run)(const Context&, const Arg&);
 };
 
 constexpr Fix kCatalogue[] = {
@@ -109,11 +104,11 @@ bool is_site_url(std::string_view url, std::string_view base_url) {
   return rest.empty() || rest[0] == '/' || rest[0] == '?' || rest[0] == '#';
 }
 
-FixResult apply_fix(const Platform& platform, std::string_view fix_id, const Arg& arg) {
+FixResult apply_fix(const Context& ctx, std::string_view fix_id, const Arg& arg) {
   FixResult result = refused("unknown fix");
   for (const Fix& fix : kCatalogue) {
     if (fix.id == fix_id) {
-      result = fix.run(platform, arg);
+      result = fix.run(ctx, arg);
       break;
     }
   }
@@ -122,7 +117,7 @@ FixResult apply_fix(const Platform& platform, std::string_view fix_id, const Arg
   detail["detail"] = result.detail;
   detail["fix"] = fix_id;
   detail["ok"] = result.ok;
-  append(platform, "fix", "apply", detail);
+  append(ctx, "fix", "apply", detail);
   return result;
 }
 

@@ -1,6 +1,6 @@
 // Running repairs: one tool with its outcome captured, shell quoting, shell
 // text run as root behind the system password prompt, unloading launchd
-// jobs; and the stop-all of every VPN followed by a network restore.
+// jobs, and the checks root's targets pass first.
 #pragma once
 
 #include <chrono>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/json.h"
-#include "core/platform.h"
+#include "core/context.h"
 #include "core/result.h"
 
 namespace medic {
@@ -30,7 +30,8 @@ struct FixResult {
 // launch error text when it cannot start, or "timed out" when it ran past
 // `limit` (none: no limit, for the password prompt alone). A stream cut at
 // kMaxStreamBytes says so on a last line.
-FixResult run_capture(std::string_view program, const std::vector<std::string>& args,
+FixResult run_capture(const Context& ctx, std::string_view program,
+                      const std::vector<std::string>& args,
                       std::optional<std::chrono::milliseconds> limit);
 
 inline constexpr std::string_view kTimedOut = "timed out";
@@ -49,7 +50,7 @@ std::string admin_applescript(std::string_view shell_text);
 // Runs the shell text as root through osascript: one password prompt. A
 // refused or cancelled prompt, or a failing text, gives ok false with
 // osascript's error output. The prompt waits as long as the user does.
-FixResult osascript_admin(std::string_view shell_text);
+FixResult osascript_admin(const Context& ctx, std::string_view shell_text);
 
 // The launchd domain of the logged-in user's agents, for shell text run as
 // the user: "gui/$(id -u)".
@@ -60,13 +61,13 @@ std::string user_domain();
 // prints BOOTOUT_OK or DISABLE_ONLY_OK, or fails when both fail. Reads the
 // label with plutil, as the user, within the read-only time limit and only
 // from a regular file.
-std::string bootout_or_disable_shell(const Platform& platform, std::string_view domain,
+std::string bootout_or_disable_shell(const Context& ctx, std::string_view domain,
                                      std::string_view plist_path);
 
 // Runs that text (as root through osascript_admin when `as_admin`, else with
 // sh -c as the user) and answers "выгружен немедленно" or the
 // disabled-for-future-loads message; a failure unchanged.
-FixResult bootout_or_disable(const Platform& platform, std::string_view domain,
+FixResult bootout_or_disable(const Context& ctx, std::string_view domain,
                              std::string_view plist_path, bool as_admin);
 
 // A launch daemon's property list that root may act on: a regular file (not
@@ -82,7 +83,7 @@ bool names_a_daemon(std::string_view path);
 
 // The command (`ps -p PID -o comm=`) the process runs, or none when there
 // is no such process.
-std::optional<std::string> process_command(const Platform& platform, std::string_view pid);
+std::optional<std::string> process_command(const Context& ctx, std::string_view pid);
 
 // Shell text for root that sends SIGKILL to the process only while it still
 // runs `command`: a process ID reused by another program since it was read
@@ -93,37 +94,9 @@ std::string guarded_kill_shell(std::string_view pid, std::string_view command);
 // one failure that asks for administrator rights.
 inline constexpr std::string_view kNotPermitted = "Operation not permitted";
 
-// What the VPN tab asks the stop-all to stop.
-struct StopAllRequest {
-  std::vector<std::string> daemon_paths;  // launchd plists; daemons (names_a_daemon) need root
-  std::vector<std::string> pids;
-  std::vector<std::string> service_ids;   // connection services as scutil lists them
-  std::optional<std::string> daemon_process_name;
-};
-
-// Stops every VPN connection service, launchd job and process (as the user
-// first; what failed, and the daemons, in the one administrator batch that
-// also carries the restore's root jobs), then restores the network.
-// Answers {"stop": {ok, detail, disabled_only, services_disconnected,
-// services_total}, "restore": [steps]}; logs "fix"/"stop_all_vpn", then
-// "network"/"restore". Never fails.
-Json stop_all_vpn_and_restore(const Platform& platform, const StopAllRequest& request);
-
 inline constexpr std::string_view kUnloadedNow = "выгружен немедленно";
 inline constexpr std::string_view kDisabledOnly =
     "отключён от будущей загрузки, но может оставаться активным до перезагрузки или "
     "официального удаления — macOS не даёт выгрузить этот демон немедленно";
-
-// The fix catalogue: one targeted repair chosen by its id (compared byte for
-// byte), with the argument checked where the fix needs one. Never fails as
-// a command: a failed check, a failed tool, a refused password prompt and an
-// unknown id all come back with ok false. Every call appends one
-// "fix"/"apply" record to the action log.
-FixResult apply_fix(const Platform& platform, std::string_view fix_id,
-                    const std::optional<std::string>& arg);
-
-// True for the site's base URL itself or followed by "/", "?" or "#": a
-// plain prefix test would let "https://<host>.evil.example/" through.
-bool is_site_url(std::string_view url, std::string_view base_url);
 
 }  // namespace medic

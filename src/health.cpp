@@ -80,15 +80,15 @@ std::vector<std::string> parse_login_items(std::string_view osascript_out) {
   return items;
 }
 
-HealthReport check_mac_health(const Platform& platform) {
+HealthReport check_mac_health(const Context& ctx) {
   // One process listing serves both tables: they then describe the same
   // moment, and the check starts one tool fewer.
   const std::vector<RunRequest> requests = {
-      read_only(platform, "ps", {"aux"}),
-      read_only(platform, "osascript", {"-e", kLoginItemsScript}),
-      read_only(platform, "df", {"-h", "/"}),
+      read_only(ctx.platform, "ps", {"aux"}),
+      read_only(ctx.platform, "osascript", {"-e", kLoginItemsScript}),
+      read_only(ctx.platform, "df", {"-h", "/"}),
   };
-  std::vector<RunResult> r = run_many(requests, platform.jobs);
+  std::vector<RunResult> r = ctx.runner.run_many(requests, ctx.platform.jobs);
 
   HealthReport report;
   std::vector<ProcessInfo> rows = parse_ps_aux(stdout_text(r[0]));
@@ -96,10 +96,10 @@ HealthReport check_mac_health(const Platform& platform) {
   report.top_mem = top_processes(std::move(rows), true);
   report.login_items = parse_login_items(stdout_text(r[1]));
   // A home path that is not UTF-8 cannot be reported as text: no user list.
-  std::string user_folder = platform.home_path("Library/LaunchAgents");
+  std::string user_folder = ctx.platform.home_path("Library/LaunchAgents");
   if (is_valid_utf8(user_folder)) report.launch_agents_user = list_dir_plist_names(user_folder);
-  report.launch_agents_system = list_dir_plist_names(platform.system_path("/Library/LaunchAgents"));
-  report.launch_daemons_system = list_dir_plist_names(platform.system_path("/Library/LaunchDaemons"));
+  report.launch_agents_system = list_dir_plist_names(ctx.platform.system_path("/Library/LaunchAgents"));
+  report.launch_daemons_system = list_dir_plist_names(ctx.platform.system_path("/Library/LaunchDaemons"));
   report.disk_free = stdout_text(r[2]);
 
   Json detail = Json::object();
@@ -107,7 +107,7 @@ HealthReport check_mac_health(const Platform& platform) {
   detail["launch_agents_user"] = report.launch_agents_user.size();
   detail["launch_agents_system"] = report.launch_agents_system.size();
   detail["launch_daemons_system"] = report.launch_daemons_system.size();
-  append(platform, "health", "check", detail);
+  append(ctx, "health", "check", detail);
   return report;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/json.h"
-#include "core/platform.h"
+#include "core/context.h"
 
 namespace medic {
 
@@ -49,6 +49,6 @@ std::vector<std::string> parse_login_items(std::string_view osascript_out);
 
 // Runs the whole check, appends its "health"/"check" record and returns the
 // report. Never fails: whatever cannot be read stays empty.
-HealthReport check_mac_health(const Platform& platform);
+HealthReport check_mac_health(const Context& ctx);
 
 }  // namespace medic

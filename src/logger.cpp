@@ -10,13 +10,13 @@ std::optional<std::string> action_log_path(const Platform& platform) {
   return join_path(*platform.home, "Library/Logs/NetworkMedic/log.jsonl");
 }
 
-void append(const Platform& platform, std::string_view tab, std::string_view action,
+void append(const Context& ctx, std::string_view tab, std::string_view action,
             const Json& detail) {
-  auto path = action_log_path(platform);
+  auto path = action_log_path(ctx.platform);
   if (!path) return;
   if (!make_dirs(path->substr(0, path->rfind('/')))) return;
   Json record = Json::object();
-  record["ts"] = rfc3339_utc(now());
+  record["ts"] = rfc3339_utc(ctx.clock.now());
   record["tab"] = tab;
   record["action"] = action;
   record["detail"] = sorted_keys(detail);

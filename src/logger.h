@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/context.h"
 #include "core/json.h"
 #include "core/platform.h"
 
@@ -17,7 +18,7 @@ std::optional<std::string> action_log_path(const Platform& platform);
 // Appends {"ts","tab","action","detail"} with the detail's keys sorted at
 // every depth. Never fails and never reports: a record that cannot be
 // written is dropped, and the caller answers as it would have otherwise.
-void append(const Platform& platform, std::string_view tab, std::string_view action,
+void append(const Context& ctx, std::string_view tab, std::string_view action,
             const Json& detail);
 
 }  // namespace medic

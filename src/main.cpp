@@ -13,7 +13,7 @@
 #include "commands.h"
 #include "core/json.h"
 #include "core/paths.h"
-#include "core/platform.h"
+#include "core/context.h"
 #include "shell/assets.h"
 #include "shell/shell.h"
 
@@ -158,7 +158,9 @@ int fail_to_start(const std::string& why) {
 
 int run_app() {
   const Platform platform = Platform::from_environment();
-  const Context ctx{platform};
+  ProcessRunner runner;
+  const SystemClock clock;
+  const Context ctx{platform, runner, clock};
   WindowConfig config = main_window_config();
 #ifndef MEDIC_DISTRIBUTION
   // Development: the document from Vite's server (ui/: npm run dev).

@@ -29,24 +29,25 @@ std::string file_name_form(std::string_view section) {
   return out;
 }
 
-std::string report_file_name(std::string_view section, TimePoint at) {
-  return file_name_form(section) + "_" + format_local(at, "%Y-%m-%d_%H-%M-%S") + ".txt";
+std::string report_file_name(const Clock& clock, std::string_view section, TimePoint at) {
+  return file_name_form(section) + "_" + clock.local(at, "%Y-%m-%d_%H-%M-%S") + ".txt";
 }
 
-std::string report_heading(std::string_view section, TimePoint at) {
-  return std::string(section) + " — " + format_local(at, "%Y-%m-%d %H:%M:%S") + "\n" +
+std::string report_heading(const Clock& clock, std::string_view section, TimePoint at) {
+  return std::string(section) + " — " + clock.local(at, "%Y-%m-%d %H:%M:%S") + "\n" +
          std::string(40, '=') + "\n\n";
 }
 
-Result<std::string> save_report(const Platform& platform, std::string_view section,
-                                std::string_view content, TimePoint at) {
-  auto folder = reports_dir(platform);
+Result<std::string> save_report(const Context& ctx, std::string_view section,
+                                std::string_view content) {
+  const TimePoint at = ctx.clock.now();
+  auto folder = reports_dir(ctx.platform);
   if (!folder) return Failure{std::string(kNoDocumentsFolder)};
   if (Result<void> made = make_dirs(*folder); !made) return Failure{made.error()};
-  std::string path = join_path(*folder, report_file_name(section, at));
+  std::string path = join_path(*folder, report_file_name(ctx.clock, section, at));
   // Written beside and renamed into place: a save that fails part-way never
   // leaves half a report, nor spoils an earlier one of the same name.
-  std::string text = report_heading(section, at);
+  std::string text = report_heading(ctx.clock, section, at);
   text.append(content);
   text += '\n';
   if (Result<void> written = replace_file_atomically(path, text); !written) {
@@ -56,7 +57,7 @@ Result<std::string> save_report(const Platform& platform, std::string_view secti
   Json detail = Json::object();
   detail["path"] = path_text;
   detail["section"] = section;
-  append(platform, "report", "save", detail);
+  append(ctx, "report", "save", detail);
   return path_text;
 }
 

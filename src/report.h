@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/clock.h"
-#include "core/platform.h"
+#include "core/context.h"
 #include "core/result.h"
 
 namespace medic {
@@ -22,17 +22,18 @@ std::optional<std::string> reports_dir(const Platform& platform);
 std::string file_name_form(std::string_view section);
 
 // "<file-name form>_<%Y-%m-%d_%H-%M-%S local>.txt".
-std::string report_file_name(std::string_view section, TimePoint at);
+std::string report_file_name(const Clock& clock, std::string_view section, TimePoint at);
 
 // The lines before the content: the title, " — ", the local time, a rule
 // of forty "=", and an empty line.
-std::string report_heading(std::string_view section, TimePoint at);
+std::string report_heading(const Clock& clock, std::string_view section, TimePoint at);
 
 // Writes the report into the folder (created when missing), replacing a
-// file of the same name, and appends the "report"/"save" log record.
+// file of the same name, and appends the "report"/"save" log record. The
+// file name and the first line show one instant, the clock's present.
 // Answers the path as text; fails with kNoDocumentsFolder or the OS error
 // text, and then writes no record.
-Result<std::string> save_report(const Platform& platform, std::string_view section,
-                                std::string_view content, TimePoint at);
+Result<std::string> save_report(const Context& ctx, std::string_view section,
+                                std::string_view content);
 
 }  // namespace medic

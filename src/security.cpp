@@ -2,11 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/stat.h>
 
-#include <exception>
-#include <system_error>
-#include <thread>
 
 #include "core/folders.h"
 #include "core/paths.h"
@@ -39,17 +35,17 @@ std::string program_location(const Platform& platform, const std::string& progra
 // `alongside` requests) and then its signature (one codesign run per
 // existing program). Only regular files are read: a FIFO would hold its
 // tool to the time limit. Returns the results of `alongside`, in order.
-std::vector<RunResult> read_programs(const Platform& platform, std::vector<PersistenceItem>& items,
+std::vector<RunResult> read_programs(const Context& ctx, std::vector<PersistenceItem>& items,
                                      std::vector<RunRequest> alongside, int jobs) {
   std::vector<RunRequest> first;
   std::vector<size_t> read;
   for (size_t i = 0; i < items.size(); ++i) {
     if (!is_regular_file(items[i].path)) continue;
-    first.push_back(read_only(platform, "plutil", {"-convert", "json", "-o", "-", items[i].path}));
+    first.push_back(read_only(ctx.platform, "plutil", {"-convert", "json", "-o", "-", items[i].path}));
     read.push_back(i);
   }
   for (RunRequest& request : alongside) first.push_back(std::move(request));
-  std::vector<RunResult> converted = run_many(first, jobs);
+  std::vector<RunResult> converted = ctx.runner.run_many(first, jobs);
 
   std::vector<RunRequest> checks;
   std::vector<size_t> checked;
@@ -57,12 +53,12 @@ std::vector<RunResult> read_programs(const Platform& platform, std::vector<Persi
     PersistenceItem& item = items[read[k]];
     if (converted[k].succeeded()) item.program = program_from_plist_json(converted[k].out);
     if (!item.program) continue;
-    std::string where = program_location(platform, *item.program);
+    std::string where = program_location(ctx.platform, *item.program);
     if (!is_regular_file(where)) continue;
-    checks.push_back(read_only(platform, "codesign", {"-dv", where}));
+    checks.push_back(read_only(ctx.platform, "codesign", {"-dv", where}));
     checked.push_back(read[k]);
   }
-  std::vector<RunResult> signatures = run_many(checks, jobs);
+  std::vector<RunResult> signatures = ctx.runner.run_many(checks, jobs);
   for (size_t k = 0; k < checked.size(); ++k) {
     // Only the exit status counts: 0 when codesign can show a signature.
     items[checked[k]].is_signed = signatures[k].succeeded();
@@ -73,51 +69,26 @@ std::vector<RunResult> read_programs(const Platform& platform, std::vector<Persi
 
 // Runs the audit's tools and fills in the items' programs and signatures.
 // Returns the tools' results in order. Serially when the platform allows
-// one job; otherwise the slow lookup (tools[lookup]) runs on its own thread
-// for the whole audit while the rest shares the other slots.
-std::vector<RunResult> run_audit(const Platform& platform, std::vector<PersistenceItem>& items,
+// one job; otherwise the slow lookup (tools[lookup]) is started first and
+// runs for the whole audit while the rest shares the other slots.
+std::vector<RunResult> run_audit(const Context& ctx, std::vector<PersistenceItem>& items,
                                  const std::vector<RunRequest>& tools, size_t lookup) {
-  if (platform.jobs <= 1) {
-    (void)read_programs(platform, items, {}, 1);
-    return run_many(tools, 1);
+  if (ctx.platform.jobs <= 1) {
+    (void)read_programs(ctx, items, {}, 1);
+    return ctx.runner.run_many(tools, 1);
   }
-  // Joined on every way out: the thread writes into `answer`. (std::jthread
-  // would do this, but older libc++, as on macOS 10.13, lacks it.)
-  struct JoinedThread {
-    std::thread thread;
-    ~JoinedThread() {
-      if (thread.joinable()) thread.join();
-    }
-  };
-  RunResult answer;
-  JoinedThread lookup_thread;
-  try {
-    lookup_thread.thread = std::thread([&answer, &request = tools[lookup]] {
-      try {
-        answer = run(request);
-      } catch (const std::exception&) {
-        // Out of memory on this thread: no answer, as if curl could not start.
-      }
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: the lookup runs with the others.
-  }
-  bool apart = lookup_thread.thread.joinable();
+  std::unique_ptr<PendingRun> lookup_run = ctx.runner.start(tools[lookup]);
   std::vector<RunRequest> alongside;
   std::vector<size_t> which;
   for (size_t i = 0; i < tools.size(); ++i) {
-    if (apart && i == lookup) continue;
+    if (i == lookup) continue;
     alongside.push_back(tools[i]);
     which.push_back(i);
   }
-  std::vector<RunResult> done =
-      read_programs(platform, items, std::move(alongside), platform.jobs - (apart ? 1 : 0));
+  std::vector<RunResult> done = read_programs(ctx, items, std::move(alongside), ctx.platform.jobs - 1);
   std::vector<RunResult> results(tools.size());
   for (size_t k = 0; k < which.size(); ++k) results[which[k]] = std::move(done[k]);
-  if (apart) {
-    lookup_thread.thread.join();
-    results[lookup] = std::move(answer);
-  }
+  results[lookup] = lookup_run->result();
   return results;
 }
 
@@ -188,36 +159,28 @@ std::vector<std::string> parse_vpn_network_services(std::string_view listing) {
   return out;
 }
 
-std::vector<PersistenceItem> scan_persistence_dir(const Platform& platform,
-                                                  const std::string& folder,
-                                                  std::string_view location) {
-  std::vector<PersistenceItem> items = list_plists(folder, location);
-  (void)read_programs(platform, items, {}, platform.jobs);
-  return items;
-}
-
-SecurityReport check_security(const Platform& platform) {
-  std::string user_agents = platform.home_path("Library/LaunchAgents");
+SecurityReport check_security(const Context& ctx) {
+  std::string user_agents = ctx.platform.home_path("Library/LaunchAgents");
   std::vector<PersistenceItem> items;
   for (auto [folder, location] :
        {std::pair<std::string, const char*>{user_agents, "user"},
-        {platform.system_path("/Library/LaunchAgents"), "system"},
-        {platform.system_path("/Library/LaunchDaemons"), "system"}}) {
+        {ctx.platform.system_path("/Library/LaunchAgents"), "system"},
+        {ctx.platform.system_path("/Library/LaunchDaemons"), "system"}}) {
     for (PersistenceItem& item : list_plists(folder, location)) items.push_back(std::move(item));
   }
 
   enum { kGatekeeper, kFirewall, kDns, kLookup, kSockets, kProfiles, kServices };
   const std::vector<RunRequest> tools = {
-      read_only(platform, "spctl", {"--status"}),
-      read_only(platform, platform.system_path("/usr/libexec/ApplicationFirewall/socketfilterfw"),
+      read_only(ctx.platform, "spctl", {"--status"}),
+      read_only(ctx.platform, ctx.platform.system_path("/usr/libexec/ApplicationFirewall/socketfilterfw"),
                 {"--getglobalstate"}),
-      read_only(platform, "scutil", {"--dns"}),
-      read_only(platform, "curl", {"-s", "--max-time", "3", platform.ip_lookup_url}),
-      read_only(platform, "lsof", {"-i", "-P", "-n"}),
-      read_only(platform, "scutil", {"--nc", "list"}),
-      read_only(platform, "networksetup", {"-listallnetworkservices"}),
+      read_only(ctx.platform, "scutil", {"--dns"}),
+      read_only(ctx.platform, "curl", {"-s", "--max-time", "3", ctx.platform.ip_lookup_url}),
+      read_only(ctx.platform, "lsof", {"-i", "-P", "-n"}),
+      read_only(ctx.platform, "scutil", {"--nc", "list"}),
+      read_only(ctx.platform, "networksetup", {"-listallnetworkservices"}),
   };
-  std::vector<RunResult> r = run_audit(platform, items, tools, kLookup);
+  std::vector<RunResult> r = run_audit(ctx, items, tools, kLookup);
 
   SecurityReport report;
   report.persistence_items = std::move(items);
@@ -239,7 +202,7 @@ SecurityReport check_security(const Platform& platform) {
   detail["gatekeeper_status"] = report.gatekeeper_status;
   detail["firewall_status"] = report.firewall_status;
   detail["vpn_profiles_count"] = report.vpn_profiles.size();
-  append(platform, "security", "check", detail);
+  append(ctx, "security", "check", detail);
   return report;
 }
 

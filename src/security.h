@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/json.h"
-#include "core/platform.h"
+#include "core/context.h"
 
 namespace medic {
 
@@ -57,17 +57,9 @@ std::vector<std::string> parse_listening_ports(std::string_view lsof);
 // "wireguard" or "tunnel"; trimmed, a disabled service keeps its "*".
 std::vector<std::string> parse_vpn_network_services(std::string_view listallnetworkservices);
 
-// The property lists in `folder` (names ending ".plist", UTF-8 only, listing
-// order) with the program each starts and whether that program is signed.
-// Runs plutil per file and codesign per existing program. A folder that
-// cannot be listed gives none.
-std::vector<PersistenceItem> scan_persistence_dir(const Platform& platform,
-                                                  const std::string& folder,
-                                                  std::string_view location);
-
 // Runs the whole audit, appends its "security"/"check" record and returns
 // the report. Never fails. The public-IP lookup is bounded by curl's own
 // 3-second limit.
-SecurityReport check_security(const Platform& platform);
+SecurityReport check_security(const Context& ctx);
 
 }  // namespace medic

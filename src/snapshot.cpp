@@ -33,16 +33,16 @@ std::optional<std::string> snapshot_path(const Platform& platform) {
   return join_path(*platform.home, "Library/Application Support/NetworkMedic/snapshot.json");
 }
 
-Result<NetworkSnapshot> save_snapshot(const Platform& platform) {
-  auto path = snapshot_path(platform);
+Result<NetworkSnapshot> save_snapshot(const Context& ctx) {
+  auto path = snapshot_path(ctx.platform);
   if (!path) return Failure{"Не удалось определить домашнюю папку"};
   Result<void> folder = make_dirs(path->substr(0, path->rfind('/')));
   if (!folder) return Failure{folder.error()};
-  NetworkSnapshot snapshot{rfc3339_utc(now()), diagnose_network(platform)};
+  NetworkSnapshot snapshot{rfc3339_utc(ctx.clock.now()), diagnose_network(ctx)};
   Result<void> written =
       replace_file_atomically(*path, to_text(snapshot.to_json(), Pretty::yes));
   if (!written) return Failure{written.error()};
-  append(platform, "network", "snapshot_saved", {{"taken_at", snapshot.taken_at}});
+  append(ctx, "network", "snapshot_saved", {{"taken_at", snapshot.taken_at}});
   return snapshot;
 }
 
@@ -60,8 +60,8 @@ std::optional<NetworkSnapshot> parse_snapshot(std::string_view text) {
   return NetworkSnapshot{taken_at->get<std::string>(), std::move(*network)};
 }
 
-std::optional<NetworkSnapshot> load_snapshot(const Platform& platform) {
-  auto path = snapshot_path(platform);
+std::optional<NetworkSnapshot> load_snapshot(const Context& ctx) {
+  auto path = snapshot_path(ctx.platform);
   if (!path) return std::nullopt;
   Result<std::string> text = read_file(*path);
   if (!text) return std::nullopt;
@@ -80,8 +80,8 @@ Json compare_with_snapshot(const NetworkState& now, const NetworkState& saved) {
   return out;
 }
 
-Json diff_snapshot(const Platform& platform) {
-  std::optional<NetworkSnapshot> saved = load_snapshot(platform);
+Json diff_snapshot(const Context& ctx) {
+  std::optional<NetworkSnapshot> saved = load_snapshot(ctx);
   if (!saved) {
     Json out = Json::object();
     out["has_snapshot"] = false;
@@ -91,7 +91,7 @@ Json diff_snapshot(const Platform& platform) {
     out["matches_snapshot"] = false;
     return out;
   }
-  return compare_with_snapshot(diagnose_network(platform), saved->state);
+  return compare_with_snapshot(diagnose_network(ctx), saved->state);
 }
 
 }  // namespace medic

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/json.h"
-#include "core/platform.h"
+#include "core/context.h"
 #include "core/result.h"
 #include "diagnostics.h"
 
@@ -25,17 +25,17 @@ std::optional<std::string> snapshot_path(const Platform& platform);
 // Runs the probe and stores its state, replacing the file atomically (a
 // failed save leaves the earlier restore point whole). Logs "snapshot_saved".
 // Fails with the home-folder message or the OS error text.
-Result<NetworkSnapshot> save_snapshot(const Platform& platform);
+Result<NetworkSnapshot> save_snapshot(const Context& ctx);
 
 // The stored restore point; none when there is no file or it cannot be read.
-std::optional<NetworkSnapshot> load_snapshot(const Platform& platform);
+std::optional<NetworkSnapshot> load_snapshot(const Context& ctx);
 
 // Reads a restore point's text; none unless it is UTF-8 JSON with every key.
 std::optional<NetworkSnapshot> parse_snapshot(std::string_view text);
 
 // {has_snapshot, new_utun, new_suspicious_routes, dns_changed, matches_snapshot};
 // runs the probe only when a restore point exists.
-Json diff_snapshot(const Platform& platform);
+Json diff_snapshot(const Context& ctx);
 
 // The comparison of a present state with a restore point.
 Json compare_with_snapshot(const NetworkState& now, const NetworkState& saved);

@@ -150,14 +150,14 @@ bool any_vpn_active(const std::vector<VpnTrace>& traces) {
   return false;
 }
 
-VpnScan scan_vpn(const Platform& platform) {
+VpnScan scan_vpn(const Context& ctx) {
   const std::vector<RunRequest> requests = {
-      read_only(platform, "ps", {"-Ao", "pid=,comm="}),
-      read_only(platform, "systemextensionsctl", {"list"}),
-      read_only(platform, "scutil", {"--nc", "list"}),
+      read_only(ctx.platform, "ps", {"-Ao", "pid=,comm="}),
+      read_only(ctx.platform, "systemextensionsctl", {"list"}),
+      read_only(ctx.platform, "scutil", {"--nc", "list"}),
   };
-  std::vector<RunResult> r = run_many(requests, platform.jobs);
-  std::string user_agents = platform.home_path("Library/LaunchAgents");
+  std::vector<RunResult> r = ctx.runner.run_many(requests, ctx.platform.jobs);
+  std::string user_agents = ctx.platform.home_path("Library/LaunchAgents");
 
   VpnScan scan;
   auto add = [&scan](std::vector<VpnTrace> found) {
@@ -165,12 +165,12 @@ VpnScan scan_vpn(const Platform& platform) {
   };
   add(parse_process_traces(stdout_text(r[0])));
   add(parse_extension_traces(stdout_text(r[1])));
-  add(folder_traces(platform.system_path("/Library/LaunchDaemons"), "daemon", ".plist"));
-  add(folder_traces(platform.system_path("/Library/LaunchAgents"), "agent", ".plist"));
+  add(folder_traces(ctx.platform.system_path("/Library/LaunchDaemons"), "daemon", ".plist"));
+  add(folder_traces(ctx.platform.system_path("/Library/LaunchAgents"), "agent", ".plist"));
   add(folder_traces(user_agents, "agent", ".plist"));
   add(parse_service_traces(stdout_text(r[2])));
-  add(folder_traces(platform.system_path("/Applications"), "app", ".app"));
-  add(folder_traces(platform.system_path("/Applications/Setapp"), "app", ".app"));
+  add(folder_traces(ctx.platform.system_path("/Applications"), "app", ".app"));
+  add(folder_traces(ctx.platform.system_path("/Applications/Setapp"), "app", ".app"));
   remove_duplicate_traces(scan.traces);
   scan.any_active = any_vpn_active(scan.traces);
   return scan;

@@ -9,7 +9,7 @@
 
 #include "core/json.h"
 #include "core/lifetime.h"
-#include "core/platform.h"
+#include "core/context.h"
 
 namespace medic {
 
@@ -71,6 +71,6 @@ bool any_vpn_active(const std::vector<VpnTrace>& traces);
 // (the system's and the user's), connection services and applications.
 // Writes nothing to the action log. Never fails: a tool or folder that
 // cannot be read adds no traces.
-VpnScan scan_vpn(const Platform& platform);
+VpnScan scan_vpn(const Context& ctx);
 
 }  // namespace medic

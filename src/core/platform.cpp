@@ -5,12 +5,14 @@
 #include <cstdlib>
 
 #include "core/paths.h"
+#include "core/product.h"
 
+// Build settings may name other addresses; these are the defaults.
 #ifndef MEDIC_SITE_BASE_URL
-#define MEDIC_SITE_BASE_URL "https://korvelvpn.com"
+#define MEDIC_SITE_BASE_URL MEDIC_DEFAULT_SITE_BASE_URL
 #endif
 #ifndef MEDIC_IP_LOOKUP_URL
-#define MEDIC_IP_LOOKUP_URL "https://api.ipify.org"
+#define MEDIC_IP_LOOKUP_URL MEDIC_DEFAULT_IP_LOOKUP_URL
 #endif
 
 namespace medic {

@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/product.h"
+
 namespace medic {
 
-inline constexpr const char* kAppVersion = "1.0.0";
+inline constexpr const char* kAppVersion = MEDIC_VERSION;
 inline constexpr int kDefaultJobs = 32;
 inline constexpr int kDefaultToolTimeoutSeconds = 30;
 inline constexpr int kDefaultRepairTimeoutSeconds = 120;

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <memory>
 
 #include "core/paths.h"
@@ -258,6 +261,55 @@ std::vector<RunResult> run_many(std::span<const RunRequest> requests, int jobs) 
 
 RunResult run(const RunRequest& request) {
   return std::move(run_many(std::span<const RunRequest>(&request, 1), 1).front());
+}
+
+namespace {
+
+// A run on its own thread, joined on every way out. Without a thread to be
+// had, the run happens when its result is asked for.
+class ThreadRun final : public PendingRun {
+ public:
+  explicit ThreadRun(RunRequest request) : request_(std::move(request)) {
+    try {
+      thread_ = std::thread([this] {
+        try {
+          result_ = medic::run(request_);
+        } catch (const std::exception& e) {
+          // Out of memory on this thread: as if the tool could not start.
+          result_ = RunResult{};
+          result_.start_error = e.what();
+        }
+      });
+    } catch (const std::system_error&) {
+      deferred_ = true;
+    }
+  }
+  ~ThreadRun() override {
+    if (thread_.joinable()) thread_.join();
+  }
+  RunResult result() override {
+    if (deferred_) return medic::run(request_);
+    if (thread_.joinable()) thread_.join();
+    return std::move(result_);
+  }
+
+ private:
+  RunRequest request_;
+  RunResult result_;
+  bool deferred_ = false;
+  std::thread thread_;  // last: starts once everything above exists
+};
+
+}  // namespace
+
+RunResult ProcessRunner::run(const RunRequest& request) { return medic::run(request); }
+
+std::vector<RunResult> ProcessRunner::run_many(std::span<const RunRequest> requests, int jobs) {
+  return medic::run_many(requests, jobs);
+}
+
+std::unique_ptr<PendingRun> ProcessRunner::start(RunRequest request) {
+  return std::make_unique<ThreadRun>(std::move(request));
 }
 
 RunRequest read_only(const Platform& platform, std::string program,

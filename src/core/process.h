@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,6 +40,35 @@ struct RunResult {
   bool out_cut = false, err_cut = false;
 
   bool succeeded() const { return started && !timed_out && signal == 0 && exit_status == 0; }
+};
+
+// A run started now whose result is collected later (the public-IP lookup,
+// which may take seconds while other tools run).
+class PendingRun {
+ public:
+  virtual ~PendingRun() = default;
+  // Waits for the run to end.
+  virtual RunResult result() = 0;
+};
+
+// The operating system's side of the modules: every tool a module runs goes
+// through the Context's runner, the one seam tests replace (with a runner
+// that answers from recordings and records every call).
+class ToolRunner {
+ public:
+  virtual ~ToolRunner() = default;
+  virtual RunResult run(const RunRequest& request) = 0;
+  // Up to `jobs` at once; results in request order.
+  virtual std::vector<RunResult> run_many(std::span<const RunRequest> requests, int jobs) = 0;
+  virtual std::unique_ptr<PendingRun> start(RunRequest request) = 0;
+};
+
+// The real runner: the functions below, and a thread for a started run.
+class ProcessRunner final : public ToolRunner {
+ public:
+  RunResult run(const RunRequest& request) override;
+  std::vector<RunResult> run_many(std::span<const RunRequest> requests, int jobs) override;
+  std::unique_ptr<PendingRun> start(RunRequest request) override;
 };
 
 // Runs one tool to its end (or its time limit). Standard input is /dev/null.

@@ -26,6 +26,9 @@ bool is_valid_utf8(std::string_view bytes);
 // piece. A final line feed does not start an empty last line; "" gives none.
 std::vector<std::string> split_lines(std::string_view text);
 
+// The trimmed lines that are not empty after trimming, in order.
+std::vector<std::string> lines_nonempty(std::string_view text);
+
 // Unicode White_Space property.
 bool is_white_space(char32_t c);
 

@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "core/paths.h"
-#include "restore.h"
+#include "admin_batch.h"
 #include "support.h"
 
 namespace medic {

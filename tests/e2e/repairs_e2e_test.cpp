@@ -163,37 +163,6 @@ TEST(StopAll, DaemonsThatCanOnlyBeDisabled) {
   EXPECT_EQ(true, state["launchd_jobs"][0]["disabled"]);
 }
 
-TEST(StopAll, NothingToStopStillRestores) {
-  TempDir sim;
-  auto r = run_cli_in_sim("vpn-leftovers", sim.path(),
-                          {"invoke", "stop_all_vpn_and_restore",
-                           R"({"daemonPaths":[],"pids":[],"serviceIds":[],"daemonProcessName":null})"});
-  Json answer = r.answer();
-  EXPECT_EQ(Json::parse(R"({"ok":true,"detail":"подключений (scutil) разорвано: 0/0; agents без sudo: 0/0; процессов убито без sudo: 0/0; admin-пакет (0/0 успешно, один запрос пароля на всю кнопку): no admin actions needed","disabled_only":[],"services_disconnected":0,"services_total":0})"),
-            answer["stop"]);
-  EXPECT_EQ(14u, answer["restore"].size());
-  // The missing-argument rejection happens before anything is stopped.
-  TempDir other;
-  auto rejected = run_cli_in_sim("active-vpn", other.path(),
-                                 {"invoke", "stop_all_vpn_and_restore", R"({"daemonPaths":[],"serviceIds":[]})"});
-  EXPECT_EQ(2, rejected.exit_status);
-  EXPECT_TRUE(test::sim_calls(other.path()).empty());
-}
-
-TEST(StopAll, CancelledPromptIsTheSummary) {
-  TempDir dir, sim;
-  std::string scenario = test::patched_scenario("active-vpn", dir.path(), [](Json& s) { s["prompt"] = "cancel"; });
-  auto r = run_cli_in_sim(scenario, sim.path(),
-                          {"invoke", "stop_all_vpn_and_restore",
-                           R"({"daemonPaths":[],"pids":["813"],"serviceIds":[]})"});
-  Json stop = r.answer()["stop"];
-  EXPECT_EQ(false, stop["ok"]);
-  const std::string detail = stop["detail"];
-  EXPECT_NE(std::string::npos,
-            detail.find("(0/1 успешно, один запрос пароля на всю кнопку): admin authorization failed/cancelled: 0:"))
-      << detail;
-}
-
 TEST(Snapshot, SaveLoadAndCompare) {
   TempDir sim;
   EXPECT_EQ("null\n", run_cli_in_sim("clean", sim.path(), {"invoke", "load_snapshot"}).out);

@@ -13,7 +13,7 @@
 #include "core/paths.h"
 #include "core/text.h"
 #include "fixes.h"
-#include "restore.h"
+#include "admin_batch.h"
 #include "support.h"
 
 namespace medic {

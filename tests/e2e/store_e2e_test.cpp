@@ -13,6 +13,7 @@
 #include "core/clock.h"
 #include "core/paths.h"
 #include "core/platform.h"
+#include "fake_runner.h"
 #include "fixes.h"
 #include "support.h"
 
@@ -75,17 +76,17 @@ TEST(ReportCli, NameAndFirstLineShareOneLocalInstant) {
   EXPECT_EQ(to_text(Json(folder)) + "\n", dir.out);
   EXPECT_FALSE(std::filesystem::exists(folder));
 
-  // The seconds the save may fall in, as Vladivostok (UTC+10) shows them.
-  setenv("TZ", "Asia/Vladivostok", 1);
+  // The seconds the save may fall in, as Vladivostok (UTC+10, no summer
+  // time) shows them.
+  const test::FixedClock vladivostok(now(), std::chrono::hours(10));
   std::set<std::string> seconds;
   TimePoint start = now();
   Json args = {{"section", "Сеть — Проверка"}, {"content", "line 1\nline 2\n"}};
   auto r = run_cli_in_sim("clean", sim.path(), {"invoke", "save_report", to_text(args)},
                           {"TZ=Asia/Vladivostok"});
   for (TimePoint t = start; t <= now() + std::chrono::seconds(1); t += std::chrono::seconds(1)) {
-    seconds.insert(format_local(t, "%Y-%m-%d_%H-%M-%S"));
+    seconds.insert(vladivostok.local(t, "%Y-%m-%d_%H-%M-%S"));
   }
-  unsetenv("TZ");
   ASSERT_EQ(0, r.exit_status) << r.err;
   std::string path = r.answer().get<std::string>();
   const std::string prefix = folder + "/Сеть-Проверка_";

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "restore.h"
+#include "admin_batch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace medic;

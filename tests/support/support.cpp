@@ -36,6 +36,21 @@ FileSizeLimit::~FileSizeLimit() {
   signal(SIGXFSZ, saved_handler_);
 }
 
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  if (const char* old = getenv(name)) saved_ = old;
+  setenv(name, value, 1);
+  tzset();
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (saved_) {
+    setenv(name_.c_str(), saved_->c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+  tzset();
+}
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "medic-test.XXXXXX").string();
   char* made = mkdtemp(pattern.data());

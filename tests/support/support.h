@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,19 @@ class FileSizeLimit {
  private:
   unsigned long saved_soft_;
   void (*saved_handler_)(int);
+};
+
+// Sets one environment variable for the scope and puts the old value back.
+// Only for what reads the process environment itself, like the system clock's
+// time zone; tools and time otherwise come from the test's Context.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
 };
 
 // A platform whose home is a fresh folder and whose tools are the real PATH;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "support.h"
+
 namespace medic {
 namespace {
 
@@ -29,16 +31,9 @@ TEST(Rfc3339Utc, FewestFractionDigitsThatShowTheInstant) {
 TEST(FormatLocal, HonoursTheTimeZone) {
   using namespace std::chrono;
   const TimePoint t = sys_days{2025y / March / 5} + 11h + 7min + 9s;
-  const char* old = getenv("TZ");
-  std::string saved = old ? old : "";
-  setenv("TZ", "Europe/Moscow", 1);
-  EXPECT_EQ("2025-03-05_14-07-09", format_local(t, "%Y-%m-%d_%H-%M-%S"));
+  test::ScopedEnv moscow("TZ", "Europe/Moscow");
+  EXPECT_EQ("2025-03-05_14-07-09", SystemClock().local(t, "%Y-%m-%d_%H-%M-%S"));
   EXPECT_EQ("2025-03-05 14:07:09", format_local(t, "%Y-%m-%d %H:%M:%S"));
-  if (old) {
-    setenv("TZ", saved.c_str(), 1);
-  } else {
-    unsetenv("TZ");
-  }
 }
 
 }  // namespace

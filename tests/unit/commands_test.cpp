@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "logger.h"
+#include "fake_runner.h"
 #include "support.h"
 
 namespace medic {
@@ -45,22 +46,20 @@ TEST(Dispatch, RejectsBadRequestsBeforeAnyBodyRuns) {
        "command \"restore_network\": argument \"daemonProcessName\" must be a string or null, not array"},
       {"save_report", R"({"section":"x"})", "command \"save_report\": missing argument \"content\""},
   };
-  test::TempDir home;
-  const Platform platform = test::platform_with_home(home.path());
-  const Context ctx{platform};
+  test::FakeMac mac;
+  const Context ctx = mac.ctx();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.args);
     Answer a = dispatch(c.name, parse_json(c.args).value(), ctx);
     EXPECT_EQ(Answer::Kind::rejected, a.kind);
     EXPECT_EQ(c.message, a.message);
   }
-  EXPECT_FALSE(std::filesystem::exists(action_log_path(platform).value()));
+  EXPECT_FALSE(std::filesystem::exists(action_log_path(mac.platform).value()));
 }
 
 TEST(HandleRequest, OneReplyPerLineEvenWhenMalformed) {
-  test::TempDir home;
-  const Platform platform = test::platform_with_home(home.path());
-  const Context ctx{platform};
+  test::FakeMac mac;
+  const Context ctx = mac.ctx();
   struct Case {
     const char* line;
     const char* reply_start;
@@ -82,9 +81,8 @@ TEST(HandleRequest, OneReplyPerLineEvenWhenMalformed) {
 }
 
 TEST(HandleRequest, NestingDeeperThanTheLimitIsMalformed) {
-  test::TempDir home;
-  const Platform platform = test::platform_with_home(home.path());
-  const Context ctx{platform};
+  test::FakeMac mac;
+  const Context ctx = mac.ctx();
   // The request object is level 1, its arguments level 2.
   auto request = [](size_t depth) {
     return R"({"id":5,"cmd":"app_version","args":{"x":)" + std::string(depth - 2, '[') +

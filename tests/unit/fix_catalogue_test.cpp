@@ -1,5 +1,5 @@
-// The fix catalogue against stub tools on PATH that record their argument
-// vectors, so every check, every fallback to the administrator shell and
+// The fix catalogue on a fake Mac whose runner records every argument
+// vector, so every check, every fallback to the administrator shell and
 // every argument's exact text can be seen.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,59 +10,22 @@
 #include <utility>
 
 #include "core/paths.h"
-#include "fixes.h"
+#include "fix_catalogue.h"
 #include "logger.h"
+#include "fake_runner.h"
 #include "support.h"
 
 namespace medic {
 namespace {
 
-using Argv = std::vector<std::string>;
-using Stubs = std::vector<std::pair<std::string, std::string>>;  // tool name, shell body
+using test::Argv;
+using Answer = test::FakeRunner::Answer;
+using Stubs = std::vector<std::pair<std::string, Answer>>;  // tool name, its answer
 
-// Stub programs first on PATH for the lifetime of the object. Each records
-// its argv (NUL-separated, one file per call) and then runs its body.
-class StubTools {
- public:
-  explicit StubTools(const Stubs& stubs) {
-    EXPECT_TRUE(make_dirs(dir_.file("bin")).has_value());
-    EXPECT_TRUE(make_dirs(dir_.file("calls")).has_value());
-    for (const char* name : {"open", "kill", "osascript", "scutil", "plutil", "launchctl", "ps"}) {
-      add(name, "exit 0");
-    }
-    for (const auto& [name, body] : stubs) add(name, body);
-    old_path_ = getenv("PATH");
-    setenv("PATH", (dir_.file("bin") + ":" + old_path_).c_str(), 1);
-  }
-  ~StubTools() { setenv("PATH", old_path_.c_str(), 1); }
-
-  std::vector<Argv> calls() const {
-    std::vector<Argv> out;
-    for (int i = 0;; ++i) {
-      Result<std::string> bytes = read_file(dir_.file("calls/" + std::to_string(i)));
-      if (!bytes) return out;
-      Argv argv;
-      size_t start = 0;
-      for (size_t end; (end = bytes->find('\0', start)) != std::string::npos; start = end + 1) {
-        argv.push_back(bytes->substr(start, end - start));
-      }
-      out.push_back(argv);
-    }
-  }
-
- private:
-  void add(const std::string& name, const std::string& body) {
-    std::string path = dir_.file("bin/" + name);
-    std::string calls = dir_.file("calls");
-    std::string script = "#!/bin/sh\nn=$(($(ls '" + calls + "' | wc -l)))\nprintf '%s\\0' " +
-                         name + " \"$@\" > '" + calls + "/'$n\n" + body + "\n";
-    EXPECT_TRUE(write_file(path, {script}).has_value());
-    ::chmod(path.c_str(), 0755);
-  }
-
-  test::TempDir dir_;
-  std::string old_path_;
-};
+// An answer that is the same whatever the arguments.
+Answer says(RunResult result) {
+  return [result](const Argv&) { return result; };
+}
 
 std::string admin(const std::string& applescript_body) {
   return "do shell script \"" + applescript_body + "\" with administrator privileges";
@@ -98,10 +61,10 @@ TEST(IsSiteUrl, TheBaseThenASeparatorOrNothing) {
 }
 
 TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
-  const std::string fail = "echo \"kill: $2: Operation not permitted\" >&2; exit 1";
-  const std::string gone = "echo \"kill: $2: No such process\" >&2; exit 1";
-  const std::string cancel = "echo '0:43: execution error: User canceled. (-128)' >&2; exit 1";
-  const std::string vpnd = "echo /usr/local/bin/vpnd";
+  const Answer fail = [](const Argv& a) { return test::failed("kill: " + a[2] + ": Operation not permitted"); };
+  const Answer gone = [](const Argv& a) { return test::failed("kill: " + a[2] + ": No such process"); };
+  const Answer cancel = says(test::cancelled_prompt());
+  const Answer vpnd = says(test::printed("/usr/local/bin/vpnd\n"));
   test::TempDir root;
   const std::string daemon = root.path() + "/Library/LaunchDaemons/com.wireguard.wg-quick.plist";
   ASSERT_TRUE(make_dirs(root.path() + "/Library/LaunchDaemons").has_value());
@@ -110,7 +73,6 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
   const std::string agent = root.path() + "/Users/me/Library/LaunchAgents/it's an agent.plist";
   ASSERT_TRUE(make_dirs(root.path() + "/Users/me/Library/LaunchAgents").has_value());
   ASSERT_TRUE(write_file(agent, {"<plist/>"}).has_value());
-  const std::string uid = std::to_string(getuid());
   const std::string odd = "-R 'q' \"d\"\nÜber $(x)";
   struct Case {
     std::string fix;
@@ -125,15 +87,15 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
       // reveal
       {"reveal", "/Applications/Wire Guard.app", {}, true, "", {{"open", "-R", "/Applications/Wire Guard.app"}}},
       // A leading "-" would make the path an option of open.
-      {"reveal", odd, {{"open", "echo '  shown  '"}}, true, "shown", {{"open", "-R", "./" + odd}}},
-      {"reveal", "/nope", {{"open", "echo \"The file $2 does not exist.\" >&2; exit 1"}}, false,
+      {"reveal", odd, {{"open", says(test::printed("  shown  \n"))}}, true, "shown", {{"open", "-R", "./" + odd}}},
+      {"reveal", "/nope", {{"open", [](const Argv& a) { return test::failed("The file " + a[2] + " does not exist."); }}}, false,
        "The file /nope does not exist.", {{"open", "-R", "/nope"}}},
       {"reveal", "", {}, false, "no path", {}},
       {"reveal", std::nullopt, {}, false, "no path", {}},
       // kill_pid: as the user; as root only for another user's process,
       // and only while it still runs the command read before the prompt
       {"kill_pid", " 4242\n", {}, true, "", {{"kill", "-9", "4242"}}},
-      {"kill_pid", "0042", {{"kill", fail}, {"ps", vpnd}, {"osascript", "echo root"}}, true, "root",
+      {"kill_pid", "0042", {{"kill", fail}, {"ps", vpnd}, {"osascript", says(test::printed("root\n"))}}, true, "root",
        {{"kill", "-9", "42"}, {"ps", "-p", "42", "-o", "comm="},
         {"osascript", "-e", admin_applescript(guarded_kill_shell("42", "/usr/local/bin/vpnd"))}}},
       {"kill_pid", "4242", {{"kill", fail}, {"ps", vpnd}, {"osascript", cancel}}, false,
@@ -142,7 +104,7 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
         {"osascript", "-e", admin_applescript(guarded_kill_shell("4242", "/usr/local/bin/vpnd"))}}},
       // A stale pid is not retried as root, where it could be anyone's now.
       {"kill_pid", "4242", {{"kill", gone}}, false, "kill: 4242: No such process", {{"kill", "-9", "4242"}}},
-      {"kill_pid", "4242", {{"kill", fail}, {"ps", "exit 1"}}, false, "no such process",
+      {"kill_pid", "4242", {{"kill", fail}, {"ps", says(test::failed(""))}}, false, "no such process",
        {{"kill", "-9", "4242"}, {"ps", "-p", "4242", "-o", "comm="}}},
       {"kill_pid", "42a", {}, false, "invalid pid", {}},
       {"kill_pid", "-1", {}, false, "invalid pid", {}},
@@ -171,7 +133,7 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
       {"gatekeeper_on", std::nullopt, {{"osascript", cancel}}, false,
        "0:43: execution error: User canceled. (-128)",
        {{"osascript", "-e", admin("spctl --master-enable")}}},
-      {"firewall_on", std::nullopt, {{"osascript", "echo 'Firewall is enabled. (State = 1)'"}}, true,
+      {"firewall_on", std::nullopt, {{"osascript", says(test::printed("Firewall is enabled. (State = 1)\n"))}}, true,
        "Firewall is enabled. (State = 1)",
        {{"osascript", "-e", admin("/usr/libexec/ApplicationFirewall/socketfilterfw --setglobalstate on")}}},
       {"firewall_on", std::nullopt, {}, true, "",
@@ -180,7 +142,8 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
                "--setglobalstate on")}},
        "/tmp/sim \"it's\""},
       // disable_agent: a checked daemon as root, anything else as the user
-      {"disable_agent", daemon, {{"plutil", "echo '{\"Label\":\"com.wireguard.wg-quick\"}'"}, {"osascript", "echo BOOTOUT_OK"}},
+      {"disable_agent", daemon, {{"plutil", says(test::printed(R"({"Label":"com.wireguard.wg-quick"})"))},
+                               {"osascript", says(test::printed("BOOTOUT_OK\n"))}},
        true, "выгружен немедленно",
        {{"plutil", "-convert", "json", "-o", "-", daemon},
         {"osascript", "-e",
@@ -190,21 +153,23 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
        root.path()},
       {"disable_agent", elsewhere, {}, false, "refused as administrator: not directly in /Library/LaunchDaemons",
        {}, root.path()},
+      // An agent: its shell text as the user; the bootout failed, the disable did not.
       {"disable_agent", agent,
-       {{"plutil", "echo '{\"Label\":\"com.x\"}'"},
-        {"launchctl", "[ \"$1\" = disable ] || { echo 'Boot-out failed: 5: Input/output error' >&2; exit 5; }"}},
+       {{"plutil", says(test::printed(R"({"Label":"com.x"})"))},
+        {"sh", says(test::printed("Boot-out failed: 5: Input/output error\nDISABLE_ONLY_OK\n"))}},
        true,
        "отключён от будущей загрузки, но может оставаться активным до перезагрузки или официального "
        "удаления — macOS не даёт выгрузить этот демон немедленно",
        {{"plutil", "-convert", "json", "-o", "-", agent},
-        {"launchctl", "bootout", "gui/" + uid, agent},
-        {"launchctl", "disable", "gui/" + uid + "/com.x"}}},
-      {"disable_agent", std::nullopt,
-       {{"plutil", "exit 1"}, {"launchctl", "echo 'Boot-out failed: 5: Input/output error' >&2; exit 5"}},
-       false, "Boot-out failed: 5: Input/output error", {{"launchctl", "bootout", "gui/" + uid, ""}}},
+        {"sh", "-c",
+         "(launchctl bootout gui/$(id -u) " + shell_single_quote(agent) +
+             " && echo BOOTOUT_OK) || (launchctl disable gui/$(id -u)/'com.x' && echo DISABLE_ONLY_OK)"}}},
+      {"disable_agent", std::nullopt, {{"sh", says(test::failed("Boot-out failed: 5: Input/output error", 5))}},
+       false, "Boot-out failed: 5: Input/output error",
+       {{"sh", "-c", "launchctl bootout gui/$(id -u) '' && echo BOOTOUT_OK"}}},
       // disconnect_vpn: as the user, then as root with the id quoted
       {"disconnect_vpn", "D1B3A1A6", {}, true, "", {{"scutil", "--nc", "stop", "D1B3A1A6"}}},
-      {"disconnect_vpn", "it's VPN", {{"scutil", "echo 'No service' >&2; exit 1"}}, true, "",
+      {"disconnect_vpn", "it's VPN", {{"scutil", says(test::failed("No service"))}}, true, "",
        {{"scutil", "--nc", "stop", "it's VPN"},
         {"osascript", "-e", admin("scutil --nc stop 'it'\\\\''s VPN'")}}},
       {"disconnect_vpn", "", {}, false, "no service id", {}},
@@ -219,15 +184,16 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fix + " " + c.arg.value_or("(none)"));
-    test::TempDir home;
-    Platform platform = test::platform_with_home(home.path());
+    test::FakeMac mac;
+    Platform& platform = mac.platform;
     platform.site_base_url = "https://korvelvpn.com";
     platform.sysroot = c.sysroot;
-    StubTools stubs(c.stubs);
-    FixResult result = apply_fix(platform, c.fix, c.arg);
+    for (const auto& [tool, answer] : c.stubs) mac.runner.on({tool}, answer);
+    mac.runner.on({}, test::printed(""));  // every other tool succeeds, saying nothing
+    FixResult result = apply_fix(mac.ctx(), c.fix, c.arg);
     EXPECT_EQ(c.ok, result.ok);
     EXPECT_EQ(c.detail, result.detail);
-    EXPECT_EQ(c.calls, stubs.calls());
+    EXPECT_EQ(c.calls, mac.runner.calls());
 
     // Exactly one record per call, known fix or not.
     Result<std::string> log = read_file(action_log_path(platform).value());
@@ -246,13 +212,8 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
 }
 
 TEST(ApplyFix, AToolThatCannotStartFailsWithTheOsText) {
-  test::TempDir home, empty;
-  Platform platform = test::platform_with_home(home.path());
-  const std::string old_path = getenv("PATH");
-  setenv("PATH", empty.path().c_str(), 1);
-  FixResult result = apply_fix(platform, "reveal", "/x");
-  setenv("PATH", old_path.c_str(), 1);
-  EXPECT_EQ((FixResult{false, "No such file or directory (os error 2)"}), result);
+  test::FakeMac mac;  // no tool answers
+  EXPECT_EQ((FixResult{false, "No such file or directory (os error 2)"}), apply_fix(mac.ctx(), "reveal", "/x"));
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include "core/paths.h"
 #include "core/process.h"
 #include "core/text.h"
+#include "fake_runner.h"
+#include "printers.h"
 #include "support.h"
 
 namespace medic {
-
-void PrintTo(const FixResult& r, std::ostream* os) { *os << "{" << r.ok << ", \"" << r.detail << "\"}"; }
 
 namespace {
 
@@ -32,19 +32,22 @@ TEST(RunCapture, SuccessIsExitZeroAndTextIsTrimmed) {
       {"kill -9 $$", {false, ""}},
       {"echo partial; sleep 30", {false, "timed out"}},
   };
+  test::LocalMac mac;
+  const Context ctx = mac.ctx();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    EXPECT_EQ(c.expected, run_capture("sh", {"-c", c.script}, 2000ms));
+    EXPECT_EQ(c.expected, run_capture(ctx, "sh", {"-c", c.script}, 2000ms));
   }
   EXPECT_EQ((FixResult{false, "No such file or directory (os error 2)"}),
-            run_capture("no-such-tool-korvel", {}, 2000ms));
+            run_capture(ctx, "no-such-tool-korvel", {}, 2000ms));
   // The OS would cut the argument at the NUL: nothing starts.
   EXPECT_EQ((FixResult{false, "an argument holds a NUL byte"}),
-            run_capture("sh", {"-c", std::string("echo a\0; touch x", 15)}, 2000ms));
+            run_capture(ctx, "sh", {"-c", std::string("echo a\0; touch x", 15)}, 2000ms));
 }
 
 TEST(RunCapture, SaysWhenItsOutputWasCut) {
-  FixResult r = run_capture("sh", {"-c", "head -c 17000000 /dev/zero | tr '\\0' x"}, std::nullopt);
+  test::LocalMac mac;
+  FixResult r = run_capture(mac.ctx(), "sh", {"-c", "head -c 17000000 /dev/zero | tr '\\0' x"}, std::nullopt);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(kMaxStreamBytes + std::string("\n(output cut at 16 MiB)").size(), r.detail.size());
   EXPECT_TRUE(r.detail.ends_with("x\n(output cut at 16 MiB)"));
@@ -72,8 +75,10 @@ TEST(ShellSingleQuote, OneWordWhateverTheText) {
   EXPECT_EQ("'it'\\''s'", shell_single_quote("it's"));
   EXPECT_EQ("''", shell_single_quote(""));
   // Whatever the text, sh reads it back as exactly that one word.
+  test::LocalMac mac;
+  const Context ctx = mac.ctx();
   for (const std::string text : {"it's", "a \"b\" $(touch x) `y` ; | & \\ \n -z", "''", "\xFF"}) {
-    FixResult r = run_capture("sh", {"-c", "printf %s " + shell_single_quote(text) + "; echo ."}, std::nullopt);
+    FixResult r = run_capture(ctx, "sh", {"-c", "printf %s " + shell_single_quote(text) + "; echo ."}, std::nullopt);
     EXPECT_EQ(decode_utf8(text) + ".", r.detail);
   }
 }
@@ -84,29 +89,27 @@ TEST(AdminApplescript, EscapesBackslashesThenQuotes) {
 }
 
 TEST(BootoutOrDisableShell, WithAndWithoutALabel) {
-  test::TempDir dir;
-  // A stand-in plutil that knows one property list.
-  ASSERT_TRUE(write_file(dir.file("plutil"),
-                         {"#!/bin/sh\ncase \"$5\" in *labelled*) printf '{\"Label\":\"com.x'\\''y\"}';; "
-                          "*) echo 'bad plist' >&2; exit 1;; esac\n"})
-                  .has_value());
-  ASSERT_EQ(0, ::chmod(dir.file("plutil").c_str(), 0755));
-  const std::string labelled = dir.file("labelled it's.plist"), other = dir.file("other.plist");
+  test::FakeMac mac;
+  // plutil knows one property list.
+  mac.runner.on({"plutil"}, [](const test::Argv& argv) {
+    return argv.back().find("labelled") != std::string::npos ? test::printed(R"({"Label":"com.x'y"})")
+                                                              : test::failed("bad plist");
+  });
+  const std::string labelled = mac.home.file("labelled it's.plist"), other = mac.home.file("other.plist");
   ASSERT_TRUE(write_file(labelled, {"x"}).has_value());
   ASSERT_TRUE(write_file(other, {"x"}).has_value());
-  ASSERT_EQ(0, ::mkfifo(dir.file("labelled-fifo.plist").c_str(), 0644));
-  std::string old_path = getenv("PATH");
-  setenv("PATH", (dir.path() + ":" + old_path).c_str(), 1);
-  Platform platform = test::platform_with_home(dir.path());
+  ASSERT_EQ(0, ::mkfifo(mac.home.file("labelled-fifo.plist").c_str(), 0644));
   EXPECT_EQ("(launchctl bootout gui/$(id -u) " + shell_single_quote(labelled) + " && echo BOOTOUT_OK) || "
             "(launchctl disable gui/$(id -u)/'com.x'\\''y' && echo DISABLE_ONLY_OK)",
-            bootout_or_disable_shell(platform, user_domain(), labelled));
+            bootout_or_disable_shell(mac.ctx(), user_domain(), labelled));
   EXPECT_EQ("launchctl bootout system '" + other + "' && echo BOOTOUT_OK",
-            bootout_or_disable_shell(platform, "system", other));
+            bootout_or_disable_shell(mac.ctx(), "system", other));
   // Only a regular file is read: a FIFO would hold plutil until its time limit.
-  EXPECT_EQ("launchctl bootout system '" + dir.file("labelled-fifo.plist") + "' && echo BOOTOUT_OK",
-            bootout_or_disable_shell(platform, "system", dir.file("labelled-fifo.plist")));
-  setenv("PATH", old_path.c_str(), 1);
+  EXPECT_EQ("launchctl bootout system '" + mac.home.file("labelled-fifo.plist") + "' && echo BOOTOUT_OK",
+            bootout_or_disable_shell(mac.ctx(), "system", mac.home.file("labelled-fifo.plist")));
+  EXPECT_EQ((std::vector<test::Argv>{{"plutil", "-convert", "json", "-o", "-", labelled},
+                                     {"plutil", "-convert", "json", "-o", "-", other}}),
+            mac.runner.calls());
 }
 
 TEST(CheckedDaemonPlist, OnlyRootOwnedRegularFilesDirectlyInTheFolder) {

@@ -11,7 +11,8 @@
 #include "core/paths.h"
 #include "core/text.h"
 #include "logger.h"
-#include "no_tools.h"
+#include "fake_runner.h"
+#include "in_folder.h"
 #include "support.h"
 
 namespace medic {
@@ -116,13 +117,15 @@ TEST(CheckMacHealth, UnreadableFoldersAndMissingToolsStillGiveARecord) {
   ASSERT_TRUE(write_file(root.file("Library/LaunchAgents/x.plist"), {""}).has_value());
   ASSERT_TRUE(write_file(root.file("Library/LaunchDaemons"), {"not a folder"}).has_value());
   ASSERT_TRUE(make_dirs(work.file("Library/LaunchAgents/mine.plist")).has_value());
-  Platform platform = test::platform_with_home(home.path());
+  // No tool answers: the fake runner starts none.
+  test::FakeMac mac;
+  Platform& platform = mac.platform;
   platform.sysroot = root.path();
   platform.home = std::nullopt;
   HealthReport report;
   {
-    test::NoToolsIn no_tools(work.path());
-    report = check_mac_health(platform);
+    test::InFolder in_work(work.path());
+    report = check_mac_health(mac.ctx());
   }
   EXPECT_EQ(R"({"top_cpu":[],"top_mem":[],"login_items":[],"launch_agents_user":["mine.plist"],)"
             R"("launch_agents_system":["x.plist"],"launch_daemons_system":[],"disk_free":""})",
@@ -131,8 +134,8 @@ TEST(CheckMacHealth, UnreadableFoldersAndMissingToolsStillGiveARecord) {
   // With a home, the record lands in its log, counting the unreadable folder as 0.
   platform.home = home.path();
   {
-    test::NoToolsIn no_tools(work.path());
-    (void)check_mac_health(platform);
+    test::InFolder in_work(work.path());
+    (void)check_mac_health(mac.ctx());
   }
   auto log = read_file(*action_log_path(platform));
   ASSERT_TRUE(log.has_value());

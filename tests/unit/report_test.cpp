@@ -8,37 +8,24 @@
 
 #include "core/paths.h"
 #include "logger.h"
+#include "fake_runner.h"
 #include "support.h"
 
 namespace medic {
 namespace {
 
-// Sets TZ for one test and puts the old value back.
-class FixedTimeZone {
- public:
-  explicit FixedTimeZone(const char* zone) {
-    if (const char* old = getenv("TZ")) saved_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~FixedTimeZone() {
-    if (saved_) {
-      setenv("TZ", saved_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
-
-// 5 March 2025, 14:07:09 in Moscow.
+// 5 March 2025, 11:07:09 UTC.
 TimePoint march_fifth() {
   using namespace std::chrono;
   return sys_days{2025y / March / 5} + 11h + 7min + 9s;
 }
+
+// A Mac whose clock stands at `at`, in a zone `offset` from UTC.
+struct ReportMac : test::FakeMac {
+  explicit ReportMac(TimePoint at = march_fifth(), std::chrono::minutes offset = std::chrono::minutes(0)) {
+    clock = test::FixedClock(at, offset);
+  }
+};
 
 std::vector<std::string> names_in(const std::string& folder) {
   std::vector<std::string> names;
@@ -76,7 +63,6 @@ TEST(FileNameForm, LettersAndDigitsOfAnyScriptStay) {
 }
 
 TEST(SaveReport, NameAndContentInTheLocalTime) {
-  FixedTimeZone moscow("Europe/Moscow");
   struct Case {
     const char* section;
     const char* content;
@@ -97,10 +83,10 @@ TEST(SaveReport, NameAndContentInTheLocalTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.section);
-    test::TempDir home;
-    const Platform platform = test::platform_with_home(home.path());
-    const std::string folder = home.file("Documents/KorvelVPNMedic-Reports");
-    Result<std::string> path = save_report(platform, c.section, c.content, march_fifth());
+    ReportMac mac(march_fifth(), std::chrono::hours(3));  // Moscow
+    const Platform& platform = mac.platform;
+    const std::string folder = mac.home.file("Documents/KorvelVPNMedic-Reports");
+    Result<std::string> path = save_report(mac.ctx(), c.section, c.content);
     ASSERT_TRUE(path.has_value()) << path.error();
     EXPECT_EQ(folder + "/" + c.name, *path);
     EXPECT_EQ(std::vector<std::string>{c.name}, names_in(folder));  // never a subfolder
@@ -114,11 +100,10 @@ TEST(SaveReport, NameAndContentInTheLocalTime) {
 }
 
 TEST(SaveReport, SameSecondReplacesAndLargeContentIsWhole) {
-  FixedTimeZone utc("UTC");
-  test::TempDir home;
-  const Platform platform = test::platform_with_home(home.path());
-  ASSERT_TRUE(save_report(platform, "VPN", "first", march_fifth()).has_value());
-  Result<std::string> second = save_report(platform, "VPN", "second", march_fifth());
+  ReportMac mac;
+  test::TempDir& home = mac.home;
+  ASSERT_TRUE(save_report(mac.ctx(), "VPN", "first").has_value());
+  Result<std::string> second = save_report(mac.ctx(), "VPN", "second");
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(home.file("Documents/KorvelVPNMedic-Reports/VPN_2025-03-05_11-07-09.txt"), *second);
   EXPECT_EQ("VPN — 2025-03-05 11:07:09\n========================================\n\nsecond\n",
@@ -126,27 +111,26 @@ TEST(SaveReport, SameSecondReplacesAndLargeContentIsWhole) {
 
   std::string big(10 * 1024 * 1024, 'x');
   big[0] = '\n';
-  Result<std::string> large = save_report(platform, "Big", big, march_fifth() + std::chrono::seconds(1));
+  mac.clock = test::FixedClock(march_fifth() + std::chrono::seconds(1));
+  Result<std::string> large = save_report(mac.ctx(), "Big", big);
   ASSERT_TRUE(large.has_value());
   std::string written = read_file(*large).value();
-  ASSERT_EQ(report_heading("Big", march_fifth() + std::chrono::seconds(1)).size() + big.size() + 1,
-            written.size());
+  ASSERT_EQ(report_heading(mac.clock, "Big", mac.clock.now()).size() + big.size() + 1, written.size());
   EXPECT_TRUE(written.ends_with(big + "\n"));
   EXPECT_EQ(2u, names_in(home.file("Documents/KorvelVPNMedic-Reports")).size());
 }
 
 TEST(SaveReport, AFailedSaveKeepsTheEarlierReport) {
-  FixedTimeZone utc("UTC");
-  test::TempDir home;
-  const Platform platform = test::platform_with_home(home.path());
+  ReportMac mac;
+  test::TempDir& home = mac.home;
   // The longest name a Mac's file system takes: 231 bytes of title and 24 of time.
   const std::string title(231, 'a');
-  Result<std::string> first = save_report(platform, title, "first", march_fifth());
+  Result<std::string> first = save_report(mac.ctx(), title, "first");
   ASSERT_TRUE(first.has_value()) << first.error();
   const std::string before = read_file(*first).value();
   {
     test::FileSizeLimit full(4096);
-    Result<std::string> second = save_report(platform, title, std::string(8192, 'x'), march_fifth());
+    Result<std::string> second = save_report(mac.ctx(), title, std::string(8192, 'x'));
     ASSERT_FALSE(second.has_value());
     EXPECT_EQ("File too large (os error 27)", second.error());
   }
@@ -157,7 +141,6 @@ TEST(SaveReport, AFailedSaveKeepsTheEarlierReport) {
 }
 
 TEST(SaveReport, FailuresAnswerTheOsTextAndWriteNoRecord) {
-  FixedTimeZone utc("UTC");
   test::TempDir dir;
   ASSERT_TRUE(write_file(dir.file("file-home"), {"x"}).has_value());
   const std::string documents_file = dir.file("docs-file");
@@ -184,9 +167,10 @@ TEST(SaveReport, FailuresAnswerTheOsTextAndWriteNoRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Platform platform = test::platform_with_home("");
+    ReportMac mac;
+    Platform& platform = mac.platform;
     platform.home = c.home;
-    Result<std::string> r = save_report(platform, c.section, "content", march_fifth());
+    Result<std::string> r = save_report(mac.ctx(), c.section, "content");
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(c.message, r.error());
     if (c.home) {

@@ -2,89 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "fake_runner.h"
+#include "core/paths.h"
 #include "fixes.h"
-#include "no_tools.h"
+#include "logger.h"
+#include "printers.h"
 #include "support.h"
 
 namespace medic {
 
-void PrintTo(const RestoreStep& s, std::ostream* os) {
-  *os << "{" << s.id << ", " << s.label << ", " << s.ok << ", \"" << s.detail << "\"}";
-}
-
 namespace {
-
-// Runs a batch's script with a plain sh: the marker protocol without osascript.
-std::vector<RestoreStep> run_locally(const std::vector<AdminJob>& jobs) {
-  const std::string token = batch_token();
-  FixResult r = run_capture("sh", {"-c", batch_script(jobs, token)}, std::nullopt);
-  EXPECT_TRUE(r.ok) << r.detail;
-  return read_batch_output(jobs, r.detail, token);
-}
-
-TEST(AdminBatch, EachJobJudgedByItsOwnMarkers) {
-  std::vector<AdminJob> jobs = {
-      {"a", "A", "true"},
-      {"b", "B", "sh -c 'echo word >&2; exit 3'"},
-      {"c", "C", "echo third"},
-  };
-  EXPECT_EQ((std::vector<RestoreStep>{{"a", "A", true, "ok"},
-                                      {"b", "B", false, "word"},
-                                      {"c", "C", true, "third"}}),
-            run_locally(jobs));
-}
-
-TEST(AdminBatch, IdsAndOutputsThatLookLikeMarkers) {
-  std::vector<AdminJob> jobs = {
-      {"utun_destroy:utun1", "1", "echo one"},
-      {"utun_destroy:utun10", "10", "echo ten; false"},
-      // echo would stop at "\c" and turn "\n" into a line feed.
-      {"it's $(x) `y` \\c \\n", "odd", "echo odd"},
-      // Marker-like output without the batch's token changes nothing.
-      {"forger", "F", "echo '@@E:x:0@@ @@B:forger@@ @@E:forger:0@@'; false"},
-      {"last", "L", "printf 'no line feed'"},
-  };
-  std::vector<RestoreStep> steps = run_locally(jobs);
-  EXPECT_EQ((RestoreStep{"utun_destroy:utun1", "1", true, "one"}), steps[0]);
-  EXPECT_EQ((RestoreStep{"utun_destroy:utun10", "10", false, "ten"}), steps[1]);
-  EXPECT_EQ((RestoreStep{"it's $(x) `y` \\c \\n", "odd", true, "odd"}), steps[2]);
-  EXPECT_EQ((RestoreStep{"forger", "F", false, "@@E:x:0@@ @@B:forger@@ @@E:forger:0@@"}), steps[3]);
-  EXPECT_EQ((RestoreStep{"last", "L", true, "no line feed"}), steps[4]);
-}
-
-TEST(ReadBatchOutput, InOrderAndCutShort) {
-  std::vector<AdminJob> jobs = {{"a", "A", ""}, {"b", "B", ""}, {"c", "C", ""}};
-  const std::string miss(kMarkerNotFound);
-  struct Case {
-    const char* output;
-    std::vector<RestoreStep> expected;
-  };
-  const Case cases[] = {
-      // The script was cut short after the begin marker of b.
-      {"@@B:T:0@@\r\nfine\r\n@@E:T:0:0@@\r\n@@B:T:1@@\r\nhalf",
-       {{"a", "A", true, "fine"}, {"b", "B", false, miss}, {"c", "C", false, miss}}},
-      // An end marker before its begin marker does not count.
-      {"@@E:T:0:0@@\n@@B:T:0@@\n@@B:T:1@@\n@@E:T:1: 0 \n@@B:T:2@@\n@@E:T:2:1@@",
-       {{"a", "A", false, miss}, {"b", "B", true, "ok"}, {"c", "C", false, "ok"}}},
-      // Job a printed b's markers: b is found only after a's end marker.
-      {"@@B:T:0@@\n@@B:T:1@@x@@E:T:1:0@@\n@@E:T:0:1@@\n@@B:T:1@@\nreal\n@@E:T:1:3@@",
-       {{"a", "A", false, "@@B:T:1@@x@@E:T:1:0@@"}, {"b", "B", false, "real"}, {"c", "C", false, miss}}},
-      // Another batch's token is no marker of this one.
-      {"@@B:U:0@@\n@@E:U:0:0@@", {{"a", "A", false, miss}, {"b", "B", false, miss}, {"c", "C", false, miss}}},
-      {"", {{"a", "A", false, miss}, {"b", "B", false, miss}, {"c", "C", false, miss}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.output);
-    EXPECT_EQ(c.expected, read_batch_output(jobs, c.output, "T"));
-  }
-}
-
-TEST(BatchToken, FreshForEveryBatch) {
-  std::string token = batch_token();
-  EXPECT_EQ(32u, token.size());
-  EXPECT_EQ(std::string::npos, token.find_first_not_of("0123456789abcdef"));
-  EXPECT_NE(token, batch_token());
-}
 
 TEST(IsUtunName, UtunAndDigitsOnly) {
   for (const char* name : {"utun0", "utun7", "utun10", "utun123456"}) EXPECT_TRUE(is_utun_name(name)) << name;
@@ -108,16 +37,96 @@ TEST(ApplyUtunFriendlyMessage, OnlyFailedUtunDestroysHeldByAVpn) {
   EXPECT_EQ("Invalid argument", steps[3].detail);
 }
 
-TEST(RunAdminBatch, NoJobsNoPrompt) { EXPECT_TRUE(run_admin_batch({}).empty()); }
+// A Mac with two services, two tunnels and a daemon, where every root job
+// succeeds unless `root_job` says otherwise.
+struct RestoreMac : test::FakeMac {
+  explicit RestoreMac(std::function<std::pair<int, std::string>(std::string_view)> root_job =
+                          [](std::string_view) { return std::pair{0, std::string()}; }) {
+    runner.on({"networksetup", "-listallnetworkservices"},
+              test::printed("An asterisk (*) denotes that a network service is disabled.\nWi-Fi\n*Thunderbolt Bridge\n"))
+        .on({"networksetup"}, test::printed(""))
+        .on({"dscacheutil"}, test::printed(""))
+        .on({"ifconfig", "-l"}, test::printed("lo0 en0 utun4 utunx utun5 utun1;reboot\n"))
+        .on({"ps", "-axo"}, test::printed("  812 /usr/local/bin/wireguard-go\n  900 /usr/local/bin/wireguard-go-helper\n"))
+        .on({"osascript"}, test::accepted_prompt(std::move(root_job)))
+        .on({"sh"}, test::printed(""));
+  }
+};
 
-TEST(RunAdminBatch, RefusedJobsNeverReachThePrompt) {
-  test::TempDir empty;
-  test::NoToolsIn nothing(empty.path());  // a prompt would fail for want of osascript
-  AdminJob refused{"kill_daemon", "K", "", "no process named x"};
-  AdminJob nul{"service:a", "S", std::string("scutil --nc stop 'a\0b'", 22)};
-  EXPECT_EQ((std::vector<RestoreStep>{{"kill_daemon", "K", false, "no process named x"},
-                                      {"service:a", "S", false, std::string(kNulRefused)}}),
-            run_admin_batch({refused, nul}));
+std::vector<std::string> ids(const std::vector<RestoreStep>& steps) {
+  std::vector<std::string> out;
+  for (const RestoreStep& s : steps) out.push_back(s.id);
+  return out;
+}
+
+TEST(BuildRestoreAdminJobs, FromTheListingsInOrder) {
+  RestoreMac mac;
+  std::vector<AdminJob> jobs = build_restore_admin_jobs(mac.ctx(), "wireguard-go");
+  std::vector<std::string> shells;
+  for (const AdminJob& job : jobs) shells.push_back(job.shell);
+  EXPECT_EQ((std::vector<std::string>{"killall -HUP mDNSResponder", "route -n delete -net 0.0.0.0/1",
+                                      "route -n delete -net 128.0.0.0/1", "ifconfig 'utun4' destroy",
+                                      "ifconfig 'utun5' destroy", "pfctl -F all", "pfctl -f /etc/pf.conf",
+                                      "s=0; { " + guarded_kill_shell("812", "/usr/local/bin/wireguard-go") +
+                                          " ; } || s=1; [ \"$s\" = 0 ]"}),
+            shells);
+  EXPECT_EQ("Завершение процесса «wireguard-go»", jobs.back().label);
+  EXPECT_EQ((std::vector<test::Argv>{{"ifconfig", "-l"}, {"ps", "-axo", "pid=,comm="}}), mac.runner.calls());
+
+  // No name, or a blank one: no listing of processes and no job.
+  for (const std::optional<std::string>& name : {std::optional<std::string>(), std::optional<std::string>(" \t")}) {
+    RestoreMac other;
+    EXPECT_EQ("pf_reload", build_restore_admin_jobs(other.ctx(), name).back().id);
+    EXPECT_TRUE(other.runner.calls_of("ps").empty());
+  }
+}
+
+TEST(RestoreNetwork, UserStepsAroundOneBatchAndOneRecord) {
+  RestoreMac mac([](std::string_view shell) {
+    if (shell.starts_with("route -n delete -net 0.0.0.0/1")) {
+      return std::pair{1, std::string("delete net 0.0.0.0/1: not in table")};
+    }
+    if (shell == "ifconfig 'utun5' destroy") return std::pair{1, std::string("ifconfig: SIOCIFDESTROY: Invalid argument")};
+    return std::pair{0, std::string()};
+  });
+  std::vector<RestoreStep> steps = restore_network(mac.ctx(), std::nullopt);
+  EXPECT_EQ((std::vector<std::string>{"dns_reset", "dns_reset", "dns_flush", "mdns_restart", "route_a", "route_b",
+                                      "utun_destroy:utun4", "utun_destroy:utun5", "pf_flush", "pf_reload",
+                                      "proxy_reset", "proxy_reset"}),
+            ids(steps));
+  EXPECT_EQ((RestoreStep{"dns_reset", "Сброс DNS на автоматический (Thunderbolt Bridge)", true, "ok"}), steps[1]);
+  EXPECT_EQ((RestoreStep{"route_a", "Удаление маршрута 0.0.0.0/1", false, "delete net 0.0.0.0/1: not in table"}),
+            steps[4]);
+  EXPECT_TRUE(steps[7].detail.starts_with("интерфейс всё ещё удерживается")) << steps[7].detail;
+  EXPECT_EQ(1u, mac.runner.calls_of("osascript").size());
+  EXPECT_EQ((test::Argv{"sh", "-c",
+                        "networksetup -setwebproxystate 'Wi-Fi' off; networksetup -setsecurewebproxystate 'Wi-Fi' off; "
+                        "networksetup -setsocksfirewallproxystate 'Wi-Fi' off; networksetup -setautoproxystate 'Wi-Fi' "
+                        "off; networksetup -setproxyautodiscovery 'Wi-Fi' off; networksetup -setproxybypassdomains "
+                        "'Wi-Fi' Empty"}),
+            mac.runner.calls_of("sh").front());
+  // The one record lists every step without its label.
+  Json record = parse_json(read_file(action_log_path(mac.platform).value()).value()).value();
+  EXPECT_EQ("restore", record["action"]);
+  EXPECT_EQ(steps.size(), record["detail"]["steps"].size());
+  EXPECT_EQ(R"({"detail":"delete net 0.0.0.0/1: not in table","id":"route_a","ok":false})",
+            to_text(record["detail"]["steps"][4]));
+  EXPECT_EQ("2025-03-05T14:07:09+00:00", record["ts"]);
+}
+
+TEST(RestoreNetwork, ACancelledPromptFailsOnlyTheRootSteps) {
+  RestoreMac mac;
+  mac.runner = test::FakeRunner();
+  mac.runner.on({"networksetup", "-listallnetworkservices"}, test::printed("header\nWi-Fi\n"))
+      .on({"osascript"}, test::cancelled_prompt())
+      .on({}, test::printed(""));
+  for (const RestoreStep& s : restore_network(mac.ctx(), "nothing-runs-this")) {
+    const bool root = s.id != "dns_reset" && s.id != "dns_flush" && s.id != "proxy_reset";
+    EXPECT_EQ(!root, s.ok) << s.id;
+    if (root && s.id != "kill_daemon") {
+      EXPECT_EQ("admin authorization failed/cancelled: 0:43: execution error: User canceled. (-128)", s.detail);
+    }
+  }
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 #include "core/paths.h"
 #include "core/text.h"
 #include "logger.h"
-#include "no_tools.h"
+#include "fake_runner.h"
+#include "in_folder.h"
 #include "support.h"
 
 namespace medic {
@@ -130,12 +131,15 @@ TEST(CheckSecurity, WithoutToolsEveryItemIsStillReportedAndLogged) {
   std::string bad_home = home.file("\xfe");
   ASSERT_TRUE(make_dirs(bad_home + "/Library/LaunchAgents").has_value());
   ASSERT_TRUE(write_file(bad_home + "/Library/LaunchAgents/u.plist", {""}).has_value());
-  Platform platform = test::platform_with_home(bad_home);
+  // No tool answers: the fake runner starts none.
+  test::FakeMac mac;
+  Platform& platform = mac.platform;
+  platform.home = bad_home;
   platform.sysroot = root.path();
   SecurityReport report;
   {
-    test::NoToolsIn no_tools(work.path());
-    report = check_security(platform);
+    test::InFolder in_work(work.path());
+    report = check_security(mac.ctx());
   }
   EXPECT_EQ("{\"persistence_items\":["
             "{\"path\":\"" + root.path() + "/Library/LaunchAgents/a.plist\",\"location\":\"system\","
@@ -160,8 +164,8 @@ TEST(CheckSecurity, WithoutToolsEveryItemIsStillReportedAndLogged) {
   ASSERT_TRUE(write_file(work.file("Library/LaunchAgents/mine.plist"), {""}).has_value());
   platform.home = std::nullopt;
   {
-    test::NoToolsIn no_tools(work.path());
-    report = check_security(platform);
+    test::InFolder in_work(work.path());
+    report = check_security(mac.ctx());
   }
   ASSERT_EQ(3u, report.persistence_items.size());
   EXPECT_EQ((PersistenceItem{"Library/LaunchAgents/mine.plist", "user", std::nullopt, std::nullopt}),

@@ -1,0 +1,112 @@
+#include "admin_batch.h"
+
+#include <cstdio>
+#include <random>
+
+#include "core/text.h"
+#include "fixes.h"
+
+namespace medic {
+
+Json RestoreStep::to_json() const {
+  Json out = Json::object();
+  out["id"] = id;
+  out["label"] = label;
+  out["ok"] = ok;
+  out["detail"] = detail;
+  return out;
+}
+
+std::string batch_token() {
+  std::random_device source;
+  std::string token;
+  for (int i = 0; i < 4; ++i) {
+    char part[9];
+    std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(source()));
+    token += part;
+  }
+  return token;
+}
+
+namespace {
+
+std::string begin_marker(std::string_view token, size_t index) {
+  return "@@B:" + std::string(token) + ":" + std::to_string(index) + "@@";
+}
+
+std::string end_marker_prefix(std::string_view token, size_t index) {
+  return "@@E:" + std::string(token) + ":" + std::to_string(index) + ":";
+}
+
+}  // namespace
+
+std::string batch_script(const std::vector<AdminJob>& jobs, std::string_view token) {
+  std::vector<std::string> fragments;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    std::string mark = shell_single_quote(std::string(token) + ":" + std::to_string(i));
+    fragments.push_back("printf '@@B:%s@@\\n' " + mark + "; { " + jobs[i].shell +
+                        " ; } 2>&1; printf '@@E:%s:%s@@\\n' " + mark + " \"$?\"");
+  }
+  return join(fragments, "; ") + "; true";
+}
+
+std::vector<RestoreStep> read_batch_output(const std::vector<AdminJob>& jobs, std::string_view raw,
+                                           std::string_view token) {
+  const std::string output = cr_to_lf(raw);
+  const std::string_view text(output);
+  std::vector<RestoreStep> steps;
+  size_t from = 0;  // just after the previous job's end-marker prefix
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const AdminJob& job = jobs[i];
+    RestoreStep s{job.id, job.label, false, std::string(kMarkerNotFound)};
+    const std::string begin = begin_marker(token, i);
+    const std::string end = end_marker_prefix(token, i);
+    size_t b = text.find(begin, from);
+    size_t e = b == std::string_view::npos ? b : text.find(end, b + begin.size());
+    if (e != std::string_view::npos) {
+      std::string_view said = trim(text.substr(b + begin.size(), e - b - begin.size()));
+      size_t status_start = e + end.size();
+      size_t status_end = text.find("@@", status_start);
+      std::string_view status = trim(text.substr(
+          status_start, status_end == std::string_view::npos ? std::string_view::npos : status_end - status_start));
+      s.ok = status == "0";
+      s.detail = said.empty() ? "ok" : std::string(said);
+      from = status_start;
+    }
+    steps.push_back(std::move(s));
+  }
+  return steps;
+}
+
+std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJob> jobs) {
+  std::vector<RestoreStep> steps(jobs.size());
+  std::vector<AdminJob> runnable;
+  std::vector<size_t> place;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    AdminJob& job = jobs[i];
+    // osascript's argument would end at the NUL, cutting the script short.
+    if (!job.refused && job.shell.find('\0') != std::string::npos) job.refused = std::string(kNulRefused);
+    if (job.refused) {
+      steps[i] = {std::move(job.id), std::move(job.label), false, std::move(*job.refused)};
+    } else {
+      runnable.push_back(std::move(job));
+      place.push_back(i);
+    }
+  }
+  if (runnable.empty()) return steps;
+  const std::string token = batch_token();
+  FixResult r = osascript_admin(ctx, batch_script(runnable, token));
+  std::vector<RestoreStep> ran;
+  if (r.ok) {
+    ran = read_batch_output(runnable, r.detail, token);
+  } else {
+    for (AdminJob& job : runnable) {
+      ran.push_back({std::move(job.id), std::move(job.label), false,
+                     std::string(kAuthFailedPrefix) + r.detail});
+    }
+  }
+  for (size_t k = 0; k < ran.size(); ++k) steps[place[k]] = std::move(ran[k]);
+  return steps;
+}
+
+}  // namespace medic

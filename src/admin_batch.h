@@ -1,0 +1,67 @@
+// The administrator batch: any number of root jobs behind one password
+// prompt, each job's outcome read back from marker lines in the combined
+// output; and the step records it and the restore report.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/context.h"
+#include "core/json.h"
+
+namespace medic {
+
+// One fragment of an administrator batch; `id` is unique within the batch.
+struct AdminJob {
+  std::string id;
+  std::string label;  // Russian, shown to the user
+  std::string shell;  // run as root
+  // Set when the program's own check refused the target before the prompt:
+  // the job is left out of the script and its step fails with this text.
+  std::optional<std::string> refused;
+
+  bool operator==(const AdminJob&) const = default;
+};
+
+// The result of one restore step or batch job. JSON keys id, label, ok, detail.
+struct RestoreStep {
+  std::string id;
+  std::string label;
+  bool ok = false;
+  std::string detail;  // never empty: "ok" when the tool printed nothing
+
+  Json to_json() const;
+  bool operator==(const RestoreStep&) const = default;
+};
+
+inline constexpr std::string_view kAuthFailedPrefix = "admin authorization failed/cancelled: ";
+inline constexpr std::string_view kMarkerNotFound = "marker not found in admin script output";
+inline constexpr std::string_view kNulRefused = "refused: the job's text holds a NUL byte";
+
+// A fresh random token for one batch's markers: a job's output cannot
+// forge a marker it does not know.
+std::string batch_token();
+
+// The one shell script of a batch: per job (its index in `jobs`) a begin
+// marker, the job's text with its standard error joined to its output, and
+// an end marker with its exit status; then "true". Markers are printed with
+// printf, so nothing in them is interpreted.
+std::string batch_script(const std::vector<AdminJob>& jobs, std::string_view token);
+
+// One step per job, in job order, read from the batch's output (carriage
+// returns count as line feeds). Each job's markers are looked for after the
+// previous job's end marker. A job whose markers are missing fails with
+// kMarkerNotFound; the others are judged by their own.
+std::vector<RestoreStep> read_batch_output(const std::vector<AdminJob>& jobs, std::string_view output,
+                                           std::string_view token);
+
+// Runs every job in one root shell behind one password prompt (none when no
+// job is left to run). A job refused before the prompt (its `refused`, or a
+// NUL byte in its text) fails with that reason and is not run. A refused
+// prompt fails every other job with kAuthFailedPrefix followed by
+// osascript's error text. No time limit: the prompt may wait.
+std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJob> jobs);
+
+}  // namespace medic

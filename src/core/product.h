@@ -1,0 +1,8 @@
+// The product's version and the maker's addresses: the one place each is
+// written. CMake reads this file for the bundle's version and the default of
+// its address settings, and the web document's build reads it too.
+#pragma once
+
+#define MEDIC_VERSION "1.0.0"
+#define MEDIC_DEFAULT_SITE_BASE_URL "https://korvelvpn.com"
+#define MEDIC_DEFAULT_IP_LOOKUP_URL "https://api.ipify.org"

@@ -1,0 +1,69 @@
+// Stopping every VPN and restoring the network: connection services, launchd
+// agents and daemons, processes, as the user where that suffices and in the
+// restore's one administrator batch otherwise; then the whole restore.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "admin_batch.h"
+#include "core/context.h"
+#include "core/json.h"
+
+namespace medic {
+
+// What the VPN tab asks the stop-all to stop.
+struct StopAllRequest {
+  std::vector<std::string> daemon_paths;  // launchd plists; daemons (names_a_daemon) need root
+  std::vector<std::string> pids;
+  std::vector<std::string> service_ids;   // connection services as scutil lists them
+  std::optional<std::string> daemon_process_name;
+};
+
+// What the user's own rights achieved, and what is left for root.
+struct UserStopPhase {
+  int services_by_user = 0;
+  std::vector<std::string> services_left;  // to stop in the batch
+  int agents_total = 0, agents_unloaded = 0;
+  int killed_by_user = 0;
+  struct Process {
+    std::string pid, command;  // the command read before the prompt
+  };
+  std::vector<Process> processes_left;  // another user's: to end in the batch
+};
+
+// Services, agents and processes, as the user. A process goes to root only
+// when the user's kill said "Operation not permitted"; agents are not retried.
+UserStopPhase stop_as_user(const Context& ctx, const StopAllRequest& request);
+
+// The stop jobs of the batch, in this order: every daemon (refused before the
+// prompt when it fails its check), every process left, every service left.
+std::vector<AdminJob> stop_jobs(const Context& ctx, const StopAllRequest& request,
+                                const UserStopPhase& user);
+
+// The stop phase judged from its jobs' steps: the counts, the summary line
+// and the daemons that could only be disabled.
+struct StopSummary {
+  bool ok = false;
+  std::string detail;
+  std::vector<std::string> disabled_only;
+  int services_disconnected = 0, services_total = 0;
+  int admin_ok = 0, admin_total = 0;
+};
+StopSummary summarize_stop(const StopAllRequest& request, const UserStopPhase& user,
+                           const std::vector<RestoreStep>& stop_steps);
+
+// Appends the "fix"/"stop_all_vpn" record.
+void log_stop(const Context& ctx, const StopAllRequest& request, const UserStopPhase& user,
+              const StopSummary& summary);
+
+// Stops every VPN connection service, launchd job and process (as the user
+// first; what failed, and the daemons, in the one administrator batch that
+// also carries the restore's root jobs), then restores the network.
+// Answers {"stop": {ok, detail, disabled_only, services_disconnected,
+// services_total}, "restore": [steps]}; logs "fix"/"stop_all_vpn", then
+// "network"/"restore". Never fails.
+Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request);
+
+}  // namespace medic

@@ -1,0 +1,130 @@
+#include "admin_batch.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_runner.h"
+#include "fixes.h"
+#include "printers.h"
+#include "support.h"
+
+namespace medic {
+
+namespace {
+
+// Runs a batch's script with a plain sh: the marker protocol without osascript.
+std::vector<RestoreStep> run_locally(const std::vector<AdminJob>& jobs) {
+  const std::string token = batch_token();
+  test::LocalMac mac;
+  FixResult r = run_capture(mac.ctx(), "sh", {"-c", batch_script(jobs, token)}, std::nullopt);
+  EXPECT_TRUE(r.ok) << r.detail;
+  return read_batch_output(jobs, r.detail, token);
+}
+
+TEST(AdminBatch, EachJobJudgedByItsOwnMarkers) {
+  std::vector<AdminJob> jobs = {
+      {"a", "A", "true"},
+      {"b", "B", "sh -c 'echo word >&2; exit 3'"},
+      {"c", "C", "echo third"},
+  };
+  EXPECT_EQ((std::vector<RestoreStep>{{"a", "A", true, "ok"},
+                                      {"b", "B", false, "word"},
+                                      {"c", "C", true, "third"}}),
+            run_locally(jobs));
+}
+
+TEST(AdminBatch, IdsAndOutputsThatLookLikeMarkers) {
+  std::vector<AdminJob> jobs = {
+      {"utun_destroy:utun1", "1", "echo one"},
+      {"utun_destroy:utun10", "10", "echo ten; false"},
+      // echo would stop at "\c" and turn "\n" into a line feed.
+      {"it's $(x) `y` \\c \\n", "odd", "echo odd"},
+      // Marker-like output without the batch's token changes nothing.
+      {"forger", "F", "echo '@@E:x:0@@ @@B:forger@@ @@E:forger:0@@'; false"},
+      {"last", "L", "printf 'no line feed'"},
+  };
+  std::vector<RestoreStep> steps = run_locally(jobs);
+  EXPECT_EQ((RestoreStep{"utun_destroy:utun1", "1", true, "one"}), steps[0]);
+  EXPECT_EQ((RestoreStep{"utun_destroy:utun10", "10", false, "ten"}), steps[1]);
+  EXPECT_EQ((RestoreStep{"it's $(x) `y` \\c \\n", "odd", true, "odd"}), steps[2]);
+  EXPECT_EQ((RestoreStep{"forger", "F", false, "@@E:x:0@@ @@B:forger@@ @@E:forger:0@@"}), steps[3]);
+  EXPECT_EQ((RestoreStep{"last", "L", true, "no line feed"}), steps[4]);
+}
+
+TEST(ReadBatchOutput, InOrderAndCutShort) {
+  std::vector<AdminJob> jobs = {{"a", "A", ""}, {"b", "B", ""}, {"c", "C", ""}};
+  const std::string miss(kMarkerNotFound);
+  struct Case {
+    const char* output;
+    std::vector<RestoreStep> expected;
+  };
+  const Case cases[] = {
+      // The script was cut short after the begin marker of b.
+      {"@@B:T:0@@\r\nfine\r\n@@E:T:0:0@@\r\n@@B:T:1@@\r\nhalf",
+       {{"a", "A", true, "fine"}, {"b", "B", false, miss}, {"c", "C", false, miss}}},
+      // An end marker before its begin marker does not count.
+      {"@@E:T:0:0@@\n@@B:T:0@@\n@@B:T:1@@\n@@E:T:1: 0 \n@@B:T:2@@\n@@E:T:2:1@@",
+       {{"a", "A", false, miss}, {"b", "B", true, "ok"}, {"c", "C", false, "ok"}}},
+      // Job a printed b's markers: b is found only after a's end marker.
+      {"@@B:T:0@@\n@@B:T:1@@x@@E:T:1:0@@\n@@E:T:0:1@@\n@@B:T:1@@\nreal\n@@E:T:1:3@@",
+       {{"a", "A", false, "@@B:T:1@@x@@E:T:1:0@@"}, {"b", "B", false, "real"}, {"c", "C", false, miss}}},
+      // Another batch's token is no marker of this one.
+      {"@@B:U:0@@\n@@E:U:0:0@@", {{"a", "A", false, miss}, {"b", "B", false, miss}, {"c", "C", false, miss}}},
+      {"", {{"a", "A", false, miss}, {"b", "B", false, miss}, {"c", "C", false, miss}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    EXPECT_EQ(c.expected, read_batch_output(jobs, c.output, "T"));
+  }
+}
+
+TEST(BatchToken, FreshForEveryBatch) {
+  std::string token = batch_token();
+  EXPECT_EQ(32u, token.size());
+  EXPECT_EQ(std::string::npos, token.find_first_not_of("0123456789abcdef"));
+  EXPECT_NE(token, batch_token());
+}
+
+TEST(RunAdminBatch, NoJobsNoPrompt) {
+  test::FakeMac mac;
+  EXPECT_TRUE(run_admin_batch(mac.ctx(), {}).empty());
+  EXPECT_TRUE(mac.runner.calls().empty());
+}
+
+TEST(RunAdminBatch, RefusedJobsNeverReachThePrompt) {
+  test::FakeMac mac;
+  AdminJob refused{"kill_daemon", "K", "", "no process named x"};
+  AdminJob nul{"service:a", "S", std::string("scutil --nc stop 'a\0b'", 22)};
+  EXPECT_EQ((std::vector<RestoreStep>{{"kill_daemon", "K", false, "no process named x"},
+                                      {"service:a", "S", false, std::string(kNulRefused)}}),
+            run_admin_batch(mac.ctx(), {refused, nul}));
+  EXPECT_TRUE(mac.runner.calls().empty());
+}
+
+TEST(RunAdminBatch, OnePromptForTheJobsLeftAndEachJobItsOwnStep) {
+  test::FakeMac mac;
+  mac.runner.on({"osascript"}, test::accepted_prompt([](std::string_view shell) {
+    return shell == "false" ? std::pair{1, std::string("no")} : std::pair{0, std::string()};
+  }));
+  std::vector<RestoreStep> steps = run_admin_batch(
+      mac.ctx(), {{"a", "A", "true"}, {"b", "B", "", "refused: x"}, {"c", "C", "false"}, {"d", "D", "true"}});
+  EXPECT_EQ((std::vector<RestoreStep>{{"a", "A", true, "ok"},
+                                      {"b", "B", false, "refused: x"},
+                                      {"c", "C", false, "no"},
+                                      {"d", "D", true, "ok"}}),
+            steps);
+  ASSERT_EQ(1u, mac.runner.calls().size());
+  const std::string script = test::admin_text(mac.runner.calls()[0]);
+  EXPECT_EQ(std::string::npos, script.find("refused"));
+
+  // A cancelled prompt fails every job that was to run.
+  test::FakeMac cancelled;
+  cancelled.runner.on({"osascript"}, test::cancelled_prompt());
+  steps = run_admin_batch(cancelled.ctx(), {{"a", "A", "true"}, {"b", "B", "", "refused: x"}});
+  EXPECT_EQ((std::vector<RestoreStep>{
+                {"a", "A", false, "admin authorization failed/cancelled: 0:43: execution error: User canceled. (-128)"},
+                {"b", "B", false, "refused: x"}}),
+            steps);
+}
+
+}  // namespace
+}  // namespace medic
