@@ -1,5 +1,4 @@
 import { expect, test } from 'vitest';
-import { errorText } from '../widgets/error-text';
 import { formatLog } from './log-panel';
 import { appendEntry, clockTime, LOG_LIMIT, type LogEntry } from './log-provider';
 
@@ -22,10 +21,4 @@ test('log lines and the copied log', () => {
 
 test('clock time is two-digit hours, minutes and seconds', () => {
   expect(clockTime(new Date(2025, 2, 5, 9, 5, 7))).toBe('09:05:07');
-});
-
-test('failures become text', () => {
-  expect(errorText(new Error('boom'))).toBe('boom');
-  expect(errorText('plain')).toBe('plain');
-  expect(errorText(42)).toBe('42');
 });

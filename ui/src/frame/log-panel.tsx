@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { useI18n } from '../i18n';
-import { copyWithFallback } from '../widgets/copy';
-import { useTimedStatus } from '../widgets/use-timed-status';
+import { copyWithFallback } from '../lib/copy';
+import { useTimedStatus } from '../lib/use-timed-status';
 import { useLog, type LogEntry } from './log-provider';
 
 export function formatLogLine(e: LogEntry): string {

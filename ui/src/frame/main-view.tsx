@@ -6,7 +6,7 @@ import { SecurityTab } from '../tabs/security/security-tab';
 import { SettingsTab } from '../tabs/settings/settings-tab';
 import { VpnTab } from '../tabs/vpn/vpn-tab';
 import { AppLogo } from '../widgets/app-logo';
-import { openWeb } from '../widgets/web';
+import { openWeb } from '../lib/web';
 import { LogPanel } from './log-panel';
 
 type TabId = 'network' | 'health' | 'security' | 'vpn' | 'settings';

@@ -1,14 +1,10 @@
 import { callCommand } from '../bridge/call-command';
 import { useLog } from '../frame/log-provider';
 import { useI18n } from '../i18n';
-import { copyWithFallback } from './copy';
-import { errorText } from './error-text';
-import { useTimedStatus } from './use-timed-status';
-
-// The report with the promotional closing line in the current language.
-export function reportWithPromo(text: string, promo: string): string {
-  return `${text}\n\n— ${promo}`;
-}
+import { copyWithFallback } from '../lib/copy';
+import { errorText } from '../lib/error-text';
+import { reportWithPromo } from '../lib/report-text';
+import { useTimedStatus } from '../lib/use-timed-status';
 
 // The copy-and-save row under a report.
 export function ReportActions({ section, text, tabName }: { section: string; text: string; tabName: string }) {

@@ -1,7 +1,7 @@
 import type { HealthReport, ProcessInfo } from '../../bridge/records';
 import type { MessageKey } from '../../i18n';
-import { formatList } from '../../widgets/format-list';
-import { withOkFirst, type Verdict } from '../../widgets/verdict';
+import { formatList } from '../../lib/report-text';
+import { withOkFirst, type Verdict } from '../../lib/verdict';
 
 // The executable's name from a command line: before the first option, the
 // last "/" piece, cut to 60 characters.

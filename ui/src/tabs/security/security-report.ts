@@ -1,7 +1,7 @@
 import type { PersistenceItem, SecurityReport } from '../../bridge/records';
 import type { MessageKey } from '../../i18n';
-import { formatList } from '../../widgets/format-list';
-import { withOkFirst, type Verdict } from '../../widgets/verdict';
+import { formatList } from '../../lib/report-text';
+import { withOkFirst, type Verdict } from '../../lib/verdict';
 
 export function gatekeeperOn(status: string): boolean {
   return status.toLowerCase().includes('enabled');
