@@ -1,6 +1,6 @@
 import { I18nProvider } from '../i18n';
 import { ConsentGate } from './consent-gate';
-import { LogProvider } from './log-provider';
+import { LogProvider } from '../log/log-provider';
 
 export function AppRoot() {
   return (

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { callCommand } from '../bridge/call-command';
 import { confirmDialog } from '../bridge/native';
-import { useLog } from '../frame/log-provider';
+import { useLog } from '../log/log-provider';
 import { useI18n } from '../i18n';
 import { errorText } from '../lib/error-text';
 import { fixAction } from '../lib/fix-action';

@@ -1,5 +1,5 @@
 import { callCommand } from '../bridge/call-command';
-import { useLog } from '../frame/log-provider';
+import { useLog } from '../log/log-provider';
 import { useI18n } from '../i18n';
 import { copyWithFallback } from '../lib/copy';
 import { errorText } from '../lib/error-text';

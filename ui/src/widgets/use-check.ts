@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useState } from 'react';
-import { loggedCall } from '../frame/logged-call';
-import { useLog } from '../frame/log-provider';
+import { loggedCall } from '../log/logged-call';
+import { useLog } from '../log/log-provider';
 
 // A tab's check: run when the tab is shown and on demand; the last answer
 // stays when a later one fails (the failure is in the in-window log).

@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useState } from 'react';
 import { callCommand } from '../../bridge/call-command';
 import type { NetworkSnapshot, NetworkState, RestoreStep, SnapshotDiff } from '../../bridge/records';
-import { loggedCall } from '../../frame/logged-call';
-import { useLog } from '../../frame/log-provider';
+import { loggedCall } from '../../log/logged-call';
+import { useLog } from '../../log/log-provider';
 import { useI18n } from '../../i18n';
 import { FixButton } from '../../widgets/fix-button';
 import { ListCard } from '../../widgets/list-card';

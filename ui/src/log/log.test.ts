@@ -1,6 +1,5 @@
 import { expect, test } from 'vitest';
-import { formatLog } from './log-panel';
-import { appendEntry, clockTime, LOG_LIMIT, type LogEntry } from './log-provider';
+import { appendEntry, clockTime, formatLog, LOG_LIMIT, type LogEntry } from './log-entry';
 
 const entry = (n: number, ok = true): LogEntry => ({ tab: 'Сеть', action: `a${n}`, ok, detail: `d${n}`, ts: '09:05:07' });
 
