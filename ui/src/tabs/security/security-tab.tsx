@@ -1,13 +1,10 @@
-import { callCommand } from '../../bridge/call-command';
 import { useI18n } from '../../i18n';
+import { useLoggedCommand } from '../../log/use-logged-command';
 import { FixButton } from '../../widgets/fix-button';
 import { ListCard } from '../../widgets/list-card';
-import { useCheck } from '../../widgets/use-check';
 import { ReportActions } from '../../widgets/report-actions';
 import { VerdictBox } from '../../widgets/verdict-box';
 import { firewallOn, gatekeeperOn, securityDetail, securityReport, securityVerdicts, unsignedCount } from './security-report';
-
-const runSecurityReport = () => callCommand('check_security');
 
 const TAB = 'Безопасность';
 
@@ -19,7 +16,16 @@ function SignatureBadge({ signed }: { signed: boolean | null }) {
 
 export function SecurityTab() {
   const { t } = useI18n();
-  const { report, busy, check } = useCheck(TAB, 'Проверить безопасность', runSecurityReport, securityDetail);
+  const {
+    value: report,
+    busy,
+    run: check,
+  } = useLoggedCommand('check_security', {
+    tab: TAB,
+    action: 'Проверить безопасность',
+    describe: securityDetail,
+    runOnMount: true,
+  });
 
   const recheck = () => void check();
   const unsigned = report ? unsignedCount(report) : 0;

@@ -1,60 +1,41 @@
-import { useCallback, useEffect, useState } from 'react';
-import { callCommand } from '../../bridge/call-command';
+import { useState } from 'react';
 import { confirmDialog } from '../../bridge/native';
-import type { VpnScan, VpnTrace } from '../../bridge/records';
-import { loggedCall } from '../../log/logged-call';
-import { useLog } from '../../log/log-provider';
+import type { StopAllResult, VpnTrace } from '../../bridge/records';
 import { useI18n } from '../../i18n';
+import { useLoggedCommand } from '../../log/use-logged-command';
 import { FixButton } from '../../widgets/fix-button';
 import { ReportActions } from '../../widgets/report-actions';
 import { CATEGORIES, EXTENSION_SETTINGS, scanDetail, stopAllArgs, vpnReport } from './vpn-report';
 
 const TAB = 'VPN';
 
+const stopDetail = (result: StopAllResult) => result.stop.detail;
+
 export function VpnTab() {
   const { t } = useI18n();
-  const { addLog } = useLog();
-  const [scan, setScan] = useState<VpnScan | null>(null);
-  const [busy, setBusy] = useState<'scan' | 'stop' | null>(null);
+  const scanning = useLoggedCommand('scan_vpn', { tab: TAB, action: 'Найти все VPN', describe: scanDetail, runOnMount: true });
+  const stopping = useLoggedCommand('stop_all_vpn_and_restore', {
+    tab: TAB,
+    action: 'Остановить все VPN + восстановить сеть',
+    describe: stopDetail,
+  });
   const [disabledOnly, setDisabledOnly] = useState<string[]>([]);
   const [reconnect, setReconnect] = useState(false);
-
-  // Resolves with the answer, or null when the scan failed.
-  const runScan = useCallback(async (): Promise<VpnScan | null> => {
-    setBusy('scan');
-    try {
-      const answer = await loggedCall(addLog, TAB, 'Найти все VPN', () => callCommand('scan_vpn'), scanDetail);
-      setScan(answer);
-      return answer;
-    } catch {
-      return null;
-    } finally {
-      setBusy(null);
-    }
-  }, [addLog]);
-
-  useEffect(() => {
-    void runScan();
-  }, [runScan]);
+  const scan = scanning.value;
+  const busy = stopping.busy ? 'stop' : scanning.busy ? 'scan' : null;
 
   const stopAll = async () => {
     if (!scan) return;
     if (!(await confirmDialog(t('vpnConfirmStopAll'), { title: 'Korvel VPN Medic', kind: 'warning' }))) return;
-    setBusy('stop');
-    try {
-      const answer = await loggedCall(addLog, TAB, 'Остановить все VPN + восстановить сеть',
-        () => callCommand('stop_all_vpn_and_restore', stopAllArgs(scan)), (r) => r.stop.detail);
-      setDisabledOnly(answer.stop.disabled_only);
-      const after = await runScan();
-      setReconnect(after !== null && after.any_active);
-    } catch {
-      // Logged; everything stays as it was.
-    } finally {
-      setBusy(null);
-    }
+    const answer = await stopping.run(stopAllArgs(scan));
+    // After a failed stop everything stays as it was.
+    if (answer === undefined) return;
+    setDisabledOnly(answer.stop.disabled_only);
+    const after = await scanning.run();
+    setReconnect(after !== undefined && after.any_active);
   };
 
-  const rescan = () => void runScan();
+  const rescan = () => void scanning.run();
   const actions = (trace: VpnTrace) => {
     const buttons = [];
     if (trace.pid) {
