@@ -1,6 +1,6 @@
 import type { HealthReport, ProcessInfo } from '../../bridge/records';
 import type { MessageKey } from '../../i18n';
-import { formatList } from '../../lib/report-text';
+import { formatLines, formatList } from '../../lib/report-text';
 import { withOkFirst, type Verdict } from '../../lib/verdict';
 
 // The executable's name from a command line: before the first option, the
@@ -34,8 +34,7 @@ export function healthVerdicts(report: HealthReport, t: (key: MessageKey) => str
 }
 
 function processRows(rows: readonly ProcessInfo[]): string {
-  if (rows.length === 0) return '  (пусто)';
-  return rows.map((r) => `  pid=${r.pid} cpu=${r.cpu}% mem=${r.mem}% ${r.command}`).join('\n');
+  return formatLines(rows, (r) => `  pid=${r.pid} cpu=${r.cpu}% mem=${r.mem}% ${r.command}`);
 }
 
 // The health report; headings are fixed Russian texts.

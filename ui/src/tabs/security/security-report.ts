@@ -1,6 +1,6 @@
 import type { PersistenceItem, SecurityReport } from '../../bridge/records';
 import type { MessageKey } from '../../i18n';
-import { formatList } from '../../lib/report-text';
+import { formatLines, formatList } from '../../lib/report-text';
 import { withOkFirst, type Verdict } from '../../lib/verdict';
 
 export function gatekeeperOn(status: string): boolean {
@@ -35,7 +35,7 @@ function persistenceRow(item: PersistenceItem): string {
 
 // The security report; headings are fixed Russian texts.
 export function securityReport(r: SecurityReport): string {
-  const persistence = r.persistence_items.length === 0 ? '  (пусто)' : r.persistence_items.map(persistenceRow).join('\n');
+  const persistence = formatLines(r.persistence_items, persistenceRow);
   return [
     `Gatekeeper: ${r.gatekeeper_status || 'неизвестно'}`,
     `Firewall: ${r.firewall_status || 'неизвестно'}`,
