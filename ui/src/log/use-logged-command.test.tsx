@@ -61,7 +61,8 @@ afterEach(() => {
   delete window.__medic;
 });
 
-const entries = (seen: { entries: LogEntry[] }) => seen.entries.map(({ ts: _ts, ...entry }) => entry);
+const entries = (seen: { entries: LogEntry[] }) =>
+  seen.entries.map(({ tab, action, ok, detail }) => ({ tab, action, ok, detail }));
 const describeState = (s: NetworkState) => `здорова: ${s.healthy ? 'да' : 'нет'}`;
 
 test('runs on mount, logs each call once and keeps the last answer when a later call fails', async () => {

@@ -45,11 +45,12 @@ export function useLoggedCommand<K extends CommandName>(
 ): LoggedCommand<K> {
   const { addLog } = useLog();
   const [value, setValue] = useState<CommandResult<K> | null>(null);
-  const [busy, setBusy] = useState(false);
+  // A command that runs on mount is busy from the first render.
+  const [busy, setBusy] = useState(runOnMount);
 
-  const run = useCallback(
+  // The call itself; whoever starts it has set busy.
+  const call = useCallback(
     async (args?: CommandArgs<K>, options: RunOptions<CommandResult<K>> = {}) => {
-      setBusy(true);
       try {
         // An answer is never undefined: it is JSON.
         const answer = await loggedCall(
@@ -70,9 +71,17 @@ export function useLoggedCommand<K extends CommandName>(
     [addLog, name, tab, action, describe],
   );
 
+  const run = useCallback(
+    (args?: CommandArgs<K>, options?: RunOptions<CommandResult<K>>) => {
+      setBusy(true);
+      return call(args, options);
+    },
+    [call],
+  );
+
   useEffect(() => {
-    if (runOnMount) void run();
-  }, [runOnMount, run]);
+    if (runOnMount) void call();
+  }, [runOnMount, call]);
 
   // The declared type keeps a command's required arguments required;
   // TypeScript cannot relate its conditional tuple to this implementation.
