@@ -19,7 +19,10 @@ describe('overallSeverity', () => {
 
   test('icons', () => {
     expect([severityIcon('ok'), severityIcon('warn'), severityIcon('bad'), severityIcon('info')]).toEqual([
-      '🟢', '🟡', '🔴', '🔵',
+      '🟢',
+      '🟡',
+      '🔴',
+      '🔵',
     ]);
   });
 

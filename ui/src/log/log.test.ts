@@ -1,7 +1,13 @@
 import { expect, test } from 'vitest';
 import { appendEntry, clockTime, formatLog, LOG_LIMIT, type LogEntry } from './log-entry';
 
-const entry = (n: number, ok = true): LogEntry => ({ tab: 'Сеть', action: `a${n}`, ok, detail: `d${n}`, ts: '09:05:07' });
+const entry = (n: number, ok = true): LogEntry => ({
+  tab: 'Сеть',
+  action: `a${n}`,
+  ok,
+  detail: `d${n}`,
+  ts: '09:05:07',
+});
 
 test('the 201st entry drops the first', () => {
   let entries: LogEntry[] = [];
@@ -12,9 +18,7 @@ test('the 201st entry drops the first', () => {
 });
 
 test('log lines and the copied log', () => {
-  expect(formatLog([entry(1), entry(2, false)])).toBe(
-    '[09:05:07] [Сеть] OK — a1: d1\n[09:05:07] [Сеть] ERR — a2: d2',
-  );
+  expect(formatLog([entry(1), entry(2, false)])).toBe('[09:05:07] [Сеть] OK — a1: d1\n[09:05:07] [Сеть] ERR — a2: d2');
   expect(formatLog([])).toBe('');
 });
 

@@ -53,5 +53,6 @@ export function healthReport(r: HealthReport): string {
 export function healthDetail(r: HealthReport): string {
   const top = r.top_cpu[0];
   return `топ-CPU: ${top ? top.command : '—'} (${top ? top.cpu : '0'}%); launch agents: ${
-    r.launch_agents_user.length + r.launch_agents_system.length}; daemons: ${r.launch_daemons_system.length}`;
+    r.launch_agents_user.length + r.launch_agents_system.length
+  }; daemons: ${r.launch_daemons_system.length}`;
 }

@@ -28,7 +28,9 @@ function ProcessTable({ title, rows }: { title: string; rows: readonly ProcessIn
               <td>{row.pid}</td>
               <td>{row.cpu}</td>
               <td>{row.mem}</td>
-              <td className="mono cut" title={row.command}>{row.command}</td>
+              <td className="mono cut" title={row.command}>
+                {row.command}
+              </td>
             </tr>
           ))}
         </tbody>

@@ -35,8 +35,16 @@ export function NetworkTab() {
     describe: diagnoseDetail,
     runOnMount: true,
   });
-  const restoring = useLoggedCommand('restore_network', { tab: TAB, action: 'Восстановить сеть', describe: restoreDetail });
-  const saving = useLoggedCommand('save_snapshot', { tab: TAB, action: 'Снять точку восстановления', describe: snapshotDetail });
+  const restoring = useLoggedCommand('restore_network', {
+    tab: TAB,
+    action: 'Восстановить сеть',
+    describe: restoreDetail,
+  });
+  const saving = useLoggedCommand('save_snapshot', {
+    tab: TAB,
+    action: 'Снять точку восстановления',
+    describe: snapshotDetail,
+  });
   const comparing = useLoggedCommand('diff_snapshot', {
     tab: TAB,
     action: 'Сравнить с точкой восстановления',
@@ -89,8 +97,15 @@ export function NetworkTab() {
       <>
         <span className="cut">{item}</span>
         {pid && (
-          <FixButton fixId="kill_pid" arg={pid} label={t('fixKillProcess')} confirmMessage={t('fixConfirmKill')}
-            tabName={TAB} onDone={check} danger />
+          <FixButton
+            fixId="kill_pid"
+            arg={pid}
+            label={t('fixKillProcess')}
+            confirmMessage={t('fixConfirmKill')}
+            tabName={TAB}
+            onDone={check}
+            danger
+          />
         )}
       </>
     );
@@ -106,8 +121,14 @@ export function NetworkTab() {
         <button type="button" className="primary" disabled={busy !== null} onClick={restore}>
           {busy === 'restore' ? t('restoringNetwork') : t('restoreNetworkBtn')}
         </button>
-        <input type="text" className="grow" value={daemon} placeholder={t('daemonPlaceholder')}
-          aria-label={t('daemonPlaceholder')} onChange={(e) => setDaemon(e.target.value)} />
+        <input
+          type="text"
+          className="grow"
+          value={daemon}
+          placeholder={t('daemonPlaceholder')}
+          aria-label={t('daemonPlaceholder')}
+          onChange={(e) => setDaemon(e.target.value)}
+        />
       </div>
       {state && (
         <>
@@ -126,7 +147,9 @@ export function NetworkTab() {
       <section className="card snapshot">
         <h3 className="caption">{t('snapshotTitle')}</h3>
         <div className="row">
-          <button type="button" className="secondary" onClick={() => void save()}>{t('snapshotSaveBtn')}</button>
+          <button type="button" className="secondary" onClick={() => void save()}>
+            {t('snapshotSaveBtn')}
+          </button>
           <button type="button" className="secondary" disabled={!snapshot} onClick={() => void compare()}>
             {t('snapshotCompareBtn')}
           </button>
@@ -141,7 +164,9 @@ export function NetworkTab() {
             <div className="warn-text">
               <p>{t('snapshotDiffFound')}</p>
               {diffLines(diff, t).map((line) => (
-                <div key={line} className="mono">{line}</div>
+                <div key={line} className="mono">
+                  {line}
+                </div>
               ))}
             </div>
           ))}

@@ -49,6 +49,7 @@ export function securityReport(r: SecurityReport): string {
 }
 
 export function securityDetail(r: SecurityReport): string {
-  return `Gatekeeper: ${r.gatekeeper_status || '?'}; Firewall: ${r.firewall_status || '?'}; автозагрузка без подписи: ${
-    unsignedCount(r)}; VPN-профилей: ${r.vpn_profiles.length}`;
+  return `Gatekeeper: ${r.gatekeeper_status || '?'}; Firewall: ${r.firewall_status || '?'}; автозагрузка без подписи: ${unsignedCount(
+    r,
+  )}; VPN-профилей: ${r.vpn_profiles.length}`;
 }

@@ -4,14 +4,25 @@ import { FixButton } from '../../widgets/fix-button';
 import { ListCard } from '../../widgets/list-card';
 import { ReportActions } from '../../widgets/report-actions';
 import { VerdictBox } from '../../widgets/verdict-box';
-import { firewallOn, gatekeeperOn, securityDetail, securityReport, securityVerdicts, unsignedCount } from './security-report';
+import {
+  firewallOn,
+  gatekeeperOn,
+  securityDetail,
+  securityReport,
+  securityVerdicts,
+  unsignedCount,
+} from './security-report';
 
 const TAB = 'Безопасность';
 
 function SignatureBadge({ signed }: { signed: boolean | null }) {
   const { t } = useI18n();
   if (signed === null) return <span className="badge badge-unknown">{t('signedUnknown')}</span>;
-  return signed ? <span className="badge badge-ok">{t('signedYes')}</span> : <span className="badge badge-warn">{t('signedNo')}</span>;
+  return signed ? (
+    <span className="badge badge-ok">{t('signedYes')}</span>
+  ) : (
+    <span className="badge badge-warn">{t('signedNo')}</span>
+  );
 }
 
 export function SecurityTab() {
@@ -70,12 +81,23 @@ export function SecurityTab() {
                 <li key={i}>
                   <SignatureBadge signed={item.signed} />
                   <span className="dim">[{item.location}]</span>
-                  <span className="mono cut" title={item.path}>{item.path}</span>
+                  <span className="mono cut" title={item.path}>
+                    {item.path}
+                  </span>
                   {item.program && (
-                    <span className="dim cut program" title={item.program}>→ {item.program}</span>
+                    <span className="dim cut program" title={item.program}>
+                      → {item.program}
+                    </span>
                   )}
-                  <FixButton fixId="disable_agent" arg={item.path} label={t('fixDisableAgent')}
-                    confirmMessage={t('fixConfirmDisable')} tabName={TAB} onDone={recheck} danger />
+                  <FixButton
+                    fixId="disable_agent"
+                    arg={item.path}
+                    label={t('fixDisableAgent')}
+                    confirmMessage={t('fixConfirmDisable')}
+                    tabName={TAB}
+                    onDone={recheck}
+                    danger
+                  />
                 </li>
               ))}
             </ul>

@@ -19,7 +19,9 @@ const present = (text: string | null): text is string => text !== null && text !
 export function stopAllArgs(scan: VpnScan) {
   const { traces } = scan;
   return {
-    daemonPaths: traces.filter((t) => (t.category === 'daemon' || t.category === 'agent') && present(t.path)).map((t) => t.path!),
+    daemonPaths: traces
+      .filter((t) => (t.category === 'daemon' || t.category === 'agent') && present(t.path))
+      .map((t) => t.path!),
     pids: traces.filter((t) => present(t.pid)).map((t) => t.pid!),
     serviceIds: traces.filter((t) => t.category === 'service' && present(t.path)).map((t) => t.path!),
     daemonProcessName: null,

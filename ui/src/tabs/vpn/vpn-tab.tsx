@@ -13,7 +13,12 @@ const stopDetail = (result: StopAllResult) => result.stop.detail;
 
 export function VpnTab() {
   const { t } = useI18n();
-  const scanning = useLoggedCommand('scan_vpn', { tab: TAB, action: 'Найти все VPN', describe: scanDetail, runOnMount: true });
+  const scanning = useLoggedCommand('scan_vpn', {
+    tab: TAB,
+    action: 'Найти все VPN',
+    describe: scanDetail,
+    runOnMount: true,
+  });
   const stopping = useLoggedCommand('stop_all_vpn_and_restore', {
     tab: TAB,
     action: 'Остановить все VPN + восстановить сеть',
@@ -39,23 +44,65 @@ export function VpnTab() {
   const actions = (trace: VpnTrace) => {
     const buttons = [];
     if (trace.pid) {
-      buttons.push(<FixButton key="kill" fixId="kill_pid" arg={trace.pid} label={t('fixKillProcess')}
-        confirmMessage={t('fixConfirmKill')} tabName={TAB} onDone={rescan} danger />);
+      buttons.push(
+        <FixButton
+          key="kill"
+          fixId="kill_pid"
+          arg={trace.pid}
+          label={t('fixKillProcess')}
+          confirmMessage={t('fixConfirmKill')}
+          tabName={TAB}
+          onDone={rescan}
+          danger
+        />,
+      );
     }
     if ((trace.category === 'daemon' || trace.category === 'agent') && trace.path) {
-      buttons.push(<FixButton key="reveal" fixId="reveal" arg={trace.path} label={t('vpnRevealFinder')} tabName={TAB} />);
-      buttons.push(<FixButton key="disable" fixId="disable_agent" arg={trace.path} label={t('fixDisableAgent')}
-        confirmMessage={t('fixConfirmDisable')} tabName={TAB} onDone={rescan} danger />);
+      buttons.push(
+        <FixButton key="reveal" fixId="reveal" arg={trace.path} label={t('vpnRevealFinder')} tabName={TAB} />,
+      );
+      buttons.push(
+        <FixButton
+          key="disable"
+          fixId="disable_agent"
+          arg={trace.path}
+          label={t('fixDisableAgent')}
+          confirmMessage={t('fixConfirmDisable')}
+          tabName={TAB}
+          onDone={rescan}
+          danger
+        />,
+      );
     }
     if (trace.category === 'app' && trace.path) {
-      buttons.push(<FixButton key="reveal" fixId="reveal" arg={trace.path} label={t('vpnRevealFinder')} tabName={TAB} />);
+      buttons.push(
+        <FixButton key="reveal" fixId="reveal" arg={trace.path} label={t('vpnRevealFinder')} tabName={TAB} />,
+      );
     }
     if (trace.category === 'extension') {
-      buttons.push(<FixButton key="settings" fixId="open_settings" arg={EXTENSION_SETTINGS} label={t('vpnOpenExtSettings')} tabName={TAB} />);
+      buttons.push(
+        <FixButton
+          key="settings"
+          fixId="open_settings"
+          arg={EXTENSION_SETTINGS}
+          label={t('vpnOpenExtSettings')}
+          tabName={TAB}
+        />,
+      );
     }
     if (trace.category === 'service' && trace.path) {
-      buttons.push(<FixButton key="disconnect" fixId="disconnect_vpn" arg={trace.path} label={t('vpnDisconnectService')}
-        confirmMessage={t('fixConfirmDisconnectService')} tabName={TAB} onDone={rescan} danger />);
+      buttons.push(
+        <FixButton
+          key="disconnect"
+          fixId="disconnect_vpn"
+          arg={trace.path}
+          label={t('vpnDisconnectService')}
+          confirmMessage={t('fixConfirmDisconnectService')}
+          tabName={TAB}
+          onDone={rescan}
+          danger
+        />,
+      );
     }
     return buttons;
   };
@@ -65,11 +112,17 @@ export function VpnTab() {
     <div className="stack vpn-tab">
       {scan && (
         <div className={`banner ${scan.any_active ? 'banner-warn' : 'banner-ok'}`} role="status">
-          {traces.length === 0 ? t('vpnNoneFound') : scan.any_active ? `🟡 ${t('vpnActiveWarn')}` : `🟢 ${t('vpnIdle')}`}
+          {traces.length === 0
+            ? t('vpnNoneFound')
+            : scan.any_active
+              ? `🟡 ${t('vpnActiveWarn')}`
+              : `🟢 ${t('vpnIdle')}`}
         </div>
       )}
       {disabledOnly.length > 0 && (
-        <div className="banner banner-warn">⚠️ {disabledOnly.join(', ')} — {t('vpnDisabledStillRunning')}</div>
+        <div className="banner banner-warn">
+          ⚠️ {disabledOnly.join(', ')} — {t('vpnDisabledStillRunning')}
+        </div>
       )}
       {reconnect && (
         <div className="banner banner-warn">
@@ -94,11 +147,15 @@ export function VpnTab() {
             if (items.length === 0) return null;
             return (
               <section key={category} className="card trace-panel">
-                <h3 className="caption">{t(heading)} ({items.length})</h3>
+                <h3 className="caption">
+                  {t(heading)} ({items.length})
+                </h3>
                 <ul className="traces">
                   {items.map((trace, i) => (
                     <li key={i}>
-                      <span className="cut" title={trace.detail}>{trace.label}</span>
+                      <span className="cut" title={trace.detail}>
+                        {trace.label}
+                      </span>
                       {actions(trace)}
                     </li>
                   ))}
