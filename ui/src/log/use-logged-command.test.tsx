@@ -1,23 +1,15 @@
 import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, expect, test, vi } from 'vitest';
-import type { NetworkState } from '../bridge/records';
+import type { VpnScan } from '../bridge/records';
 import type { LogEntry } from './log-entry';
 import { LogProvider, useLog } from './log-provider';
 import { useLoggedCommand, type LoggedCommand, type LoggedCommandOptions } from './use-logged-command';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-const state = (healthy: boolean): NetworkState => ({
-  dns_servers: [],
-  utun_interfaces: [],
-  suspicious_routes: [],
-  pf_anchors: [],
-  vpn_processes: [],
-  system_extensions: [],
-  proxies: [],
-  healthy,
-});
+const scan = (active: boolean): VpnScan => ({ traces: [], any_active: active });
+const activeDetail = (s: VpnScan) => `активен: ${s.any_active ? 'да' : 'нет'}`;
 
 // Answers the bridge's calls one at a time, in the order the test settles them.
 function fakeBridge() {
@@ -35,11 +27,17 @@ function fakeBridge() {
   };
 }
 
+const cleanups: (() => void)[] = [];
+afterEach(() => {
+  cleanups.splice(0).forEach((cleanup) => cleanup());
+  delete window.__medic;
+});
+
 // Renders the hook inside a log; `seen` always holds the latest render.
-function mount(options: LoggedCommandOptions<NetworkState>) {
-  const seen = {} as { command: LoggedCommand<'diagnose_network'>; entries: LogEntry[] };
+function mount(options: LoggedCommandOptions<VpnScan>) {
+  const seen = {} as { command: LoggedCommand<'scan_vpn'>; entries: LogEntry[] };
   function Probe() {
-    seen.command = useLoggedCommand('diagnose_network', options);
+    seen.command = useLoggedCommand('scan_vpn', options);
     seen.entries = useLog().entries;
     return null;
   }
@@ -55,55 +53,49 @@ function mount(options: LoggedCommandOptions<NetworkState>) {
   return seen;
 }
 
-const cleanups: (() => void)[] = [];
-afterEach(() => {
-  cleanups.splice(0).forEach((cleanup) => cleanup());
-  delete window.__medic;
-});
-
 const entries = (seen: { entries: LogEntry[] }) =>
   seen.entries.map(({ tab, action, ok, detail }) => ({ tab, action, ok, detail }));
-const describeState = (s: NetworkState) => `здорова: ${s.healthy ? 'да' : 'нет'}`;
 
 test('runs on mount, logs each call once and keeps the last answer when a later call fails', async () => {
   const bridge = fakeBridge();
-  const seen = mount({ tab: 'Сеть', action: 'Проверить сеть', describe: describeState, runOnMount: true });
+  const seen = mount({ tab: 'VPN', action: 'Найти все VPN', describe: activeDetail, runOnMount: true });
   expect(bridge.invoke).toHaveBeenCalledTimes(1);
-  expect(bridge.invoke).toHaveBeenCalledWith('diagnose_network', {});
+  expect(bridge.invoke).toHaveBeenCalledWith('scan_vpn', {});
   expect(seen.command.busy).toBe(true);
-  await bridge.answer(state(true));
-  expect(seen.command).toMatchObject({ busy: false, value: state(true) });
+  await bridge.answer(scan(true));
+  expect(seen.command).toMatchObject({ busy: false, value: scan(true) });
 
-  let second: Promise<NetworkState | undefined> | undefined;
+  let second: Promise<VpnScan | undefined> | undefined;
   act(() => {
     second = seen.command.run();
   });
   expect(seen.command.busy).toBe(true);
-  await bridge.fail('нет сети');
+  await bridge.fail('нет ответа');
   await expect(second).resolves.toBeUndefined();
-  expect(seen.command).toMatchObject({ busy: false, value: state(true) });
+  expect(seen.command).toMatchObject({ busy: false, value: scan(true) });
   expect(entries(seen)).toEqual([
-    { tab: 'Сеть', action: 'Проверить сеть', ok: true, detail: 'здорова: да' },
-    { tab: 'Сеть', action: 'Проверить сеть', ok: false, detail: 'нет сети' },
+    { tab: 'VPN', action: 'Найти все VPN', ok: true, detail: 'активен: да' },
+    { tab: 'VPN', action: 'Найти все VPN', ok: false, detail: 'нет ответа' },
   ]);
 });
 
 test('a call logs under its own action and stays busy through its follow-up', async () => {
   const bridge = fakeBridge();
-  const seen = mount({ tab: 'Сеть', action: 'Проверить сеть', describe: () => 'unused' });
+  const seen = mount({ tab: 'VPN', action: 'Найти все VPN', describe: () => 'unused' });
   expect(bridge.invoke).not.toHaveBeenCalled();
+  expect(seen.command.busy).toBe(false);
 
   let finishFollowUp = () => {};
   const followUp = vi.fn(() => new Promise<void>((resolve) => (finishFollowUp = resolve)));
-  let run: Promise<NetworkState | undefined> | undefined;
+  let run: Promise<VpnScan | undefined> | undefined;
   act(() => {
-    run = seen.command.run(undefined, { action: 'Повторная проверка', describe: describeState, followUp });
+    run = seen.command.run(undefined, { action: 'Повторный поиск', describe: activeDetail, followUp });
   });
-  await bridge.answer(state(false));
-  expect(followUp).toHaveBeenCalledWith(state(false));
-  expect(seen.command).toMatchObject({ busy: true, value: state(false) });
+  await bridge.answer(scan(false));
+  expect(followUp).toHaveBeenCalledWith(scan(false));
+  expect(seen.command).toMatchObject({ busy: true, value: scan(false) });
   await act(async () => finishFollowUp());
-  await expect(run).resolves.toEqual(state(false));
+  await expect(run).resolves.toEqual(scan(false));
   expect(seen.command.busy).toBe(false);
-  expect(entries(seen)).toEqual([{ tab: 'Сеть', action: 'Повторная проверка', ok: true, detail: 'здорова: нет' }]);
+  expect(entries(seen)).toEqual([{ tab: 'VPN', action: 'Повторный поиск', ok: true, detail: 'активен: нет' }]);
 });
