@@ -47,7 +47,7 @@ export type CommandArgs<K extends CommandName> = Commands[K]['args'];
 export type CommandResult<K extends CommandName> = Commands[K]['result'];
 
 // The argument object may be left out when every key of it is optional.
-type ArgsParameter<K extends CommandName> =
+export type ArgsParameter<K extends CommandName> =
   Record<string, never> extends CommandArgs<K> ? [args?: CommandArgs<K>] : [args: CommandArgs<K>];
 
 // Sends one command through the window shell. Resolves with its answer;

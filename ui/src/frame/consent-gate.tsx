@@ -1,13 +1,12 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import { callCommand } from '../bridge/call-command';
 import { ConsentScreen } from './consent-screen';
-import { MainView } from './main-view';
 
 type Consent = 'unknown' | 'given' | 'missing';
 
-// The main view once the user has accepted the documents; the consent
-// screen before. A failed settings read lets the user in.
-export function ConsentGate() {
+// The main view (the children) once the user has accepted the documents;
+// the consent screen before. A failed settings read lets the user in.
+export function ConsentGate({ children }: { children: ReactNode }) {
   const [consent, setConsent] = useState<Consent>('unknown');
   useEffect(() => {
     let live = true;
@@ -27,5 +26,5 @@ export function ConsentGate() {
 
   if (consent === 'unknown') return <div className="blank" />;
   if (consent === 'missing') return <ConsentScreen onAccept={accept} />;
-  return <MainView />;
+  return children;
 }

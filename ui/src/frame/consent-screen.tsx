@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { useI18n } from '../i18n';
 import { AppLogo } from '../widgets/app-logo';
-import { openWeb } from '../widgets/web';
+import { openWeb } from '../lib/web';
 
 // Accepting the privacy policy and the terms of use, once.
 export function ConsentScreen({ onAccept }: { onAccept: () => void }) {

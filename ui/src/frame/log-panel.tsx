@@ -1,16 +1,9 @@
 import { useState } from 'react';
 import { useI18n } from '../i18n';
-import { copyWithFallback } from '../widgets/copy';
-import { useTimedStatus } from '../widgets/use-timed-status';
-import { useLog, type LogEntry } from './log-provider';
-
-export function formatLogLine(e: LogEntry): string {
-  return `[${e.ts}] [${e.tab}] ${e.ok ? 'OK' : 'ERR'} — ${e.action}: ${e.detail}`;
-}
-
-export function formatLog(entries: readonly LogEntry[]): string {
-  return entries.map(formatLogLine).join('\n');
-}
+import { copyWithFallback } from '../lib/copy';
+import { useTimedStatus } from '../lib/use-timed-status';
+import { formatLog } from '../log/log-entry';
+import { useLog } from '../log/log-provider';
 
 // The strip below the content: collapsed at first; copy and clear beside
 // the toggle.

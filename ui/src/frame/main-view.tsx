@@ -1,28 +1,17 @@
 import { useState, type ComponentType } from 'react';
 import { useI18n, type MessageKey } from '../i18n';
-import { HealthTab } from '../tabs/health/health-tab';
-import { NetworkTab } from '../tabs/network/network-tab';
-import { SecurityTab } from '../tabs/security/security-tab';
-import { SettingsTab } from '../tabs/settings/settings-tab';
-import { VpnTab } from '../tabs/vpn/vpn-tab';
 import { AppLogo } from '../widgets/app-logo';
-import { openWeb } from '../widgets/web';
+import { openWeb } from '../lib/web';
 import { LogPanel } from './log-panel';
 
-type TabId = 'network' | 'health' | 'security' | 'vpn' | 'settings';
+export type Tab = { id: string; label: MessageKey; view: ComponentType };
 
-const TABS: { id: TabId; label: MessageKey; view: ComponentType }[] = [
-  { id: 'network', label: 'tabNetwork', view: NetworkTab },
-  { id: 'health', label: 'tabHealth', view: HealthTab },
-  { id: 'security', label: 'tabSecurity', view: SecurityTab },
-  { id: 'vpn', label: 'tabVpn', view: VpnTab },
-  { id: 'settings', label: 'tabSettings', view: SettingsTab },
-];
-
-export function MainView() {
+// The header, the tab bar with the first tab selected, the log and the
+// footer. The tabs come from the caller: the frame does not know them.
+export function MainView({ tabs }: { tabs: readonly Tab[] }) {
   const { t, lang } = useI18n();
-  const [selected, setSelected] = useState<TabId>('network');
-  const View = TABS.find((tab) => tab.id === selected)!.view;
+  const [selected, setSelected] = useState(tabs[0].id);
+  const View = tabs.find((tab) => tab.id === selected)!.view;
   return (
     <div className="main-view">
       <header className="app-header">
@@ -36,7 +25,7 @@ export function MainView() {
         </button>
       </header>
       <nav className="tab-bar" role="tablist">
-        {TABS.map((tab) => (
+        {tabs.map((tab) => (
           <button
             key={tab.id}
             type="button"

@@ -1,40 +1,26 @@
-import { describe, expect, test } from "vitest";
-import {
-  LANGUAGES,
-  MESSAGES,
-  isLang,
-  translate,
-  type MessageKey,
-  type MessageTable,
-} from "./index";
-import { ru } from "./ru";
+import { describe, expect, test } from 'vitest';
+import { LANGUAGES, MESSAGES, isLang, translate, type MessageKey, type MessageTable } from './index';
+import { ru } from './ru';
 
 const russianKeys = Object.keys(ru);
 
 function without(table: MessageTable, key: string): MessageTable {
-  return Object.fromEntries(
-    Object.entries(table).filter(([name]) => name !== key),
-  ) as MessageTable;
+  return Object.fromEntries(Object.entries(table).filter(([name]) => name !== key)) as MessageTable;
 }
 
-describe("key table", () => {
-  test("Russian has 144 keys", () => {
+describe('key table', () => {
+  test('Russian has 144 keys', () => {
     expect(russianKeys).toHaveLength(144);
   });
 
-  test.each(LANGUAGES.map(({ code }) => code))(
-    "%s has exactly the Russian keys, none of them empty",
-    (code) => {
-      const table = MESSAGES[code];
-      expect(Object.keys(table)).toEqual(russianKeys);
-      const blank = Object.entries(table).filter(
-        ([, text]) => typeof text !== "string" || text.trim() === "",
-      );
-      expect(blank).toEqual([]);
-    },
-  );
+  test.each(LANGUAGES.map(({ code }) => code))('%s has exactly the Russian keys, none of them empty', (code) => {
+    const table = MESSAGES[code];
+    expect(Object.keys(table)).toEqual(russianKeys);
+    const blank = Object.entries(table).filter(([, text]) => typeof text !== 'string' || text.trim() === '');
+    expect(blank).toEqual([]);
+  });
 
-  test("the footer line is the same in every language", () => {
+  test('the footer line is the same in every language', () => {
     for (const { code } of LANGUAGES) {
       expect(MESSAGES[code].promoFooter).toBe(ru.promoFooter);
     }
@@ -43,18 +29,18 @@ describe("key table", () => {
   // Where a Russian text carries a typographic mark, the translation carries
   // it too; Chinese writes the Russian quotes as Chinese ones.
   test.each([
-    { code: "uk" as const, quotes: { "«": "«", "»": "»" } },
-    { code: "zh" as const, quotes: { "«": "“", "»": "”" } },
-  ])("$code keeps the typographic marks of Russian", ({ code, quotes }) => {
+    { code: 'uk' as const, quotes: { '«': '«', '»': '»' } },
+    { code: 'zh' as const, quotes: { '«': '“', '»': '”' } },
+  ])('$code keeps the typographic marks of Russian', ({ code, quotes }) => {
     const marks: Record<string, string> = {
-      "…": "…",
-      "✓": "✓",
-      "→": "→",
-      "—": "—",
-      "⌘": "⌘",
-      "🔒": "🔒",
-      "🌍": "🌍",
-      "⚡": "⚡",
+      '…': '…',
+      '✓': '✓',
+      '→': '→',
+      '—': '—',
+      '⌘': '⌘',
+      '🔒': '🔒',
+      '🌍': '🌍',
+      '⚡': '⚡',
       ...quotes,
     };
     const lost: string[] = [];
@@ -68,40 +54,40 @@ describe("key table", () => {
   });
 });
 
-describe("translate", () => {
-  test("gives the text of the asked language", () => {
-    expect(translate("en", "tabNetwork")).toBe("Network");
-    expect(translate("ru", "tabNetwork")).toBe("Сеть");
+describe('translate', () => {
+  test('gives the text of the asked language', () => {
+    expect(translate('en', 'tabNetwork')).toBe('Network');
+    expect(translate('ru', 'tabNetwork')).toBe('Сеть');
   });
 
-  test("falls back to Russian, then to the key itself", () => {
+  test('falls back to Russian, then to the key itself', () => {
     const tables = {
       ...MESSAGES,
-      uk: without(MESSAGES.uk, "tabNetwork"),
-      zh: without(MESSAGES.zh, "tabHealth"),
-      ru: without(MESSAGES.ru, "tabHealth"),
+      uk: without(MESSAGES.uk, 'tabNetwork'),
+      zh: without(MESSAGES.zh, 'tabHealth'),
+      ru: without(MESSAGES.ru, 'tabHealth'),
     };
-    expect(translate("uk", "tabNetwork", tables)).toBe("Сеть");
-    expect(translate("zh", "tabHealth", tables)).toBe("tabHealth");
+    expect(translate('uk', 'tabNetwork', tables)).toBe('Сеть');
+    expect(translate('zh', 'tabHealth', tables)).toBe('tabHealth');
     // Missing in Russian but present in English: English still wins.
-    expect(translate("en", "tabHealth", tables)).toBe("Mac Health");
+    expect(translate('en', 'tabHealth', tables)).toBe('Mac Health');
   });
 
-  test("an unknown key shows itself, even one Object inherits", () => {
-    for (const key of ["noSuchKey", "toString", "__proto__"]) {
-      expect(translate("zh", key as MessageKey)).toBe(key);
+  test('an unknown key shows itself, even one Object inherits', () => {
+    for (const key of ['noSuchKey', 'toString', '__proto__']) {
+      expect(translate('zh', key as MessageKey)).toBe(key);
     }
   });
 });
 
 test.each([
-  { value: "uk", ok: true },
-  { value: "zh", ok: true },
-  { value: "de", ok: false },
-  { value: "RU", ok: false },
-  { value: "", ok: false },
+  { value: 'uk', ok: true },
+  { value: 'zh', ok: true },
+  { value: 'de', ok: false },
+  { value: 'RU', ok: false },
+  { value: '', ok: false },
   { value: null, ok: false },
   { value: undefined, ok: false },
-])("isLang($value) is $ok", ({ value, ok }) => {
+])('isLang($value) is $ok', ({ value, ok }) => {
   expect(isLang(value)).toBe(ok);
 });

@@ -1,35 +1,26 @@
 // Interface languages: the list shown on the Settings tab, the lookup of a
 // text by key, and the provider that holds the current language and keeps it
 // in the settings file.
-import {
-  createContext,
-  useCallback,
-  useContext,
-  useEffect,
-  useMemo,
-  useRef,
-  useState,
-  type ReactNode,
-} from "react";
-import { callCommand } from "../bridge/call-command";
-import { en } from "./en";
-import { ru, type MessageKey } from "./ru";
-import { uk } from "./uk";
-import { zh } from "./zh";
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { callCommand } from '../bridge/call-command';
+import { en } from './en';
+import { ru, type MessageKey } from './ru';
+import { uk } from './uk';
+import { zh } from './zh';
 
-export type { MessageKey } from "./ru";
+export type { MessageKey } from './ru';
 
 // In the order of the language buttons, each named in its own language.
 export const LANGUAGES = [
-  { code: "ru", name: "Русский" },
-  { code: "uk", name: "Українська" },
-  { code: "en", name: "English" },
-  { code: "zh", name: "中文" },
+  { code: 'ru', name: 'Русский' },
+  { code: 'uk', name: 'Українська' },
+  { code: 'en', name: 'English' },
+  { code: 'zh', name: '中文' },
 ] as const;
 
-export type Lang = (typeof LANGUAGES)[number]["code"];
+export type Lang = (typeof LANGUAGES)[number]['code'];
 
-export const DEFAULT_LANG: Lang = "ru";
+export const DEFAULT_LANG: Lang = 'ru';
 
 // True for the four codes exactly; anything else read from the settings file
 // (another code, an empty text, a non-text) is not a language of ours.
@@ -44,28 +35,18 @@ export const MESSAGES: MessageTables = { ru, uk, en, zh };
 
 // The text of `key` in `lang`; when that language lacks it, the Russian text;
 // when Russian lacks it too, the key itself. Never throws.
-export function translate(
-  lang: Lang,
-  key: MessageKey,
-  tables: MessageTables = MESSAGES,
-): string {
+export function translate(lang: Lang, key: MessageKey, tables: MessageTables = MESSAGES): string {
   return lookup(tables[lang], key) ?? lookup(tables.ru, key) ?? key;
 }
 
-function lookup(
-  table: MessageTable | undefined,
-  key: string,
-): string | undefined {
+function lookup(table: MessageTable | undefined, key: string): string | undefined {
   // Own properties only, so that a key such as "toString" never finds
   // something inherited from Object.
-  if (
-    table === undefined ||
-    !Object.prototype.hasOwnProperty.call(table, key)
-  ) {
+  if (table === undefined || !Object.prototype.hasOwnProperty.call(table, key)) {
     return undefined;
   }
   const text: unknown = (table as Readonly<Record<string, unknown>>)[key];
-  return typeof text === "string" ? text : undefined;
+  return typeof text === 'string' ? text : undefined;
 }
 
 export type I18n = {
@@ -87,7 +68,7 @@ export function I18nProvider({ children }: { children: ReactNode }) {
 
   useEffect(() => {
     let live = true;
-    callCommand("load_settings").then(
+    callCommand('load_settings').then(
       (settings) => {
         if (!live || picked.current) return;
         const stored: unknown = settings?.language;
@@ -105,13 +86,10 @@ export function I18nProvider({ children }: { children: ReactNode }) {
     setCurrent(next);
     // The choice stays in effect even when it cannot be saved, so the
     // outcome is of no use here.
-    callCommand("set_language", { language: next }).catch(() => undefined);
+    callCommand('set_language', { language: next }).catch(() => undefined);
   }, []);
 
-  const value = useMemo<I18n>(
-    () => ({ lang, setLang, t: (key) => translate(lang, key) }),
-    [lang, setLang],
-  );
+  const value = useMemo<I18n>(() => ({ lang, setLang, t: (key) => translate(lang, key) }), [lang, setLang]);
 
   return <I18nContext value={value}>{children}</I18nContext>;
 }
@@ -121,7 +99,7 @@ export function I18nProvider({ children }: { children: ReactNode }) {
 export function useI18n(): I18n {
   const value = useContext(I18nContext);
   if (value === null) {
-    throw new Error("useI18n должен вызываться внутри <I18nProvider>");
+    throw new Error('useI18n должен вызываться внутри <I18nProvider>');
   }
   return value;
 }

@@ -18,8 +18,14 @@ export function AppLogo({ size = 24 }: { size?: number }) {
       <circle cx="79" cy="19" r="1.4" fill="#a78bfa" opacity="0.35" />
       <circle cx="26" cy="80" r="1.5" fill="#a78bfa" opacity="0.4" />
       <ellipse
-        cx="50" cy="50" rx="37" ry="14"
-        fill="none" stroke="#7c3aed" strokeWidth="4" transform="rotate(-22 50 50)"
+        cx="50"
+        cy="50"
+        rx="37"
+        ry="14"
+        fill="none"
+        stroke="#7c3aed"
+        strokeWidth="4"
+        transform="rotate(-22 50 50)"
       />
       <path d="M50 28 Q53 47 72 50 Q53 53 50 72 Q47 53 28 50 Q47 47 50 28 Z" fill="#ffffff" />
       <circle cx="81.5" cy="44.8" r="5" fill="#a78bfa" />

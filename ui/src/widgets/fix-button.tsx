@@ -1,9 +1,10 @@
 import { useEffect, useRef, useState } from 'react';
 import { callCommand } from '../bridge/call-command';
 import { confirmDialog } from '../bridge/native';
-import { useLog } from '../frame/log-provider';
+import { useLog } from '../log/log-provider';
 import { useI18n } from '../i18n';
-import { errorText } from './error-text';
+import { errorText } from '../lib/error-text';
+import { fixAction } from '../lib/fix-action';
 
 type FixState = 'idle' | 'busy' | 'done' | 'failed';
 
@@ -16,11 +17,6 @@ export type FixButtonProps = {
   onDone?: () => void;
   danger?: boolean;
 };
-
-// The in-window log action of a fix: "Фикс: kill_pid (4242)".
-export function fixAction(fixId: string, arg?: string): string {
-  return arg ? `Фикс: ${fixId} (${arg})` : `Фикс: ${fixId}`;
-}
 
 // One targeted repair: asks first when told to, then applies the fix and
 // shows how it went for 2.5 seconds.

@@ -1,34 +1,24 @@
-import { callCommand } from '../bridge/call-command';
-import { useLog } from '../frame/log-provider';
 import { useI18n } from '../i18n';
-import { copyWithFallback } from './copy';
-import { errorText } from './error-text';
-import { useTimedStatus } from './use-timed-status';
+import { copyWithFallback } from '../lib/copy';
+import { reportWithPromo } from '../lib/report-text';
+import { useTimedStatus } from '../lib/use-timed-status';
+import { useLoggedCommand } from '../log/use-logged-command';
 
-// The report with the promotional closing line in the current language.
-export function reportWithPromo(text: string, promo: string): string {
-  return `${text}\n\n— ${promo}`;
-}
+const savedPath = (path: string) => path;
 
 // The copy-and-save row under a report.
 export function ReportActions({ section, text, tabName }: { section: string; text: string; tabName: string }) {
   const { t } = useI18n();
-  const { addLog } = useLog();
   const [status, show] = useTimedStatus();
+  const saving = useLoggedCommand('save_report', { tab: tabName, action: 'Сохранить в отчёт', describe: savedPath });
   const report = reportWithPromo(text, t('reportPromo'));
 
   const copy = async () => {
     show((await copyWithFallback(report)) ? t('copied') : t('copyFailed'), 2000);
   };
   const save = async () => {
-    try {
-      const path = await callCommand('save_report', { section, content: report });
-      addLog({ tab: tabName, action: 'Сохранить в отчёт', ok: true, detail: path });
-      show(t('savedToPrefix') + path, 5000);
-    } catch (reason) {
-      addLog({ tab: tabName, action: 'Сохранить в отчёт', ok: false, detail: errorText(reason) });
-      show(t('saveFailed'), 5000);
-    }
+    const path = await saving.run({ section, content: report });
+    show(path === undefined ? t('saveFailed') : t('savedToPrefix') + path, 5000);
   };
 
   return (

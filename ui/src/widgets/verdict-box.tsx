@@ -1,5 +1,5 @@
 import { useI18n } from '../i18n';
-import { overallSeverity, severityIcon, type Verdict } from './verdict';
+import { overallSeverity, severityIcon, type Verdict } from '../lib/verdict';
 
 const HEADINGS = { ok: 'verdictOk', warn: 'verdictWarn', bad: 'verdictBad' } as const;
 

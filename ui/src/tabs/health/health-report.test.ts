@@ -4,10 +4,15 @@ import { translate, type MessageKey } from '../../i18n';
 import { diskPercent, healthReport, healthVerdicts, shortCommandName } from './health-report';
 
 const t = (key: MessageKey) => translate('ru', key);
-const DF = (pct: string) => `Filesystem        Size    Used   Avail Capacity iused ifree %iused  Mounted on\n/dev/disk3s1s1   1.8Ti    12Gi    15Gi    ${pct}    459k  161M    0%   /\n`;
+const DF = (pct: string) =>
+  `Filesystem        Size    Used   Avail Capacity iused ifree %iused  Mounted on\n/dev/disk3s1s1   1.8Ti    12Gi    15Gi    ${pct}    459k  161M    0%   /\n`;
 const report = (cpu: string | null, disk: string, command = '/usr/bin/thing'): HealthReport => ({
   top_cpu: cpu === null ? [] : [{ pid: '1', cpu, mem: '0.1', command }],
-  top_mem: [], login_items: [], launch_agents_user: [], launch_agents_system: [], launch_daemons_system: [],
+  top_mem: [],
+  login_items: [],
+  launch_agents_user: [],
+  launch_agents_system: [],
+  launch_daemons_system: [],
   disk_free: disk,
 });
 
@@ -43,6 +48,8 @@ test('disk percentage is the first digits before a percent sign', () => {
 
 test('health report rows', () => {
   const text = healthReport(report('5.5', 'DF\n'));
-  expect(text.startsWith('Топ по CPU:\n  pid=1 cpu=5.5% mem=0.1% /usr/bin/thing\n\nТоп по памяти:\n  (пусто)')).toBe(true);
+  expect(text.startsWith('Топ по CPU:\n  pid=1 cpu=5.5% mem=0.1% /usr/bin/thing\n\nТоп по памяти:\n  (пусто)')).toBe(
+    true,
+  );
   expect(text.endsWith('Диск (df -h /):\nDF\n')).toBe(true);
 });

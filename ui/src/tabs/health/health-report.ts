@@ -1,7 +1,7 @@
 import type { HealthReport, ProcessInfo } from '../../bridge/records';
 import type { MessageKey } from '../../i18n';
-import { formatList } from '../../widgets/format-list';
-import { withOkFirst, type Verdict } from '../../widgets/verdict';
+import { formatLines, formatList } from '../../lib/report-text';
+import { withOkFirst, type Verdict } from '../../lib/verdict';
 
 // The executable's name from a command line: before the first option, the
 // last "/" piece, cut to 60 characters.
@@ -34,8 +34,7 @@ export function healthVerdicts(report: HealthReport, t: (key: MessageKey) => str
 }
 
 function processRows(rows: readonly ProcessInfo[]): string {
-  if (rows.length === 0) return '  (пусто)';
-  return rows.map((r) => `  pid=${r.pid} cpu=${r.cpu}% mem=${r.mem}% ${r.command}`).join('\n');
+  return formatLines(rows, (r) => `  pid=${r.pid} cpu=${r.cpu}% mem=${r.mem}% ${r.command}`);
 }
 
 // The health report; headings are fixed Russian texts.
@@ -54,5 +53,6 @@ export function healthReport(r: HealthReport): string {
 export function healthDetail(r: HealthReport): string {
   const top = r.top_cpu[0];
   return `топ-CPU: ${top ? top.command : '—'} (${top ? top.cpu : '0'}%); launch agents: ${
-    r.launch_agents_user.length + r.launch_agents_system.length}; daemons: ${r.launch_daemons_system.length}`;
+    r.launch_agents_user.length + r.launch_agents_system.length
+  }; daemons: ${r.launch_daemons_system.length}`;
 }

@@ -1,13 +1,10 @@
-import { callCommand } from '../../bridge/call-command';
 import type { ProcessInfo } from '../../bridge/records';
 import { useI18n } from '../../i18n';
+import { useLoggedCommand } from '../../log/use-logged-command';
 import { ListCard } from '../../widgets/list-card';
-import { useCheck } from '../../widgets/use-check';
 import { ReportActions } from '../../widgets/report-actions';
 import { VerdictBox } from '../../widgets/verdict-box';
 import { healthDetail, healthReport, healthVerdicts } from './health-report';
-
-const runHealthReport = () => callCommand('check_mac_health');
 
 const TAB = 'Здоровье Mac';
 
@@ -31,7 +28,9 @@ function ProcessTable({ title, rows }: { title: string; rows: readonly ProcessIn
               <td>{row.pid}</td>
               <td>{row.cpu}</td>
               <td>{row.mem}</td>
-              <td className="mono cut" title={row.command}>{row.command}</td>
+              <td className="mono cut" title={row.command}>
+                {row.command}
+              </td>
             </tr>
           ))}
         </tbody>
@@ -42,7 +41,16 @@ function ProcessTable({ title, rows }: { title: string; rows: readonly ProcessIn
 
 export function HealthTab() {
   const { t } = useI18n();
-  const { report, busy, check } = useCheck(TAB, 'Проверить нагрузку Mac', runHealthReport, healthDetail);
+  const {
+    value: report,
+    busy,
+    run: check,
+  } = useLoggedCommand('check_mac_health', {
+    tab: TAB,
+    action: 'Проверить нагрузку Mac',
+    describe: healthDetail,
+    runOnMount: true,
+  });
 
   return (
     <div className="stack health-tab">

@@ -1,7 +1,7 @@
 import type { NetworkState, RestoreStep, SnapshotDiff } from '../../bridge/records';
 import type { MessageKey } from '../../i18n';
-import { formatList } from '../../widgets/format-list';
-import { withOkFirst, type Verdict } from '../../widgets/verdict';
+import { formatList } from '../../lib/report-text';
+import { withOkFirst, type Verdict } from '../../lib/verdict';
 
 // The verdicts of a network state; only its lists take part.
 export function networkVerdicts(state: NetworkState, t: (key: MessageKey) => string): Verdict[] {

@@ -1,9 +1,8 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { callCommand } from '../../bridge/call-command';
-import type { NetworkSnapshot, NetworkState, RestoreStep, SnapshotDiff } from '../../bridge/records';
-import { loggedCall } from '../../frame/logged-call';
-import { useLog } from '../../frame/log-provider';
+import type { NetworkSnapshot, NetworkState, SnapshotDiff } from '../../bridge/records';
 import { useI18n } from '../../i18n';
+import { useLoggedCommand } from '../../log/use-logged-command';
 import { FixButton } from '../../widgets/fix-button';
 import { ListCard } from '../../widgets/list-card';
 import { ReportActions } from '../../widgets/report-actions';
@@ -20,80 +19,76 @@ import {
 
 const TAB = 'Сеть';
 
+// The check that follows a restore, logged apart from a check on demand.
+const RECHECK = {
+  action: 'Повторная проверка после восстановления',
+  describe: (s: NetworkState) => `здорова: ${s.healthy ? 'да' : 'нет'}`,
+};
+const snapshotDetail = () => 'снята';
+const diffDetail = (d: SnapshotDiff) => (d.matches_snapshot ? 'совпадает' : 'есть отличия');
+
 export function NetworkTab() {
   const { t } = useI18n();
-  const { addLog } = useLog();
-  const [state, setState] = useState<NetworkState | null>(null);
-  const [steps, setSteps] = useState<RestoreStep[] | null>(null);
+  const diagnosing = useLoggedCommand('diagnose_network', {
+    tab: TAB,
+    action: 'Проверить сеть',
+    describe: diagnoseDetail,
+    runOnMount: true,
+  });
+  const restoring = useLoggedCommand('restore_network', {
+    tab: TAB,
+    action: 'Восстановить сеть',
+    describe: restoreDetail,
+  });
+  const saving = useLoggedCommand('save_snapshot', {
+    tab: TAB,
+    action: 'Снять точку восстановления',
+    describe: snapshotDetail,
+  });
+  const comparing = useLoggedCommand('diff_snapshot', {
+    tab: TAB,
+    action: 'Сравнить с точкой восстановления',
+    describe: diffDetail,
+  });
   const [daemon, setDaemon] = useState('');
-  const [busy, setBusy] = useState<'diagnose' | 'restore' | null>(null);
   const [snapshot, setSnapshot] = useState<NetworkSnapshot | null>(null);
   const [diff, setDiff] = useState<SnapshotDiff | null>(null);
-
-  const check = useCallback(async () => {
-    setBusy('diagnose');
-    try {
-      setState(await loggedCall(addLog, TAB, 'Проверить сеть', () => callCommand('diagnose_network'), diagnoseDetail));
-    } catch {
-      // Logged; the last state stays.
-    } finally {
-      setBusy(null);
-    }
-  }, [addLog]);
+  const state = diagnosing.value;
+  const steps = restoring.value;
+  // The re-check after a restore belongs to the restore.
+  const busy = restoring.busy ? 'restore' : diagnosing.busy ? 'diagnose' : null;
 
   useEffect(() => {
-    void check();
     callCommand('load_snapshot').then(
       (saved) => saved && setSnapshot(saved),
       () => undefined,
     );
-  }, [check]);
+  }, []);
 
-  const restore = async () => {
-    setBusy('restore');
+  const check = () => void diagnosing.run();
+
+  const restore = () => {
     const name = daemon.trim();
-    try {
-      const result = await loggedCall(
-        addLog,
-        TAB,
-        name ? `Восстановить сеть (демон: ${name})` : 'Восстановить сеть',
-        () => callCommand('restore_network', { daemonProcessName: name || null }),
-        restoreDetail,
-      );
-      setSteps(result);
-      try {
-        setState(
-          await loggedCall(addLog, TAB, 'Повторная проверка после восстановления', () => callCommand('diagnose_network'),
-            (s) => `здорова: ${s.healthy ? 'да' : 'нет'}`),
-        );
-      } catch {
-        // Logged; the old state stays in view.
-      }
-    } catch {
-      // Logged; no re-check after a failed restore.
-    } finally {
-      setBusy(null);
-    }
+    // No re-check after a failed restore.
+    void restoring.run(
+      { daemonProcessName: name || null },
+      {
+        action: name ? `Восстановить сеть (демон: ${name})` : 'Восстановить сеть',
+        followUp: () => diagnosing.run(undefined, RECHECK),
+      },
+    );
   };
 
   const save = async () => {
-    try {
-      setSnapshot(await loggedCall(addLog, TAB, 'Снять точку восстановления', () => callCommand('save_snapshot'), () => 'снята'));
-      setDiff(null);
-    } catch {
-      // Logged.
-    }
+    const taken = await saving.run();
+    if (taken === undefined) return;
+    setSnapshot(taken);
+    setDiff(null);
   };
 
   const compare = async () => {
-    try {
-      setDiff(
-        await loggedCall(addLog, TAB, 'Сравнить с точкой восстановления', () => callCommand('diff_snapshot'),
-          (d) => (d.matches_snapshot ? 'совпадает' : 'есть отличия')),
-      );
-    } catch {
-      // Logged.
-    }
+    const found = await comparing.run();
+    if (found !== undefined) setDiff(found);
   };
 
   const processLine = (item: string) => {
@@ -102,8 +97,15 @@ export function NetworkTab() {
       <>
         <span className="cut">{item}</span>
         {pid && (
-          <FixButton fixId="kill_pid" arg={pid} label={t('fixKillProcess')} confirmMessage={t('fixConfirmKill')}
-            tabName={TAB} onDone={() => void check()} danger />
+          <FixButton
+            fixId="kill_pid"
+            arg={pid}
+            label={t('fixKillProcess')}
+            confirmMessage={t('fixConfirmKill')}
+            tabName={TAB}
+            onDone={check}
+            danger
+          />
         )}
       </>
     );
@@ -113,14 +115,20 @@ export function NetworkTab() {
     <div className="stack network-tab">
       {state && <VerdictBox verdicts={networkVerdicts(state, t)} />}
       <div className="row">
-        <button type="button" className="primary" disabled={busy !== null} onClick={() => void check()}>
+        <button type="button" className="primary" disabled={busy !== null} onClick={check}>
           {busy === 'diagnose' ? t('checkingNetwork') : t('checkNetworkBtn')}
         </button>
-        <button type="button" className="primary" disabled={busy !== null} onClick={() => void restore()}>
+        <button type="button" className="primary" disabled={busy !== null} onClick={restore}>
           {busy === 'restore' ? t('restoringNetwork') : t('restoreNetworkBtn')}
         </button>
-        <input type="text" className="grow" value={daemon} placeholder={t('daemonPlaceholder')}
-          aria-label={t('daemonPlaceholder')} onChange={(e) => setDaemon(e.target.value)} />
+        <input
+          type="text"
+          className="grow"
+          value={daemon}
+          placeholder={t('daemonPlaceholder')}
+          aria-label={t('daemonPlaceholder')}
+          onChange={(e) => setDaemon(e.target.value)}
+        />
       </div>
       {state && (
         <>
@@ -139,7 +147,9 @@ export function NetworkTab() {
       <section className="card snapshot">
         <h3 className="caption">{t('snapshotTitle')}</h3>
         <div className="row">
-          <button type="button" className="secondary" onClick={() => void save()}>{t('snapshotSaveBtn')}</button>
+          <button type="button" className="secondary" onClick={() => void save()}>
+            {t('snapshotSaveBtn')}
+          </button>
           <button type="button" className="secondary" disabled={!snapshot} onClick={() => void compare()}>
             {t('snapshotCompareBtn')}
           </button>
@@ -154,7 +164,9 @@ export function NetworkTab() {
             <div className="warn-text">
               <p>{t('snapshotDiffFound')}</p>
               {diffLines(diff, t).map((line) => (
-                <div key={line} className="mono">{line}</div>
+                <div key={line} className="mono">
+                  {line}
+                </div>
               ))}
             </div>
           ))}

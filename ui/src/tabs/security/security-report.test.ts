@@ -5,8 +5,15 @@ import { firewallOn, securityDetail, securityReport, securityVerdicts } from './
 
 const t = (key: MessageKey) => translate('ru', key);
 const report = (over: Partial<SecurityReport> = {}): SecurityReport => ({
-  persistence_items: [], gatekeeper_status: 'assessments enabled', firewall_status: 'Firewall is enabled. (State = 1)',
-  dns_servers: [], public_ip: null, listening_ports: [], vpn_profiles: [], vpn_network_services: [], ...over,
+  persistence_items: [],
+  gatekeeper_status: 'assessments enabled',
+  firewall_status: 'Firewall is enabled. (State = 1)',
+  dns_servers: [],
+  public_ip: null,
+  listening_ports: [],
+  vpn_profiles: [],
+  vpn_network_services: [],
+  ...over,
 });
 
 describe('firewallOn', () => {
@@ -25,22 +32,46 @@ describe('firewallOn', () => {
 describe('securityVerdicts', () => {
   test.each([
     { name: 'all on', r: report(), expected: [['ok', 'vSecOk']] },
-    { name: 'public ip only adds info', r: report({ public_ip: '203.0.113.5' }), expected: [['ok', 'vSecOk'], ['info', 'vLeakInfo']] },
+    {
+      name: 'public ip only adds info',
+      r: report({ public_ip: '203.0.113.5' }),
+      expected: [
+        ['ok', 'vSecOk'],
+        ['info', 'vLeakInfo'],
+      ],
+    },
     {
       name: 'everything off',
-      r: report({ gatekeeper_status: '', firewall_status: 'Firewall is disabled. (State = 0)',
-        persistence_items: [{ path: '/p', location: 'system', signed: false, program: '/x' }, { path: '/q', location: 'user', signed: null, program: null }] }),
-      expected: [['bad', 'vGatekeeperOff'], ['warn', 'vFirewallOff'], ['info', 'vUnsignedInfo']],
+      r: report({
+        gatekeeper_status: '',
+        firewall_status: 'Firewall is disabled. (State = 0)',
+        persistence_items: [
+          { path: '/p', location: 'system', signed: false, program: '/x' },
+          { path: '/q', location: 'user', signed: null, program: null },
+        ],
+      }),
+      expected: [
+        ['bad', 'vGatekeeperOff'],
+        ['warn', 'vFirewallOff'],
+        ['info', 'vUnsignedInfo'],
+      ],
     },
-    { name: 'strictest firewall mode', r: report({ firewall_status: 'Firewall is blocking all non-essential incoming connections. (State = 2)' }), expected: [['ok', 'vSecOk']] },
+    {
+      name: 'strictest firewall mode',
+      r: report({ firewall_status: 'Firewall is blocking all non-essential incoming connections. (State = 2)' }),
+      expected: [['ok', 'vSecOk']],
+    },
   ])('$name', ({ r, expected }) => {
-    expect(securityVerdicts(r, t)).toEqual(expected.map(([severity, key]) => ({ severity, text: t(key as MessageKey) })));
+    expect(securityVerdicts(r, t)).toEqual(
+      expected.map(([severity, key]) => ({ severity, text: t(key as MessageKey) })),
+    );
   });
 });
 
 test('security report and log detail', () => {
   const r = report({
-    gatekeeper_status: '', public_ip: null,
+    gatekeeper_status: '',
+    public_ip: null,
     persistence_items: [
       { path: '/L/a.plist', location: 'system', signed: false, program: '/bin/a' },
       { path: '/L/b.plist', location: 'user', signed: null, program: null },
@@ -48,7 +79,15 @@ test('security report and log detail', () => {
     ],
   });
   const text = securityReport(r);
-  expect(text.startsWith('Gatekeeper: неизвестно\n\nFirewall: Firewall is enabled. (State = 1)\n\nПубличный IP: н/д\n\nDNS-серверы:\n  (пусто)')).toBe(true);
-  expect(text).toContain('Автозагрузка (persistence):\n  [НЕ подписан] (system) /L/a.plist → /bin/a\n  [неизвестно] (user) /L/b.plist\n  [подписан] (user) /L/c.plist\n');
-  expect(securityDetail(r)).toBe('Gatekeeper: ?; Firewall: Firewall is enabled. (State = 1); автозагрузка без подписи: 1; VPN-профилей: 0');
+  expect(
+    text.startsWith(
+      'Gatekeeper: неизвестно\n\nFirewall: Firewall is enabled. (State = 1)\n\nПубличный IP: н/д\n\nDNS-серверы:\n  (пусто)',
+    ),
+  ).toBe(true);
+  expect(text).toContain(
+    'Автозагрузка (persistence):\n  [НЕ подписан] (system) /L/a.plist → /bin/a\n  [неизвестно] (user) /L/b.plist\n  [подписан] (user) /L/c.plist\n',
+  );
+  expect(securityDetail(r)).toBe(
+    'Gatekeeper: ?; Firewall: Firewall is enabled. (State = 1); автозагрузка без подписи: 1; VPN-профилей: 0',
+  );
 });

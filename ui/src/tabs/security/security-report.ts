@@ -1,7 +1,7 @@
 import type { PersistenceItem, SecurityReport } from '../../bridge/records';
 import type { MessageKey } from '../../i18n';
-import { formatList } from '../../widgets/format-list';
-import { withOkFirst, type Verdict } from '../../widgets/verdict';
+import { formatLines, formatList } from '../../lib/report-text';
+import { withOkFirst, type Verdict } from '../../lib/verdict';
 
 export function gatekeeperOn(status: string): boolean {
   return status.toLowerCase().includes('enabled');
@@ -35,7 +35,7 @@ function persistenceRow(item: PersistenceItem): string {
 
 // The security report; headings are fixed Russian texts.
 export function securityReport(r: SecurityReport): string {
-  const persistence = r.persistence_items.length === 0 ? '  (пусто)' : r.persistence_items.map(persistenceRow).join('\n');
+  const persistence = formatLines(r.persistence_items, persistenceRow);
   return [
     `Gatekeeper: ${r.gatekeeper_status || 'неизвестно'}`,
     `Firewall: ${r.firewall_status || 'неизвестно'}`,
@@ -49,6 +49,7 @@ export function securityReport(r: SecurityReport): string {
 }
 
 export function securityDetail(r: SecurityReport): string {
-  return `Gatekeeper: ${r.gatekeeper_status || '?'}; Firewall: ${r.firewall_status || '?'}; автозагрузка без подписи: ${
-    unsignedCount(r)}; VPN-профилей: ${r.vpn_profiles.length}`;
+  return `Gatekeeper: ${r.gatekeeper_status || '?'}; Firewall: ${r.firewall_status || '?'}; автозагрузка без подписи: ${unsignedCount(
+    r,
+  )}; VPN-профилей: ${r.vpn_profiles.length}`;
 }

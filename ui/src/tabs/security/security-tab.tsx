@@ -1,25 +1,42 @@
-import { callCommand } from '../../bridge/call-command';
 import { useI18n } from '../../i18n';
+import { useLoggedCommand } from '../../log/use-logged-command';
 import { FixButton } from '../../widgets/fix-button';
 import { ListCard } from '../../widgets/list-card';
-import { useCheck } from '../../widgets/use-check';
 import { ReportActions } from '../../widgets/report-actions';
 import { VerdictBox } from '../../widgets/verdict-box';
-import { firewallOn, gatekeeperOn, securityDetail, securityReport, securityVerdicts, unsignedCount } from './security-report';
-
-const runSecurityReport = () => callCommand('check_security');
+import {
+  firewallOn,
+  gatekeeperOn,
+  securityDetail,
+  securityReport,
+  securityVerdicts,
+  unsignedCount,
+} from './security-report';
 
 const TAB = 'Безопасность';
 
 function SignatureBadge({ signed }: { signed: boolean | null }) {
   const { t } = useI18n();
   if (signed === null) return <span className="badge badge-unknown">{t('signedUnknown')}</span>;
-  return signed ? <span className="badge badge-ok">{t('signedYes')}</span> : <span className="badge badge-warn">{t('signedNo')}</span>;
+  return signed ? (
+    <span className="badge badge-ok">{t('signedYes')}</span>
+  ) : (
+    <span className="badge badge-warn">{t('signedNo')}</span>
+  );
 }
 
 export function SecurityTab() {
   const { t } = useI18n();
-  const { report, busy, check } = useCheck(TAB, 'Проверить безопасность', runSecurityReport, securityDetail);
+  const {
+    value: report,
+    busy,
+    run: check,
+  } = useLoggedCommand('check_security', {
+    tab: TAB,
+    action: 'Проверить безопасность',
+    describe: securityDetail,
+    runOnMount: true,
+  });
 
   const recheck = () => void check();
   const unsigned = report ? unsignedCount(report) : 0;
@@ -64,12 +81,23 @@ export function SecurityTab() {
                 <li key={i}>
                   <SignatureBadge signed={item.signed} />
                   <span className="dim">[{item.location}]</span>
-                  <span className="mono cut" title={item.path}>{item.path}</span>
+                  <span className="mono cut" title={item.path}>
+                    {item.path}
+                  </span>
                   {item.program && (
-                    <span className="dim cut program" title={item.program}>→ {item.program}</span>
+                    <span className="dim cut program" title={item.program}>
+                      → {item.program}
+                    </span>
                   )}
-                  <FixButton fixId="disable_agent" arg={item.path} label={t('fixDisableAgent')}
-                    confirmMessage={t('fixConfirmDisable')} tabName={TAB} onDone={recheck} danger />
+                  <FixButton
+                    fixId="disable_agent"
+                    arg={item.path}
+                    label={t('fixDisableAgent')}
+                    confirmMessage={t('fixConfirmDisable')}
+                    tabName={TAB}
+                    onDone={recheck}
+                    danger
+                  />
                 </li>
               ))}
             </ul>

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { callCommand } from '../../bridge/call-command';
 import { LANGUAGES, useI18n } from '../../i18n';
 import { AppLogo } from '../../widgets/app-logo';
-import { openWeb } from '../../widgets/web';
+import { openWeb } from '../../lib/web';
 
 export function SettingsTab() {
   const { t, lang, setLang } = useI18n();

@@ -4,7 +4,12 @@ import { translate, type MessageKey } from '../../i18n';
 import { scanDetail, stopAllArgs, vpnReport } from './vpn-report';
 
 const trace = (category: VpnTrace['category'], over: Partial<VpnTrace> = {}): VpnTrace => ({
-  category, label: category, detail: '', pid: null, path: null, ...over,
+  category,
+  label: category,
+  detail: '',
+  pid: null,
+  path: null,
+  ...over,
 });
 
 test('stop-all arguments come from the scan in trace order', () => {
@@ -29,8 +34,11 @@ test('the report has all six blocks in the interface language', () => {
   const t = (key: MessageKey) => translate('en', key);
   const report = vpnReport([trace('app', { label: 'WireGuard.app', detail: '/Applications/WireGuard.app' })], t);
   expect(report.split('\n\n')).toEqual([
-    'Processes:\n  (пусто)', 'System Extensions:\n  (пусто)', 'Launch Daemons:\n  (пусто)',
-    'Launch Agents (user):\n  (пусто)', 'Network connections:\n  (пусто)',
+    'Processes:\n  (пусто)',
+    'System Extensions:\n  (пусто)',
+    'Launch Daemons:\n  (пусто)',
+    'Launch Agents (user):\n  (пусто)',
+    'Network connections:\n  (пусто)',
     'Applications:\n  - WireGuard.app (/Applications/WireGuard.app)',
   ]);
   expect(vpnReport([trace('service', { label: 'x' })], t)).toContain('Network connections:\n  - x\n');

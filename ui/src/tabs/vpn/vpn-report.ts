@@ -1,5 +1,6 @@
 import type { VpnScan, VpnTrace, VpnTraceCategory } from '../../bridge/records';
 import type { MessageKey } from '../../i18n';
+import { formatLines } from '../../lib/report-text';
 
 export const CATEGORIES: { category: VpnTraceCategory; heading: MessageKey }[] = [
   { category: 'process', heading: 'vpnCatProcess' },
@@ -18,7 +19,9 @@ const present = (text: string | null): text is string => text !== null && text !
 export function stopAllArgs(scan: VpnScan) {
   const { traces } = scan;
   return {
-    daemonPaths: traces.filter((t) => (t.category === 'daemon' || t.category === 'agent') && present(t.path)).map((t) => t.path!),
+    daemonPaths: traces
+      .filter((t) => (t.category === 'daemon' || t.category === 'agent') && present(t.path))
+      .map((t) => t.path!),
     pids: traces.filter((t) => present(t.pid)).map((t) => t.pid!),
     serviceIds: traces.filter((t) => t.category === 'service' && present(t.path)).map((t) => t.path!),
     daemonProcessName: null,
@@ -29,9 +32,7 @@ export function stopAllArgs(scan: VpnScan) {
 export function vpnReport(traces: readonly VpnTrace[], t: (key: MessageKey) => string): string {
   return CATEGORIES.map(({ category, heading }) => {
     const items = traces.filter((trace) => trace.category === category);
-    const lines = items.length === 0
-      ? '  (пусто)'
-      : items.map((trace) => `  - ${trace.label}${trace.detail ? ` (${trace.detail})` : ''}`).join('\n');
+    const lines = formatLines(items, (trace) => `  - ${trace.label}${trace.detail ? ` (${trace.detail})` : ''}`);
     return `${t(heading)}:\n${lines}`;
   }).join('\n\n');
 }

@@ -1,35 +1,13 @@
 // The in-window log: what the screens did in this session, newest last, at
 // most 200 entries. Lives in memory only; a reload empties it.
 import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from 'react';
-
-export const LOG_LIMIT = 200;
-
-export type LogEntry = {
-  tab: string;
-  action: string;
-  ok: boolean;
-  detail: string;
-  ts: string;
-};
-
-export type NewLogEntry = Omit<LogEntry, 'ts'>;
+import { appendEntry, clockTime, type LogEntry, type NewLogEntry } from './log-entry';
 
 export type Log = {
   entries: LogEntry[];
   addLog: (entry: NewLogEntry) => void;
   clear: () => void;
 };
-
-// Local wall-clock time as the Russian locale writes it: 09:05:07.
-export function clockTime(date: Date = new Date()): string {
-  return date.toLocaleTimeString('ru-RU', { hour: '2-digit', minute: '2-digit', second: '2-digit', hour12: false });
-}
-
-// Appends an entry, dropping the oldest beyond the limit.
-export function appendEntry(entries: LogEntry[], entry: LogEntry, limit = LOG_LIMIT): LogEntry[] {
-  const next = [...entries, entry];
-  return next.length > limit ? next.slice(next.length - limit) : next;
-}
 
 const LogContext = createContext<Log | null>(null);
 

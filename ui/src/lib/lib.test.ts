@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
-import { fixAction } from './fix-button';
-import { formatList } from './format-list';
-import { reportWithPromo } from './report-actions';
+import { errorText } from './error-text';
+import { fixAction } from './fix-action';
+import { formatList, reportWithPromo } from './report-text';
 import { overallSeverity, severityIcon, withOkFirst, type Verdict } from './verdict';
 import { webUrl } from './web';
 
@@ -19,7 +19,10 @@ describe('overallSeverity', () => {
 
   test('icons', () => {
     expect([severityIcon('ok'), severityIcon('warn'), severityIcon('bad'), severityIcon('info')]).toEqual([
-      '🟢', '🟡', '🔴', '🔵',
+      '🟢',
+      '🟡',
+      '🔴',
+      '🔵',
     ]);
   });
 
@@ -55,4 +58,10 @@ test('fix actions name the argument only when there is one', () => {
 
 test('reports end with the promotional line', () => {
   expect(reportWithPromo('R', 'P')).toBe('R\n\n— P');
+});
+
+test('failures become text', () => {
+  expect(errorText(new Error('boom'))).toBe('boom');
+  expect(errorText('plain')).toBe('plain');
+  expect(errorText(42)).toBe('42');
 });

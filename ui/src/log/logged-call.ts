@@ -1,5 +1,5 @@
-import type { NewLogEntry } from './log-provider';
-import { errorText } from '../widgets/error-text';
+import { errorText } from '../lib/error-text';
+import type { NewLogEntry } from './log-entry';
 
 // Runs one command and adds exactly one in-window log entry for it: the
 // summary of the answer, or the failure's text, which is then passed on.

@@ -1,0 +1,101 @@
+import { act } from 'react';
+import { createRoot } from 'react-dom/client';
+import { afterEach, expect, test, vi } from 'vitest';
+import type { VpnScan } from '../bridge/records';
+import type { LogEntry } from './log-entry';
+import { LogProvider, useLog } from './log-provider';
+import { useLoggedCommand, type LoggedCommand, type LoggedCommandOptions } from './use-logged-command';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+const scan = (active: boolean): VpnScan => ({ traces: [], any_active: active });
+const activeDetail = (s: VpnScan) => `активен: ${s.any_active ? 'да' : 'нет'}`;
+
+// Answers the bridge's calls one at a time, in the order the test settles them.
+function fakeBridge() {
+  const pending: { resolve: (answer: unknown) => void; reject: (reason: unknown) => void }[] = [];
+  const invoke = vi.fn(() => new Promise((resolve, reject) => pending.push({ resolve, reject })));
+  window.__medic = { invoke, dialog: vi.fn(), clipboard: vi.fn() };
+  const settle = (how: (call: (typeof pending)[number]) => void) =>
+    act(async () => {
+      how(pending.shift()!);
+    });
+  return {
+    invoke,
+    answer: (answer: unknown) => settle((call) => call.resolve(answer)),
+    fail: (reason: unknown) => settle((call) => call.reject(reason)),
+  };
+}
+
+const cleanups: (() => void)[] = [];
+afterEach(() => {
+  cleanups.splice(0).forEach((cleanup) => cleanup());
+  delete window.__medic;
+});
+
+// Renders the hook inside a log; `seen` always holds the latest render.
+function mount(options: LoggedCommandOptions<VpnScan>) {
+  const seen = {} as { command: LoggedCommand<'scan_vpn'>; entries: LogEntry[] };
+  function Probe() {
+    seen.command = useLoggedCommand('scan_vpn', options);
+    seen.entries = useLog().entries;
+    return null;
+  }
+  const root = createRoot(document.createElement('div'));
+  act(() =>
+    root.render(
+      <LogProvider>
+        <Probe />
+      </LogProvider>,
+    ),
+  );
+  cleanups.push(() => act(() => root.unmount()));
+  return seen;
+}
+
+const entries = (seen: { entries: LogEntry[] }) =>
+  seen.entries.map(({ tab, action, ok, detail }) => ({ tab, action, ok, detail }));
+
+test('runs on mount, logs each call once and keeps the last answer when a later call fails', async () => {
+  const bridge = fakeBridge();
+  const seen = mount({ tab: 'VPN', action: 'Найти все VPN', describe: activeDetail, runOnMount: true });
+  expect(bridge.invoke).toHaveBeenCalledTimes(1);
+  expect(bridge.invoke).toHaveBeenCalledWith('scan_vpn', {});
+  expect(seen.command.busy).toBe(true);
+  await bridge.answer(scan(true));
+  expect(seen.command).toMatchObject({ busy: false, value: scan(true) });
+
+  let second: Promise<VpnScan | undefined> | undefined;
+  act(() => {
+    second = seen.command.run();
+  });
+  expect(seen.command.busy).toBe(true);
+  await bridge.fail('нет ответа');
+  await expect(second).resolves.toBeUndefined();
+  expect(seen.command).toMatchObject({ busy: false, value: scan(true) });
+  expect(entries(seen)).toEqual([
+    { tab: 'VPN', action: 'Найти все VPN', ok: true, detail: 'активен: да' },
+    { tab: 'VPN', action: 'Найти все VPN', ok: false, detail: 'нет ответа' },
+  ]);
+});
+
+test('a call logs under its own action and stays busy through its follow-up', async () => {
+  const bridge = fakeBridge();
+  const seen = mount({ tab: 'VPN', action: 'Найти все VPN', describe: () => 'unused' });
+  expect(bridge.invoke).not.toHaveBeenCalled();
+  expect(seen.command.busy).toBe(false);
+
+  let finishFollowUp = () => {};
+  const followUp = vi.fn(() => new Promise<void>((resolve) => (finishFollowUp = resolve)));
+  let run: Promise<VpnScan | undefined> | undefined;
+  act(() => {
+    run = seen.command.run(undefined, { action: 'Повторный поиск', describe: activeDetail, followUp });
+  });
+  await bridge.answer(scan(false));
+  expect(followUp).toHaveBeenCalledWith(scan(false));
+  expect(seen.command).toMatchObject({ busy: true, value: scan(false) });
+  await act(async () => finishFollowUp());
+  await expect(run).resolves.toEqual(scan(false));
+  expect(seen.command.busy).toBe(false);
+  expect(entries(seen)).toEqual([{ tab: 'VPN', action: 'Повторный поиск', ok: true, detail: 'активен: нет' }]);
+});
