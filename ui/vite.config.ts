@@ -1,5 +1,14 @@
+/// <reference types="node" />
 import react from '@vitejs/plugin-react';
+import { readFileSync } from 'node:fs';
 import { defineConfig, type Plugin } from 'vitest/config';
+
+// The maker's address is written once, in the back end's product header; a
+// build setting in the environment wins over it.
+const product = readFileSync(new URL('../src/core/product.h', import.meta.url), 'utf8');
+const defaultSite = /#define MEDIC_DEFAULT_SITE_BASE_URL "([^"]*)"/.exec(product)?.[1];
+if (!defaultSite) throw new Error('src/core/product.h names no MEDIC_DEFAULT_SITE_BASE_URL');
+process.env.VITE_SITE_BASE_URL ||= defaultSite;
 
 // The window serves the built document under its own scheme and nothing
 // else; the policy keeps every load on that scheme. Only the built copy

@@ -1,3 +1,4 @@
-// The maker's web site. The build passes the real address.
-export const SITE_BASE_URL: string = import.meta.env.VITE_SITE_BASE_URL ?? 'https://korvelvpn.com';
+// The maker's web site: the build's setting (VITE_SITE_BASE_URL), else the
+// default written once in src/core/product.h (vite.config.ts reads it).
+export const SITE_BASE_URL: string = import.meta.env.VITE_SITE_BASE_URL;
 export const SITE_HOST = new URL(SITE_BASE_URL).host;
