@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "core/paths.h"
-#include "core/process.h"
 #include "support.h"
 
 namespace medic {
@@ -21,11 +20,8 @@ std::string scenario_file(const TempDir& dir, const std::string& json) {
 }
 
 // Runs shell text on a simulated Mac set up in `sim_dir` from `scenario`.
-RunResult on_mac(const std::string& scenario, const std::string& sim_dir, const std::string& shell) {
-  return run({"env",
-              {"MEDIC_SIM_BIN=" + std::string(MEDIC_SIM_BIN), "MEDIC_SIM_DIR=" + sim_dir,
-               std::string(MEDIC_SOURCE_DIR) + "/sim/run", scenario, "--", "sh", "-c", shell},
-              std::nullopt});
+test::CliRun on_mac(const std::string& scenario, const std::string& sim_dir, const std::string& shell) {
+  return test::run_in_sim(scenario, sim_dir, {"sh", "-c", shell});
 }
 
 TEST(SimScenarios, ExtendsMergesObjectsReplacesArraysAndPutsItsRecordingsFirst) {
@@ -36,7 +32,7 @@ TEST(SimScenarios, ExtendsMergesObjectsReplacesArraysAndPutsItsRecordingsFirst) 
     "interfaces": ["lo0", "en0"],
     "files": {"/usr/local/bin/extra": "x"},
     "tool_outputs": [{"argv": ["df", "-h", "/"], "stdout": "mine\n"}]})J");
-  RunResult r = on_mac(file, sim.path(), "df -h /; lsof -i -P -n | head -n 1; ifconfig -l");
+  test::CliRun r = on_mac(file, sim.path(), "df -h /; lsof -i -P -n | head -n 1; ifconfig -l");
   ASSERT_EQ(0, r.exit_status) << r.err;
   // The extension's df first; the base's lsof after it; the array replaced.
   EXPECT_EQ("mine\nCOMMAND     PID USER    FD  TYPE             DEVICE SIZE/OFF NODE NAME\nlo0 en0\n", r.out);
@@ -56,7 +52,7 @@ TEST(SimScenarios, ExtensionsChainDownToTheBase) {
   // cancelled-prompt extends vpn-leftovers, which extends plain-mac.
   TempDir dir, sim;
   const std::string file = scenario_file(dir, R"J({"extends": "cancelled-prompt", "firewall": 2})J");
-  RunResult r = on_mac(file, sim.path(), "systemextensionsctl list; df -h / | tail -n 1");
+  test::CliRun r = on_mac(file, sim.path(), "systemextensionsctl list; df -h / | tail -n 1");
   ASSERT_EQ(0, r.exit_status) << r.err;
   EXPECT_EQ("0 extension(s)\n/dev/disk3s1s1   228Gi    11Gi    19Gi    37%    459k  2.2G    0%   /\n", r.out);
   const Json state = test::sim_state(sim.path());
@@ -81,14 +77,14 @@ TEST(SimReplay, ToolsNoRepairChangesAnswerFromRecordingsVerbatim) {
     Json scenario = {{"tool_outputs", Json::array({{{"argv", c.argv}, {"stdout", test::read_fixture(c.fixture)}}})}};
     std::string command;
     for (const Json& word : c.argv) command += word.get<std::string>() + " ";
-    RunResult r = on_mac(scenario_file(dir, to_text(scenario)), sim.path(), command);
+    test::CliRun r = on_mac(scenario_file(dir, to_text(scenario)), sim.path(), command);
     EXPECT_EQ(test::read_fixture(c.fixture), r.out);
     EXPECT_EQ(0, r.exit_status);
   }
 
   // Without a recording such a tool says so, and the call is still recorded.
   TempDir dir, sim;
-  RunResult r = on_mac(scenario_file(dir, "{}"), sim.path(), "df -h /");
+  test::CliRun r = on_mac(scenario_file(dir, "{}"), sim.path(), "df -h /");
   EXPECT_EQ(70, r.exit_status);
   EXPECT_EQ("", r.out);
   EXPECT_EQ("korvel-sim: no recorded output of [\"df\",\"-h\",\"/\"] in this scenario\n", r.err);
@@ -117,7 +113,7 @@ TEST(SimScenarios, BrokenScenariosAreRefusedAtSetup) {
     SCOPED_TRACE(c.json);
     TempDir dir, sim;
     const std::string file = scenario_file(dir, c.json);
-    RunResult r = on_mac(file, sim.path(), "true");
+    test::CliRun r = on_mac(file, sim.path(), "true");
     EXPECT_EQ(70, r.exit_status);
     const std::string expected = "korvel-sim: scenario " + file + c.err;
     EXPECT_EQ(expected, r.err.substr(0, expected.size())) << r.err;
