@@ -16,12 +16,12 @@ namespace {
 // other scripts have none: nothing changes what they print, so they answer
 // from the scenario's recordings only.
 const std::map<std::string, sim::Tool> kFakes = {
-    {"scutil", sim::scutil},     {"networksetup", sim::networksetup}, {"ifconfig", sim::ifconfig},
-    {"netstat", sim::netstat},   {"route", sim::route},               {"pfctl", sim::pfctl},
-    {"ps", sim::ps},             {"kill", sim::kill},                 {"killall", sim::killall},
-    {"dscacheutil", sim::dscacheutil}, {"launchctl", sim::launchctl}, {"open", sim::open_tool},
-    {"spctl", sim::spctl},       {"socketfilterfw", sim::socketfilterfw}, {"codesign", sim::codesign},
-    {"curl", sim::curl},         {"plutil", sim::plutil},
+    {"scutil", sim::scutil},           {"networksetup", sim::networksetup},     {"ifconfig", sim::ifconfig},
+    {"netstat", sim::netstat},         {"route", sim::route},                   {"pfctl", sim::pfctl},
+    {"ps", sim::ps},                   {"kill", sim::kill},                     {"killall", sim::killall},
+    {"dscacheutil", sim::dscacheutil}, {"launchctl", sim::launchctl},           {"open", sim::open_tool},
+    {"spctl", sim::spctl},             {"socketfilterfw", sim::socketfilterfw}, {"codesign", sim::codesign},
+    {"curl", sim::curl},               {"plutil", sim::plutil},
 };
 
 }  // namespace

@@ -68,6 +68,7 @@ TEST(SimReplay, ToolsNoRepairChangesAnswerFromRecordingsVerbatim) {
   };
   const Case cases[] = {
       {"df-h/4.txt", {"df", "-h", "/"}},
+      {"lsof-i-P-n/1.txt", {"lsof", "-i", "-P", "-n"}},
       {"lsof-i-P-n/3.txt", {"lsof", "-i", "-P", "-n"}},  // an escaped space
       {"systemextensionsctl-list/1.txt", {"systemextensionsctl", "list"}},  // tabs
   };
