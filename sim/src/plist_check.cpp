@@ -80,11 +80,13 @@ std::optional<std::string> entity(std::string_view name) {
   return out;  // empty: an unparseable character number
 }
 
-// An element not yet closed: its name, the line its open tag ends on, the
-// text read so far; a dict also whether a key waits for its value, a plist
+// An element not yet closed: its name, where its open tag ends, the text
+// read so far; a dict also whether a key waits for its value, a plist
 // whether it holds its value.
 struct Open {
-  std::string name, line, text;
+  std::string name;
+  size_t at = 0;
+  std::string text;
   bool pending = false;
 };
 
@@ -95,7 +97,8 @@ std::string first_plist_error(std::string_view& xml) {
   const std::string eof = "Encountered unexpected EOF";
   size_t pos = 0;
   std::vector<Open> open;
-  auto line = [&] { return std::to_string(1 + std::count(s.begin(), s.begin() + pos, '\n')); };
+  // Line numbers are counted only for the message: a long list stays one pass.
+  auto line = [&](size_t at) { return std::to_string(1 + std::count(s.begin(), s.begin() + at, '\n')); };
   auto next_is = [&](std::string_view text) { return s.substr(pos).starts_with(text); };
   auto skip_past = [&](std::string_view end) {
     size_t found = s.find(end, pos);
@@ -107,8 +110,8 @@ std::string first_plist_error(std::string_view& xml) {
     Open done = std::move(open.back());
     open.pop_back();
     std::string wrong = done.name == "integer" ? integer_error(done.text) : "";
-    if (!wrong.empty()) return wrong + " on line " + done.line;
-    if (done.name == "real" && !real_ok(done.text)) return "Encountered misformatted real on line " + done.line;
+    if (!wrong.empty()) return wrong + " on line " + line(done.at);
+    if (done.name == "real" && !real_ok(done.text)) return "Encountered misformatted real on line " + line(done.at);
     if (!open.empty()) open.back().pending = open.back().name == "dict" ? !open.back().pending : true;
     return "";
   };
@@ -125,15 +128,15 @@ std::string first_plist_error(std::string_view& xml) {
     }
     if (pos >= s.size()) return eof;
     if (top && next_is("</")) {
-      if (top->name == "dict" && top->pending) return "Value missing for key inside <dict> at line " + line();
-      if (top->name == "plist" && !top->pending) return "Unexpected character < at line " + line();
-      const std::string where = line();
+      if (top->name == "dict" && top->pending) return "Value missing for key inside <dict> at line " + line(pos);
+      if (top->name == "plist" && !top->pending) return "Unexpected character < at line " + line(pos);
+      const size_t where = pos;
       size_t start = pos += 2;
       while (pos < s.size() && is_name_char(s[pos])) ++pos;
       std::string_view name = s.substr(start, pos - start);
       while (pos < s.size() && is_space(s[pos])) ++pos;
       if (pos >= s.size()) return eof;
-      if (name != top->name || s[pos++] != '>') return "Close tag on line " + where + " does not match open tag " + top->name;
+      if (name != top->name || s[pos++] != '>') return "Close tag on line " + line(where) + " does not match open tag " + top->name;
       if (std::string wrong = close(); !wrong.empty()) return wrong;
       if (open.empty()) break;
     } else if (!between) {
@@ -145,41 +148,41 @@ std::string first_plist_error(std::string_view& xml) {
       } else if (next_is("<!--")) {
         if (!skip_past("-->")) return eof;
       } else if (s[pos] == '<') {
-        return "Encountered unexpected element at line " + line();
+        return "Encountered unexpected element at line " + line(pos);
       } else if (s[pos] != '&') {
         top->text += s[pos++];
       } else {
         const size_t semicolon = s.find(';', pos);
-        const std::string where = line();
+        const size_t where = pos;
         auto text = semicolon == std::string_view::npos || semicolon - pos > 12
                         ? std::nullopt
                         : entity(s.substr(pos + 1, semicolon - pos - 1));
-        if (!text) return "Encountered unknown ampersand-escape sequence at line " + where;
-        if (text->empty()) return "Encountered unparseable Unicode sequence at line " + where;
+        if (!text) return "Encountered unknown ampersand-escape sequence at line " + line(where);
+        if (text->empty()) return "Encountered unparseable Unicode sequence at line " + line(where);
         top->text += *text;
         pos = semicolon + 1;
       }
     } else {
       // An open tag, in a container or as the document's root.
       if (top && top->name == "plist" && top->pending) return eof;
-      if (s[pos] != '<' || next_is("</")) return std::string("Unexpected character ") + s[pos] + " at line " + line();
+      if (s[pos] != '<' || next_is("</")) return std::string("Unexpected character ") + s[pos] + " at line " + line(pos);
       size_t start = ++pos;
       while (pos < s.size() && is_name_char(s[pos])) ++pos;
       Open tag{std::string(s.substr(start, pos - start))};
-      if (tag.name.empty()) return "Malformed tag on line " + line();
+      if (tag.name.empty()) return "Malformed tag on line " + line(pos);
       for (char quote = 0; pos < s.size() && (quote || s[pos] != '>'); ++pos) {
         quote = quote ? (s[pos] == quote ? 0 : quote) : (s[pos] == '"' || s[pos] == '\'' ? s[pos] : 0);
       }
       if (pos++ >= s.size()) return eof;
       const bool empty = s[pos - 2] == '/';  // <name/>
-      tag.line = line();
+      tag.at = pos;
       if (top && top->name == "dict" && !top->pending && tag.name != "key") {
-        return "Found non-key inside <dict> at line " + tag.line;
+        return "Found non-key inside <dict> at line " + line(tag.at);
       }
       static const std::string kKnown[] = {"plist",   "dict", "array", "key",   "string", "integer",
                                            "real",    "true", "false", "date",  "data"};
       if (std::find(std::begin(kKnown), std::end(kKnown), tag.name) == std::end(kKnown) || (tag.name == "plist" && top)) {
-        return "Encountered unknown tag " + tag.name + " on line " + tag.line;
+        return "Encountered unknown tag " + tag.name + " on line " + line(tag.at);
       }
       if (tag.name == "plist" && empty) return "Encountered empty plist tag";
       open.push_back(std::move(tag));
