@@ -3,6 +3,7 @@
 // real system.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,9 +33,6 @@ using Tool = ToolOutput (*)(Call& call);
 // A tool's usage error, as a wrong call to the real tool shows it.
 ToolOutput usage(const std::string& tool);
 
-// The folder holding the simulated Mac: the state file, home/ and sysroot/.
-std::string sim_folder();
-
 // The text padded with spaces to `width`, on the right or (right=true) the left.
 std::string pad(const std::string& text, size_t width, bool right = false);
 
@@ -46,41 +44,67 @@ Json& list_of(Json& state, const char* key);  // creates an empty array when abs
 // The first item of state[list] whose `key` is the text `value`, or null.
 Json* find_in(Json& state, const char* list, const char* key, const std::string& value);
 
-// Network tools.
+// The one map between the simulated Mac's paths and the files on disk
+// (paths.cpp). The Mac lives in a folder: the state file, calls.jsonl,
+// sysroot/ (its "/") and home/ (its "~").
+struct SimPaths {
+  std::string folder;
+  static SimPaths current();  // the folder of MEDIC_SIM_STATE
+  // Where a path given to a tool is on disk: as it is inside the folder (the
+  // program puts the system root in front of system paths) or relative,
+  // "~/x" below home/, any other absolute path below sysroot/.
+  std::string real(const std::string& path) const;
+  // The Mac's name for a file on disk: "/x" below sysroot/, "~/x" below home/.
+  std::string simulated(const std::string& path) const;
+};
+
+// The state, read under the shared lock; null when it cannot be read.
+Json read_state();
+// Answers one call (argv: the tool's bare name, then its arguments) on the
+// state file, under its lock: from the scenario's recordings first, else
+// from `fake` (none: a refusal), saving what the fake changed.
+ToolOutput run_on_state(const Json& argv, bool as_root, Tool fake);
+
+// The scenario's recorded answer for exactly this argument vector (the tool's
+// bare name first), if any (replay.cpp).
+std::optional<ToolOutput> replayed(const Json& state, const Json& argv);
+
+// Prints the output and exits as the fault knobs say (faults.cpp).
+int finish(const std::string& name, ToolOutput output);
+
+// `korvel-sim setup SCENARIO DIR` (scenario.cpp).
+int setup(const std::string& scenario_path, const std::string& dir);
+
+// The DNS servers a service uses: its manual ones, else DHCP's.
+std::vector<std::string> dns_servers_of(const Json& service);
+
+// The fakes, one per tool name (main.cpp has the table).
 ToolOutput scutil(Call& call);
 ToolOutput networksetup(Call& call);
 ToolOutput ifconfig(Call& call);
 ToolOutput netstat(Call& call);
 ToolOutput pfctl(Call& call);
 ToolOutput ps(Call& call);
-ToolOutput systemextensionsctl(Call& call);
-
-// Repair tools.
 ToolOutput kill(Call& call);
 ToolOutput killall(Call& call);
 ToolOutput dscacheutil(Call& call);
 ToolOutput route(Call& call);
 ToolOutput launchctl(Call& call);
-
-// osascript's `do shell script "…" with administrator privileges`: runs the
-// text in a simulated root shell, outside the state lock (the tools it runs
-// take it themselves).
-bool is_admin_script(const std::vector<std::string>& args);
-ToolOutput osascript_admin_shell(const std::string& source, const Json& state);
-
-// Fix tools. spctl and socketfilterfw: the setters only.
 ToolOutput open_tool(Call& call);
-ToolOutput spctl_set(Call& call);
-ToolOutput socketfilterfw_set(Call& call);
-// Tools of the health check and the security audit.
-ToolOutput df(Call& call);
 ToolOutput spctl(Call& call);
 ToolOutput socketfilterfw(Call& call);
-ToolOutput lsof(Call& call);
 ToolOutput codesign(Call& call);
 ToolOutput curl(Call& call);
 ToolOutput plutil(Call& call);
-// osascript's System Events login-item query; any other script is refused.
-ToolOutput osascript_login_items(Call& call);
+// The first error plutil reports in an XML property list, in its words, or
+// "" when there is none; then `xml` is cut where the list ends, as plutil
+// ignores what follows (plist_check.cpp).
+std::string first_plist_error(std::string_view& xml);
+
+// osascript's `do shell script "…" with administrator privileges`: runs the
+// text in a simulated root shell, outside the state lock (the tools it runs
+// take it themselves). Any other script answers from recordings.
+bool is_admin_script(const std::vector<std::string>& args);
+ToolOutput osascript_admin_shell(const std::string& source, const Json& state);
 
 }  // namespace sim

@@ -1,0 +1,65 @@
+// osascript -e 'do shell script "…" with administrator privileges': the
+// administrator prompt ("prompt": "cancel" cancels it) and a root shell. Any
+// other script (the login-item query) answers from recordings only.
+#include <cstdlib>
+
+#include "core/process.h"
+#include "core/text.h"
+#include "sim.h"
+
+namespace sim {
+namespace {
+
+const std::string kPrefix = "do shell script \"";
+const std::string kSuffix = "\" with administrator privileges";
+
+std::string unescape_applescript(std::string_view body) {
+  std::string text;
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (body[i] == '\\' && i + 1 < body.size()) {
+      char next = body[++i];
+      text += next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+    } else {
+      text += body[i];
+    }
+  }
+  return text;
+}
+
+// osascript's error line: "0:LENGTH: execution error: MESSAGE (NUMBER)".
+ToolOutput execution_error(const std::string& source, const std::string& message, int number) {
+  return {"", "0:" + std::to_string(source.size()) + ": execution error: " + message + " (" +
+                  std::to_string(number) + ")\n", 1};
+}
+
+}  // namespace
+
+bool is_admin_script(const std::vector<std::string>& args) {
+  return args.size() == 2 && args[0] == "-e" && medic::starts_with(args[1], kPrefix) &&
+         medic::ends_with(args[1], kSuffix);
+}
+
+ToolOutput osascript_admin_shell(const std::string& source, const Json& state) {
+  if (text_of(state, "prompt") == "cancel") return execution_error(source, "User canceled.", -128);
+  std::string text = unescape_applescript(
+      std::string_view(source).substr(kPrefix.size(), source.size() - kPrefix.size() - kSuffix.size()));
+  // The root shell: `kill` must reach the fake, never the real processes.
+  const char* bin = std::getenv("MEDIC_SIM_BIN");
+  std::string script = std::string("kill() { '") + (bin ? bin : "") + "/kill' \"$@\"; }\n" + text;
+  setenv("MEDIC_SIM_AS_ROOT", "1", 1);
+  medic::RunResult r = medic::run({"sh", {"-c", script}, std::nullopt});
+  if (!r.succeeded()) {
+    std::string message = medic::decode_utf8(r.err);
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    return execution_error(source, message, r.exit_status);
+  }
+  // do shell script drops one final line feed and ends lines with carriage returns.
+  std::string out = r.out;
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  for (char& c : out) {
+    if (c == '\n') c = '\r';
+  }
+  return {out + "\n"};
+}
+
+}  // namespace sim
