@@ -86,7 +86,9 @@ std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJo
     AdminJob& job = jobs[i];
     // osascript's argument would end at the NUL, cutting the script short.
     if (!job.refused && job.shell.find('\0') != std::string::npos) job.refused = std::string(kNulRefused);
-    if (job.refused) {
+    if (job.left_alone) {
+      steps[i] = {std::move(job.id), std::move(job.label), true, std::move(*job.left_alone)};
+    } else if (job.refused) {
       steps[i] = {std::move(job.id), std::move(job.label), false, std::move(*job.refused)};
     } else {
       runnable.push_back(std::move(job));

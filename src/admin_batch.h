@@ -21,6 +21,9 @@ struct AdminJob {
   // Set when the program's own check refused the target before the prompt:
   // the job is left out of the script and its step fails with this text.
   std::optional<std::string> refused;
+  // Set when the program found that the target needs nothing after all: the
+  // job is left out of the script and its step succeeds with this text.
+  std::optional<std::string> left_alone;
 
   bool operator==(const AdminJob&) const = default;
 };

@@ -6,6 +6,7 @@
 #include "diagnostics.h"
 #include "fix_catalogue.h"
 #include "health.h"
+#include "internet.h"
 #include "report.h"
 #include "restore.h"
 #include "security.h"
@@ -105,6 +106,10 @@ Answer cmd_check_security(const Args&, const Context& ctx) {
   return Answer::of(check_security(ctx).to_json());
 }
 
+Answer cmd_check_internet(const Args&, const Context& ctx) {
+  return Answer::of(check_internet(ctx).to_json());
+}
+
 Answer cmd_scan_vpn(const Args&, const Context& ctx) {
   return Answer::of(scan_vpn(ctx).to_json());
 }
@@ -133,6 +138,7 @@ const std::vector<Command>& table() {
       {"load_settings", {}, cmd_load_settings},
       {"set_language", {{"language", T::text}}, cmd_set_language},
       {"set_consent", {{"accepted", T::boolean}}, cmd_set_consent},
+      {"check_internet", {}, cmd_check_internet},
   };
   return kCommands;
 }

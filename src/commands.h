@@ -1,4 +1,4 @@
-// The command surface: the table of the sixteen commands the web document
+// The command surface: the table of the commands the web document
 // may send, their argument reading, and the one dispatch that the window
 // bridge and the command-line front end share.
 #pragma once
@@ -68,7 +68,7 @@ Result<Request> parse_request(std::string_view request_line);
 // gets an error reply with id null.
 std::string handle_request(std::string_view request_line, const Context& ctx);
 
-// The sixteen command names, in table order.
+// The command names, in table order.
 std::vector<std::string_view> command_names();
 
 }  // namespace medic

@@ -47,6 +47,8 @@ Json NetworkState::to_json() const {
   out["system_extensions"] = string_array(system_extensions);
   out["proxies"] = string_array(proxies);
   out["healthy"] = healthy;
+  out["pf_readable"] = pf_readable;
+  out["connected_services"] = string_array(connected_services);
   return out;
 }
 
@@ -65,6 +67,15 @@ std::optional<NetworkState> NetworkState::from_json(const Json& value) {
   auto healthy = value.find("healthy");
   if (healthy == value.end() || !healthy->is_boolean()) return std::nullopt;
   s.healthy = healthy->get<bool>();
+  // Newer keys: absent from older files, wrong when present and ill-typed.
+  if (auto readable = value.find("pf_readable"); readable != value.end()) {
+    if (!readable->is_boolean()) return std::nullopt;
+    s.pf_readable = readable->get<bool>();
+  }
+  if (value.contains("connected_services") &&
+      !read_string_array(value, "connected_services", s.connected_services)) {
+    return std::nullopt;
+  }
   return s;
 }
 
@@ -177,6 +188,84 @@ std::vector<std::string> service_proxies(std::string_view service,
   return out;
 }
 
+bool is_half_default_route6(std::string_view destination) {
+  for (std::string_view half : {"::/1", "8000::/1", "2000::/4", "3000::/4", "fc00::/7"}) {
+    if (destination == half) return true;
+  }
+  return false;
+}
+
+std::string route_interface(std::string_view line) {
+  std::vector<std::string> parts = words(line);
+  for (size_t i = parts.size(); i-- > 1;) {
+    const std::string& word = parts[i];
+    size_t letters = 0;
+    while (letters < word.size() && word[letters] >= 'a' && word[letters] <= 'z') ++letters;
+    bool digits = letters > 0 && letters < word.size();
+    for (size_t k = letters; k < word.size(); ++k) digits = digits && word[k] >= '0' && word[k] <= '9';
+    if (digits) return word;
+  }
+  return "";
+}
+
+std::optional<TunnelRoute6> suspicious_route6(std::string_view line) {
+  std::vector<std::string> parts = words(line);
+  if (parts.empty() || !is_half_default_route6(parts.front())) return std::nullopt;
+  std::string interface = route_interface(line);
+  if (!starts_with(interface, "utun")) return std::nullopt;
+  return TunnelRoute6{parts.front(), interface};
+}
+
+std::vector<std::string> parse_suspicious_routes6(std::string_view netstat_inet6) {
+  std::vector<std::string> out;
+  for (std::string& line : lines_nonempty(netstat_inet6)) {
+    if (suspicious_route6(line)) out.push_back(std::move(line));
+  }
+  return out;
+}
+
+std::vector<std::string> system_tunnels(std::string_view ifconfig,
+                                        const std::vector<std::string>& suspicious_routes) {
+  struct Addresses {
+    std::string name;
+    bool inet = false, link_local6 = false, other6 = false;
+  };
+  std::vector<Addresses> utuns;
+  for (const std::string& line : split_lines(ifconfig)) {
+    const bool header = !line.empty() && !is_white_space(static_cast<unsigned char>(line[0]));
+    if (header) {
+      std::string name = line.substr(0, line.find(':'));
+      if (starts_with(name, "utun")) {
+        utuns.push_back({name});
+      } else {
+        utuns.push_back({""});  // another interface: its lines are not a utun's
+      }
+      continue;
+    }
+    if (utuns.empty() || utuns.back().name.empty()) continue;
+    std::vector<std::string> parts = words(line);
+    if (parts.size() < 2) continue;
+    if (parts[0] == "inet") utuns.back().inet = true;
+    if (parts[0] == "inet6") (starts_with(ascii_lower(parts[1]), "fe80:") ? utuns.back().link_local6 : utuns.back().other6) = true;
+  }
+  std::vector<std::string> out;
+  for (const Addresses& a : utuns) {
+    if (a.name.empty() || a.inet || a.other6 || !a.link_local6) continue;
+    bool carries = false;
+    for (const std::string& route : suspicious_routes) carries = carries || route_interface(route) == a.name;
+    if (!carries) out.push_back(a.name);
+  }
+  return out;
+}
+
+std::vector<std::string> parse_connected_services(std::string_view scutil_nc_list) {
+  std::vector<std::string> out;
+  for (std::string& line : lines_nonempty(scutil_nc_list)) {
+    if (contains(line, "(Connected)")) out.push_back(std::move(line));
+  }
+  return out;
+}
+
 bool judge_healthy(const NetworkState& state) {
   bool dns = std::any_of(state.dns_servers.begin(), state.dns_servers.end(),
                          [](const std::string& s) { return !s.empty(); });
@@ -199,13 +288,21 @@ NetworkState diagnose_network(const Context& ctx) {
       read_only(ctx.platform, "ps", {"-Ao", "pid=,comm="}),
       read_only(ctx.platform, "systemextensionsctl", {"list"}),
       read_only(ctx.platform, "networksetup", {"-listallnetworkservices"}),
+      read_only(ctx.platform, "netstat", {"-rn", "-f", "inet6"}),
+      read_only(ctx.platform, "scutil", {"--nc", "list"}),
   };
   std::vector<RunResult> r = ctx.runner.run_many(first, ctx.platform.jobs);
   NetworkState state;
   state.dns_servers = parse_dns_servers(stdout_text(r[0]));
   state.utun_interfaces = parse_utun_interfaces(stdout_text(r[1]));
   state.suspicious_routes = parse_suspicious_routes(stdout_text(r[2]));
+  for (std::string& line : parse_suspicious_routes6(stdout_text(r[7]))) {
+    state.suspicious_routes.push_back(std::move(line));
+  }
   state.pf_anchors = lines_nonempty(stdout_text(r[3]));
+  // pfctl needs root: the user's run is refused and can tell nothing.
+  state.pf_readable = r[3].succeeded();
+  state.connected_services = parse_connected_services(stdout_text(r[8]));
   state.vpn_processes = parse_vpn_processes(stdout_text(r[4]));
   state.system_extensions = lines_nonempty(stdout_text(r[5]));
   std::vector<std::string> services = parse_network_services(stdout_text(r[6]));

@@ -21,9 +21,16 @@ struct NetworkState {
   std::vector<std::string> system_extensions;  // every non-empty listing line
   std::vector<std::string> proxies;            // "Service — KIND: host:port"
   bool healthy = false;
+  // False when pfctl was refused (it needs root): pf_anchors then says
+  // nothing about the anchors. Absent from older restore points: true.
+  bool pf_readable = true;
+  // Connected connection services, as `scutil --nc list` shows them.
+  std::vector<std::string> connected_services;
 
   Json to_json() const;
-  // All eight keys are required and typed; other keys are ignored.
+  // The first eight keys are required and typed; pf_readable and
+  // connected_services may be absent (older restore points); other keys are
+  // ignored.
   static std::optional<NetworkState> from_json(const Json& value);
   bool operator==(const NetworkState&) const = default;
 };
@@ -33,6 +40,35 @@ struct NetworkState {
 std::vector<std::string> parse_dns_servers(std::string_view scutil_dns);
 std::vector<std::string> parse_utun_interfaces(std::string_view ifconfig_l);
 std::vector<std::string> parse_suspicious_routes(std::string_view netstat_rn);
+
+// The IPv6 half-default routes of full-tunnel VPNs, which a crashed client
+// leaves behind: "::/1" and "8000::/1" (wg-quick), "2000::/4", "3000::/4"
+// and "fc00::/7" (OpenVPN); exactly these destinations.
+bool is_half_default_route6(std::string_view destination);
+
+// An IPv6 route into a tunnel: its destination and utun.
+struct TunnelRoute6 {
+  std::string destination, interface;
+};
+// The route of a `netstat -rn -f inet6` line when its destination is an
+// IPv6 half-default one and its interface a utun; none otherwise (macOS's
+// own "default fe80::%utun0 …", a VPN's "default … utunN", other prefixes).
+std::optional<TunnelRoute6> suspicious_route6(std::string_view line);
+// Those lines, whole and trimmed, in order. Tables with or without a header,
+// the Refs/Use/Mtu columns or the IPv4 section, or cut off, all read alike.
+std::vector<std::string> parse_suspicious_routes6(std::string_view netstat_inet6);
+
+// The interface (Netif) of a routing-table line: the last word shaped like
+// an interface name (letters, then digits); "" when none is.
+std::string route_interface(std::string_view line);
+
+// The utun interfaces that are macOS's own (iCloud, Continuity): in the
+// full `ifconfig` listing they hold no IPv4 address and only link-local
+// ("fe80:") IPv6 ones. One that carries a suspicious route never is.
+std::vector<std::string> system_tunnels(std::string_view ifconfig, const std::vector<std::string>& suspicious_routes);
+
+// Connected services among `scutil --nc list` lines, trimmed.
+std::vector<std::string> parse_connected_services(std::string_view scutil_nc_list);
 std::vector<std::string> parse_vpn_processes(std::string_view ps_pid_comm);
 std::vector<std::string> parse_network_services(std::string_view listallnetworkservices);
 bool proxy_block_enabled(std::string_view getproxy);

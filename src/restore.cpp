@@ -9,6 +9,9 @@
 namespace medic {
 namespace {
 
+constexpr std::string_view kSystemTunnel =
+    "оставлен как есть: это собственный интерфейс macOS (iCloud, Continuity), а не след VPN";
+
 constexpr std::string_view kUtunHeld =
     "интерфейс всё ещё удерживается работающим VPN-процессом — macOS позволяет уничтожить utun "
     "только его владельцу (или когда VPN сам закроет соединение). Это ожидаемо для АКТИВНОГО "
@@ -44,17 +47,17 @@ bool is_utun_name(std::string_view name) {
 
 namespace {
 
-// Ends every process whose program is called exactly `name`: a name is
-// never a pattern, so "Server" cannot reach WindowServer. Each process is
-// signalled only while it still runs the command read here.
-AdminJob kill_daemon_job(const Context& ctx, const std::string& name) {
+// Ends every process whose program is called exactly `name` in the
+// `ps -axo pid=,comm=` listing: a name is never a pattern, so "Server"
+// cannot reach WindowServer. Each process is signalled only while it still
+// runs the command read here.
+AdminJob kill_daemon_job(const std::string& name, const std::string& listing, int own_pid) {
   AdminJob job{"kill_daemon", "Завершение процесса «" + name + "»", ""};
-  RunResult listing = ctx.runner.run(read_only(ctx.platform, "ps", {"-axo", "pid=,comm="}));
   std::vector<std::string> kills;
-  for (const std::string& line : split_lines(stdout_text(listing))) {
+  for (const std::string& line : split_lines(listing)) {
     std::optional<SpaceSplit> parts = split_first_space(trim(line));
     if (!parts || last_path_piece(parts->after) != name) continue;
-    std::optional<std::string> pid = sanitize_pid(parts->before, ctx.platform.own_pid);
+    std::optional<std::string> pid = sanitize_pid(parts->before, own_pid);
     if (!pid) continue;
     kills.push_back("{ " + guarded_kill_shell(*pid, parts->after) + " ; } || s=1");
   }
@@ -70,21 +73,46 @@ AdminJob kill_daemon_job(const Context& ctx, const std::string& name) {
 
 std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
                                                const std::optional<std::string>& daemon_name) {
+  const Platform& platform = ctx.platform;
+  const bool kills = daemon_name && !trim(*daemon_name).empty();
+  // The listings the plan is made from, at once.
+  std::vector<RunRequest> listings = {
+      read_only(platform, "ifconfig", {"-l"}),
+      read_only(platform, "ifconfig", {}),
+      read_only(platform, "netstat", {"-rn", "-f", "inet"}),
+      read_only(platform, "netstat", {"-rn", "-f", "inet6"}),
+  };
+  if (kills) listings.push_back(read_only(platform, "ps", {"-axo", "pid=,comm="}));
+  std::vector<RunResult> r = ctx.runner.run_many(listings, platform.jobs);
+
   const std::string route = tool_path("route"), pfctl = tool_path("pfctl");
   std::vector<AdminJob> jobs = {
       {"mdns_restart", "Перезапуск mDNSResponder", tool_path("killall") + " -HUP mDNSResponder"},
       {"route_a", "Удаление маршрута 0.0.0.0/1", route + " -n delete -net 0.0.0.0/1"},
       {"route_b", "Удаление маршрута 128.0.0.0/1", route + " -n delete -net 128.0.0.0/1"},
   };
-  RunResult listing = ctx.runner.run(read_only(ctx.platform, "ifconfig", {"-l"}));
-  for (const std::string& name : words(stdout_text(listing))) {
+  // Exactly the IPv6 half-default routes found, each into its own utun.
+  std::vector<std::string> suspicious = parse_suspicious_routes(stdout_text(r[2]));
+  for (const std::string& line : split_lines(stdout_text(r[3]))) {
+    std::optional<TunnelRoute6> route6 = suspicious_route6(line);
+    if (!route6 || !is_utun_name(route6->interface)) continue;
+    suspicious.push_back(std::string(trim(line)));
+    jobs.push_back({"route6:" + route6->destination + "%" + route6->interface,
+                    "Удаление маршрута IPv6 " + route6->destination + " (" + route6->interface + ")",
+                    route + " -n delete -inet6 " + shell_single_quote(route6->destination) + " -interface " +
+                        shell_single_quote(route6->interface)});
+  }
+  const std::vector<std::string> own = system_tunnels(stdout_text(r[1]), suspicious);
+  for (const std::string& name : words(stdout_text(r[0]))) {
     if (!is_utun_name(name)) continue;
-    jobs.push_back({"utun_destroy:" + name, "Уничтожение интерфейса " + name,
-                    tool_path("ifconfig") + " " + shell_single_quote(name) + " destroy"});
+    AdminJob job{"utun_destroy:" + name, "Уничтожение интерфейса " + name,
+                 tool_path("ifconfig") + " " + shell_single_quote(name) + " destroy"};
+    if (std::find(own.begin(), own.end(), name) != own.end()) job.left_alone = std::string(kSystemTunnel);
+    jobs.push_back(std::move(job));
   }
   jobs.push_back({"pf_flush", "Сброс всех pf-правил", pfctl + " -F all"});
   jobs.push_back({"pf_reload", "Перезагрузка дефолтного /etc/pf.conf", pfctl + " -f /etc/pf.conf"});
-  if (daemon_name && !trim(*daemon_name).empty()) jobs.push_back(kill_daemon_job(ctx, *daemon_name));
+  if (kills) jobs.push_back(kill_daemon_job(*daemon_name, stdout_text(r[4]), platform.own_pid));
   return jobs;
 }
 

@@ -1,5 +1,7 @@
 // scutil --dns (the resolvers of the enabled services, then the mDNS ones),
-// scutil --nc list and scutil --nc stop ID|NAME.
+// scutil --proxy, scutil --nc list and scutil --nc stop ID|NAME.
+#include <algorithm>
+
 #include "sim.h"
 
 namespace sim {
@@ -56,11 +58,40 @@ ToolOutput stop_connection(Call& call, const std::string& id) {
   return {"", "No service\n", 1};
 }
 
+// The proxies of the first enabled service, as the system's merged
+// settings show them, keys sorted; a proxy switched off keeps its address.
+std::string proxy_settings(Json& state) {
+  Json& services = list_of(state, "services");
+  auto first = std::find_if(services.begin(), services.end(), [](const Json& s) { return flag_of(s, "enabled", true); });
+  const Json service = first == services.end() ? Json::object() : *first;
+  Json exceptions = field(service, "bypass_domains");
+  if (!exceptions.is_array()) exceptions = Json::array({"*.local", "169.254/16"});
+  std::string out = "<dictionary> {\n" + std::string(exceptions.empty() ? "" : "  ExceptionsList : <array> {\n");
+  for (size_t i = 0; i < exceptions.size(); ++i) {
+    out += "    " + std::to_string(i) + " : " + exceptions[i].get<std::string>() + "\n";
+  }
+  out += std::string(exceptions.empty() ? "" : "  }\n") + "  FTPPassive : 1\n";
+  const std::pair<const char*, std::string> kinds[] = {
+      {"web_proxy", "HTTP"}, {"secure_web_proxy", "HTTPS"}, {"auto_proxy", ""}, {"socks_proxy", "SOCKS"}};
+  for (const auto& [key, k] : kinds) {
+    const Json& proxy = field(service, key);
+    const std::string on = flag_of(proxy, "enabled") ? "1" : "0", url = text_of(proxy, "url");
+    if (k.empty() && !url.empty()) out += "  ProxyAutoConfigEnable : " + on + "\n  ProxyAutoConfigURLString : " + url + "\n";
+    if (k.empty() && flag_of(service, "proxy_discovery")) out += "  ProxyAutoDiscoveryEnable : 1\n";
+    if (!k.empty() && !text_of(proxy, "server").empty()) {
+      out += "  " + k + "Enable : " + on + "\n  " + k + "Port : " + text_of(proxy, "port", "0") + "\n  " + k + "Proxy : " +
+             text_of(proxy, "server") + "\n";
+    }
+  }
+  return out + "}\n";
+}
+
 }  // namespace
 
 ToolOutput scutil(Call& call) {
   const auto& a = call.args;
   if (a.size() == 1 && a[0] == "--dns") return {resolver_list(call.state)};
+  if (a.size() == 1 && a[0] == "--proxy") return {proxy_settings(call.state)};
   if (a.size() == 2 && a[0] == "--nc" && a[1] == "list") return {connection_list(call.state)};
   if (a.size() == 3 && a[0] == "--nc" && a[1] == "stop") return stop_connection(call, a[2]);
   return usage("scutil");

@@ -75,6 +75,14 @@ int finish(const std::string& name, ToolOutput output);
 // `korvel-sim setup SCENARIO DIR` (scenario.cpp).
 int setup(const std::string& scenario_path, const std::string& dir);
 
+// The name of an item of "interfaces": a name, or an object with "name".
+std::string interface_name(const Json& item);
+// Whether a running process holds the interface (its "holds").
+bool held(Json& state, const std::string& interface);
+// Whether a half-default route, IPv4 or IPv6, leads into a utun no running
+// process holds: all traffic then goes into a dead tunnel (routes.cpp).
+bool dead_tunnel_route(Json& state);
+
 // The DNS servers a service uses: its manual ones, else DHCP's.
 std::vector<std::string> dns_servers_of(const Json& service);
 

@@ -50,6 +50,15 @@ Json* find_in(Json& state, const char* list, const char* key, const std::string&
   return nullptr;
 }
 
+bool held(Json& state, const std::string& interface) {
+  for (const Json& process : list_of(state, "processes")) {
+    for (const Json& name : field(process, "holds")) {
+      if (name == interface) return true;
+    }
+  }
+  return false;
+}
+
 namespace {
 
 ToolOutput refuse(const std::string& message) { return {"", "korvel-sim: " + message + "\n", 70}; }

@@ -14,6 +14,9 @@
 #ifndef MEDIC_IP_LOOKUP_URL
 #define MEDIC_IP_LOOKUP_URL MEDIC_DEFAULT_IP_LOOKUP_URL
 #endif
+#ifndef MEDIC_CHECK_HOST
+#define MEDIC_CHECK_HOST MEDIC_DEFAULT_CHECK_HOST
+#endif
 
 namespace medic {
 namespace {
@@ -99,6 +102,7 @@ Platform Platform::from_environment() {
       positive_int("KORVEL_MEDIC_REPAIR_TIMEOUT", kDefaultRepairTimeoutSeconds));
   p.site_base_url = MEDIC_SITE_BASE_URL;
   p.ip_lookup_url = MEDIC_IP_LOOKUP_URL;
+  p.check_host = MEDIC_CHECK_HOST;
   return p;
 }
 

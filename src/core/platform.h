@@ -35,6 +35,7 @@ struct Platform {
   std::chrono::seconds repair_timeout{kDefaultRepairTimeoutSeconds};
   std::string site_base_url;        // the maker's site: scheme and host, no trailing slash
   std::string ip_lookup_url;        // the public-IP service
+  std::string check_host;           // what the internet check resolves and fetches from
 
   // An absolute system path as seen through the system root.
   std::string system_path(std::string_view absolute) const;

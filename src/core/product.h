@@ -6,3 +6,6 @@
 #define MEDIC_VERSION "1.0.0"
 #define MEDIC_DEFAULT_SITE_BASE_URL "https://korvelvpn.com"
 #define MEDIC_DEFAULT_IP_LOOKUP_URL "https://api.ipify.org"
+// The host the internet check resolves and fetches a page from; macOS's own
+// captive-portal check asks the same.
+#define MEDIC_DEFAULT_CHECK_HOST "captive.apple.com"

@@ -101,7 +101,7 @@ TEST(Injection, RepairsPassServiceNamesIdsAndTheDaemonNameWhole) {
   EXPECT_EQ(false, kill_daemon["ok"]);
   EXPECT_EQ("no process named " + kHostile, kill_daemon["detail"]);
   // No process ID was taken from the hostile ones: nothing was killed.
-  EXPECT_EQ((std::set<std::string>{"dscacheutil", "ifconfig", "killall", "networksetup", "osascript",
+  EXPECT_EQ((std::set<std::string>{"dscacheutil", "ifconfig", "killall", "netstat", "networksetup", "osascript",
                                    "pfctl", "ps", "route", "scutil"}),
             tools);
 }

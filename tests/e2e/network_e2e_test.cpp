@@ -15,7 +15,7 @@ TEST(DiagnoseNetwork, CleanMacIsHealthy) {
   auto r = run_cli_in_sim("clean", sim.path(), {"invoke", "diagnose_network"});
   ASSERT_EQ(0, r.exit_status) << r.err;
   EXPECT_EQ(
-      R"x({"dns_servers":["192.168.1.1"],"utun_interfaces":[],"suspicious_routes":[],"pf_anchors":[],"vpn_processes":[],"system_extensions":["0 extension(s)"],"proxies":[],"healthy":true})x"
+      R"x({"dns_servers":["192.168.1.1"],"utun_interfaces":[],"suspicious_routes":[],"pf_anchors":[],"vpn_processes":[],"system_extensions":["0 extension(s)"],"proxies":[],"healthy":true,"pf_readable":false,"connected_services":[]})x"
       "\n",
       r.out);
   auto log = test::action_log(sim.path());
@@ -69,10 +69,10 @@ TEST(DiagnoseNetwork, SerialAndConcurrentRunsAgree) {
   // Serial mode starts the tools one after another, in the documented order.
   std::vector<std::string> order;
   for (const Json& call : test::sim_calls(b.path())) order.push_back(call["argv"][0]);
-  EXPECT_EQ((std::vector<std::string>{"scutil", "ifconfig", "netstat", "pfctl", "ps",
-                                      "systemextensionsctl", "networksetup"}),
-            std::vector<std::string>(order.begin(), order.begin() + 7));
-  EXPECT_EQ(7u + 5u * 3u, order.size());
+  EXPECT_EQ((std::vector<std::string>{"scutil", "ifconfig", "netstat", "pfctl", "ps", "systemextensionsctl",
+                                      "networksetup", "netstat", "scutil"}),
+            std::vector<std::string>(order.begin(), order.begin() + 9));
+  EXPECT_EQ(9u + 5u * 3u, order.size());
 }
 
 TEST(DiagnoseNetwork, BrokenToolsStillGiveARecord) {

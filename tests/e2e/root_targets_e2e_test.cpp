@@ -231,8 +231,11 @@ TEST(RootTargets, InterfaceNames) {
   EXPECT_EQ(expected, destroyed);
   std::vector<std::string> root_calls;
   for (const std::string& name : expected) root_calls.push_back("ifconfig " + name + " destroy (root)");
-  std::vector<std::string> seen = calls_of(sim.path(), {"ifconfig"});
-  seen.erase(seen.begin());  // the listing, as the user
+  // The listings ran as the user; root only destroys.
+  std::vector<std::string> seen;
+  for (const std::string& call : calls_of(sim.path(), {"ifconfig"})) {
+    if (call.ends_with(" (root)")) seen.push_back(call);
+  }
   EXPECT_EQ(root_calls, seen);
   EXPECT_FALSE(std::filesystem::exists(sim.path() + "/pwned"));
 }

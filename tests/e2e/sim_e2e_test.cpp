@@ -41,7 +41,7 @@ TEST(SimScenarios, ExtendsMergesObjectsReplacesArraysAndPutsItsRecordingsFirst) 
   EXPECT_FALSE(state.contains("extends"));
   EXPECT_EQ(Json::parse(R"J({"stdout": "198.51.100.23\n", "delay_ms": 5})J"), state["curl"]);  // key by key
   EXPECT_EQ(Json::parse(R"J({"argv": ["df", "-h", "/"], "stdout": "mine\n"})J"), state["tool_outputs"][0]);
-  EXPECT_EQ(5u, state["tool_outputs"].size());  // one of its own, the base's four
+  EXPECT_EQ(6u, state["tool_outputs"].size());  // one of its own, the base's five
   EXPECT_EQ("com.wireguard.wg-quick", state["launchd_jobs"][0]["label"]);  // what it left alone
   // Both files lists were laid out: the base's and the extension's.
   EXPECT_TRUE(std::filesystem::exists(sim.path() + "/sysroot/usr/local/bin/extra"));
@@ -90,6 +90,49 @@ TEST(SimReplay, ToolsNoRepairChangesAnswerFromRecordingsVerbatim) {
   EXPECT_EQ("", r.out);
   EXPECT_EQ("korvel-sim: no recorded output of [\"df\",\"-h\",\"/\"] in this scenario\n", r.err);
   EXPECT_EQ(std::vector<Json>{Json::parse(R"J({"argv": ["df", "-h", "/"]})J")}, test::sim_calls(sim.path()));
+}
+
+TEST(SimFakes, PrintWhatARealMacPrints) {
+  struct Case {
+    const char* fixture;
+    size_t lines;  // compared from the start; 0: all
+    std::string command;
+    Json state;
+  };
+  const Json system_default = {{"destination", "default"}, {"flags", "UGcIg"}};
+  Json routes6 = Json::array();
+  for (const char* utun : {"utun0", "utun1", "utun2", "utun3"}) {
+    routes6.push_back(system_default);
+    routes6.back()["gateway"] = std::string("fe80::%") + utun;
+    routes6.back()["netif"] = utun;
+  }
+  routes6.push_back({{"destination", "::1"}, {"gateway", "::1"}, {"flags", "UHL"}, {"netif", "lo0"}});
+  const Case cases[] = {
+      {"route-get-default/6.txt", 0, "route -n get default",
+       {{"routes", {{{"destination", "default"}, {"gateway", "10.33.79.254"}, {"netif", "en0"}}}}}},
+      {"netstat-rn-inet6/2.txt", 9, "netstat -rn -f inet6", {{"routes6", routes6}}},
+      {"scutil-proxy/1.txt", 0, "scutil --proxy", {{"services", {{{"name", "Wi-Fi"}}}}}},
+      {"captive/1.txt", 0, "curl -s --max-time 5 http://captive.apple.com/hotspot-detect.html", Json::object()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    TempDir dir, sim;
+    test::CliRun r = on_mac(scenario_file(dir, to_text(c.state)), sim.path(), c.command);
+    EXPECT_EQ(0, r.exit_status) << r.err;
+    std::string expected = test::read_fixture(c.fixture);
+    for (size_t at = 0, n = 0; c.lines && at < expected.size(); ++at) {
+      if (expected[at] == '\n' && ++n == c.lines) expected.resize(at + 1);
+    }
+    EXPECT_EQ(expected, r.out);
+  }
+}
+
+TEST(SimFakes, MacOsOwnTunnelsOutliveEveryDestroy) {
+  TempDir sim;
+  test::CliRun r = on_mac("vpn-ipv6-leftovers", sim.path(),
+                          "export MEDIC_SIM_AS_ROOT=1; ifconfig utun0 destroy; echo $?; ifconfig utun4 destroy; ifconfig -l");
+  EXPECT_EQ("1\nlo0 gif0 stf0 anpi0 en0 en1 en2 ap1 awdl0 llw0 bridge0 utun0 utun1 utun2 utun3 utun5\n", r.out);
+  EXPECT_EQ("ifconfig: SIOCIFDESTROY: Invalid argument\n", r.err);
 }
 
 TEST(SimScenarios, BrokenScenariosAreRefusedAtSetup) {

@@ -59,14 +59,18 @@ test('log panel: counts, error badge, copy and clear', async (t) => {
   const app = await openApp({ fail: ['diagnose_network'] });
   t.after(() => app.close());
   const { page } = app;
-  const toggle = page.getByRole('button', { name: /^Лог \(1\)/ });
+  // The network check fails; the internet check beside it answers.
+  const toggle = page.getByRole('button', { name: /^Лог \(2\)/ });
   await toggle.waitFor();
   await page.getByText('1 ошибок').waitFor();
   await toggle.click();
   await page.getByText(/ERR — Проверить сеть: bridge failure: diagnose_network/).waitFor();
   await page.getByRole('button', { name: 'Копировать лог' }).click();
   await page.getByRole('button', { name: 'Скопировано ✓' }).waitFor();
-  assert.match(app.clipboard.at(-1), /^\[\d\d:\d\d:\d\d\] \[Сеть\] ERR — Проверить сеть: bridge failure: diagnose_network$/);
+  const lines = app.clipboard.at(-1).split('\n');
+  assert.equal(lines.length, 2);
+  assert.match(lines[0], /^\[\d\d:\d\d:\d\d\] \[Сеть\] ERR — Проверить сеть: bridge failure: diagnose_network$/);
+  assert.match(lines[1], /^\[\d\d:\d\d:\d\d\] \[Сеть\] OK — Проверить интернет: в сети: /);
   await page.getByRole('button', { name: 'Очистить' }).click();
   await page.getByRole('button', { name: /Лог \(0\)/ }).waitFor();
   await page.getByRole('button', { name: 'Копировать лог' }).waitFor();

@@ -4,21 +4,82 @@ import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { eventually, openApp } from './harness.mjs';
 
-test('leftovers: bad verdict and routes, restore with progress, healthy re-check', async (t) => {
+test('leftovers: no internet, the routes blamed, restore with progress, internet works again', async (t) => {
   const app = await openApp({ scenario: 'vpn-leftovers' });
   t.after(() => app.close());
   const { page } = app;
   await page.getByText('Обнаружены проблемы').waitFor();
-  await page.getByText('Остались full-tunnel маршруты от VPN — рекомендуется восстановление сети').waitFor();
+  await page.locator('.internet-line').getByText(/^Нет интернета: /).waitFor();
+  await page
+    .getByText(
+      'Интернета нет: маршруты VPN направляют весь трафик в туннель, который не работает — рекомендуется восстановление сети',
+    )
+    .waitFor();
+  // tun2socks still runs.
+  await page.getByText('VPN всё ещё запущен — сначала остановите его на вкладке «VPN», затем восстановите сеть').waitFor();
   await page.getByText(/^128\.0\/1\s+10\.64\.0\.1/).waitFor();
   await page.getByRole('button', { name: 'Восстановить сеть' }).click();
   await page.getByRole('heading', { name: 'Ход восстановления' }).waitFor();
   await page.getByText('Удаление маршрута 128.0.0.0/1').waitFor();
   assert.ok((await page.locator('.steps .badge-ok').count()) >= 10);
+  await page.locator('.internet-line').getByText('Интернет снова работает ✓').waitFor();
   await page.getByText('Всё в порядке').waitFor();
   await page.getByRole('button', { name: /Лог/ }).click();
+  await page.getByText(/OK — Проверить интернет: в сети: нет; первый сбой: (route|dns|http)$/).waitFor();
   await page.getByText(/OK — Восстановить сеть: все 14 шагов выполнены успешно/).waitFor();
   await page.getByText(/OK — Повторная проверка после восстановления: здорова: да/).waitFor();
+  await page.getByText(/OK — Проверка интернета после восстановления: в сети: да$/).waitFor();
+});
+
+test('IPv6 leftovers go, the system tunnels stay, the internet comes back', async (t) => {
+  const app = await openApp({ scenario: 'vpn-ipv6-leftovers' });
+  t.after(() => app.close());
+  const { page } = app;
+  await page.locator('.internet-line').getByText(/^Нет интернета: /).waitFor();
+  await page.getByText(/^::\/1\s+utun4/).waitFor();
+  await page.getByRole('button', { name: 'Восстановить сеть' }).click();
+  await page.getByText('Удаление маршрута IPv6 8000::/1 (utun4)').waitFor();
+  const utun0 = page.locator('.steps li', { hasText: 'Уничтожение интерфейса utun0' });
+  await utun0.getByText('не тронут: это собственный интерфейс macOS, а не след VPN', { exact: false }).waitFor();
+  assert.equal(await utun0.locator('.badge-ok').count(), 1);
+  await page.locator('.internet-line').getByText('Интернет снова работает ✓').waitFor();
+});
+
+test('an active VPN that works: no red verdict, a restore would disconnect it', async (t) => {
+  const app = await openApp({ scenario: 'active-vpn' });
+  t.after(() => app.close());
+  const { page } = app;
+  await page.locator('.internet-line').getByText('Интернет работает ✓').waitFor();
+  await page.getByText('Вы подключены через VPN, и интернет через него работает').waitFor();
+  await page.getByText('«Восстановить сеть» отключит этот VPN — сейчас это не нужно').waitFor();
+  assert.equal(await page.locator('.verdict-bad').count(), 0);
+  assert.equal(await page.getByText('Обнаружены проблемы').count(), 0);
+  assert.equal(await page.getByText(/рекомендуется восстановление сети/).count(), 0);
+  await page.getByRole('heading', { name: 'Подключённые VPN (1)' }).waitFor();
+  await page.getByText(/\(Connected\).*"WireGuard"/).waitFor();
+  // pfctl needs root: the rules are unknown, never "none".
+  const pf = page.locator('.list-card', { has: page.getByRole('heading', { name: /^pf anchors/ }) });
+  await pf.getByText('Правила брандмауэра (pf) нельзя прочитать без пароля администратора.', { exact: false }).waitFor();
+  assert.equal(await pf.getByRole('heading').textContent(), 'pf anchors');
+  assert.equal(await pf.getByText('пусто').count(), 0);
+  await page.getByRole('button', { name: 'Копировать' }).first().click();
+  await page.getByText('Скопировано ✓').waitFor();
+  assert.match(app.clipboard.at(-1), /^Статус сети: [^\n]*\n\nИнтернет: работает\n\n/);
+  assert.match(app.clipboard.at(-1), /\n\npf anchors:\n {2}\(не прочитаны: для этого нужен пароль администратора;/);
+});
+
+test('behind a Wi-Fi login page: advice to log in, not to repair', async (t) => {
+  const app = await openApp({ scenario: 'captive-portal' });
+  t.after(() => app.close());
+  const { page } = app;
+  const line = page.locator('.internet-line');
+  await line.getByText('Нет интернета: эта сеть Wi-Fi сначала просит войти на своей странице').waitFor();
+  await line
+    .getByText(
+      'Откройте браузер и войдите на странице этой сети Wi-Fi (как в отеле, аэропорту или кафе), затем проверьте снова.',
+    )
+    .waitFor();
+  assert.equal(await line.getByText(/Восстановить сеть/).count(), 0);
 });
 
 test('a refused prompt shows ERR badges with the reason', async (t) => {
@@ -43,7 +104,8 @@ test('killing a VPN-like process asks first; No sends nothing, Yes ends it', asy
   await page.waitForTimeout(300);
   assert.equal(app.requests.filter((r) => r.name === 'apply_fix').length, 0);
   assert.equal(app.actionLog().filter((r) => r.tab === 'fix').length, 0);
-  await page.getByRole('button', { name: /Лог \(1\)/ }).waitFor();
+  // The two checks on opening, nothing else.
+  await page.getByRole('button', { name: /Лог \(2\)/ }).waitFor();
 
   app.dialogAnswer = 'Yes';
   await kill.click();
@@ -78,7 +140,8 @@ test('copy and save the report', async (t) => {
   await page.getByText('Всё в порядке').waitFor();
   await page.getByRole('button', { name: 'Копировать' }).first().click();
   await page.getByText('Скопировано ✓').waitFor();
-  assert.match(app.clipboard.at(-1), /^Статус сети: здорова\n\nDNS-серверы:\n {2}- 192\.168\.1\.1/);
+  // The internet line comes second once that check has answered.
+  assert.match(app.clipboard.at(-1), /^Статус сети: здорова\n\n(Интернет: [^\n]*\n\n)?DNS-серверы:\n {2}- 192\.168\.1\.1/);
   assert.match(app.clipboard.at(-1), /\n\n— Отчёт создан в Korvel VPN Medic — бесплатной программе от Korvel VPN \(korvelvpn\.com\)\./);
   await page.getByRole('button', { name: 'Сохранить в отчёт' }).first().click();
   const status = page.getByText(/^Сохранено: /);
@@ -104,4 +167,5 @@ test('leaving the tab and coming back checks again', async (t) => {
   await page.getByRole('tab', { name: 'Настройки' }).click();
   await page.getByRole('tab', { name: 'Сеть' }).click();
   await eventually(() => app.requests.filter((r) => r.name === 'diagnose_network').length === 2);
+  await eventually(() => app.requests.filter((r) => r.name === 'check_internet').length === 2);
 });

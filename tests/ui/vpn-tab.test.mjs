@@ -39,7 +39,9 @@ test('an active VPN: traces by category with their buttons, then stop all', asyn
   assert.deepEqual(stop.args.serviceIds, ['D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11']);
   assert.equal(stop.args.daemonProcessName, null);
   assert.equal(await page.getByText(/VPN снова активен/).count(), 0);
-  assert.deepEqual(app.actionLog().map((r) => r.action).slice(-2), ['stop_all_vpn', 'restore']);
+  // The internet checks of the two tabs write their own records.
+  const actions = app.actionLog().map((r) => r.action).filter((action) => action !== 'check_internet');
+  assert.deepEqual(actions.slice(-2), ['stop_all_vpn', 'restore']);
 });
 
 test('stop all answered No sends nothing', async (t) => {
@@ -76,4 +78,19 @@ test('a VPN that comes back after the stop gets the reconnect banner', async (t)
   // A later scan neither sets nor clears the banner.
   await page.getByRole('button', { name: 'Найти все VPN' }).click();
   await page.getByText(/VPN снова активен/).waitFor();
+});
+
+test('stopping all VPNs checks the internet again and says so at the top', async (t) => {
+  const app = await openVpnTab({ scenario: 'active-vpn' });
+  t.after(() => app.close());
+  const { page } = app;
+  await page.getByText('🟡 Есть активные VPN-процессы').waitFor();
+  // The tab checks the internet only after a stop.
+  assert.equal(await page.locator('.internet-line').count(), 0);
+  await page.getByRole('button', { name: 'Остановить все VPN и восстановить сеть' }).click();
+  await page.locator('.internet-line').getByText('Интернет снова работает ✓').waitFor({ timeout: 20000 });
+  const names = app.requests.map((r) => r.name);
+  assert.ok(names.lastIndexOf('check_internet') > names.indexOf('stop_all_vpn_and_restore'));
+  await page.getByRole('button', { name: /Лог/ }).click();
+  await page.getByText(/\[VPN\] OK — Проверка интернета после остановки VPN: в сети: да$/).waitFor();
 });

@@ -11,11 +11,11 @@
 namespace medic {
 namespace {
 
-TEST(Dispatch, TableHasTheSixteenCommands) {
+TEST(Dispatch, TableHasTheCommands) {
   std::vector<std::string_view> names = command_names();
-  EXPECT_EQ(16u, names.size());
+  EXPECT_EQ(17u, names.size());
   EXPECT_EQ("diagnose_network", names.front());
-  EXPECT_EQ("set_consent", names.back());
+  EXPECT_EQ("check_internet", names.back());
 }
 
 TEST(Dispatch, RejectsBadRequestsBeforeAnyBodyRuns) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text.h"
+#include "fake_runner.h"
 #include "support.h"
 
 namespace medic {
@@ -144,14 +145,138 @@ TEST(JudgeHealthy, DnsRoutesAndProxiesOnly) {
   EXPECT_FALSE(judge_healthy(s));
 }
 
+TEST(ParseSuspiciousRoutes6, RecordedOutputs) {
+  struct Case {
+    const char* fixture;
+    Strings expected;
+  };
+  const Case cases[] = {
+      // macOS's own tunnels' defaults, a VPN's own default and its prefixes
+      // are not leftovers.
+      {"netstat-rn-inet6/2.txt", {}},
+      {"netstat-rn-inet6/4.txt", {}},
+      {"netstat-rn-inet6/5.txt", {}},
+      {"netstat-rn-inet6/6.txt", {}},
+      {"netstat-rn-inet6/7.txt", {}},
+      // Cut off after the half-default route.
+      {"netstat-rn-inet6/8.txt", {"::/1                                    utun100                                 UScg              utun100"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    EXPECT_EQ(c.expected, parse_suspicious_routes6(read_fixture(c.fixture)));
+  }
+}
+
+TEST(SuspiciousRoute6, ExactDestinationsIntoAUtun) {
+  struct Case {
+    const char* line;
+    const char* destination;  // nullptr: not a leftover
+    const char* interface;
+  };
+  const Case cases[] = {
+      {"::/1          utun4     UScg   utun4", "::/1", "utun4"},
+      {"8000::/1      utun4     UScg   utun4", "8000::/1", "utun4"},
+      // The Refs/Use/Mtu columns and an Expire value.
+      {"2000::/4      fe80::%utun7   UGSc   3   0   1420   utun7   12", "2000::/4", "utun7"},
+      {"3000::/4      utun7     UGSc   utun7", "3000::/4", "utun7"},
+      {"fc00::/7      utun7     UGSc   utun7", "fc00::/7", "utun7"},
+      {"default       fe80::%utun0   UGcIg   utun0", nullptr, nullptr},
+      {"default       utun6     UGdScg  utun6", nullptr, nullptr},
+      {"2000::/3      utun4     UScg   utun4", nullptr, nullptr},
+      {"fc00:bbbb:bbbb:bb01::/64   fe80::1%utun6   Uc   utun6", nullptr, nullptr},
+      {"fc00::/7      fe80::1%en0    UGc    en0", nullptr, nullptr},
+      {"::/1", nullptr, nullptr},
+      {"", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::optional<TunnelRoute6> route = suspicious_route6(c.line);
+    ASSERT_EQ(c.destination != nullptr, route.has_value());
+    if (!route) continue;
+    EXPECT_EQ(c.destination, route->destination);
+    EXPECT_EQ(c.interface, route->interface);
+  }
+  // A table without its header reads the same, after the IPv4 section.
+  EXPECT_EQ((Strings{"::/1 utun4 UScg utun4", "8000::/1 utun4 UScg utun4"}),
+            parse_suspicious_routes6("Internet:\n0/1 10.0.0.1 UGSc utun4\n\nInternet6:\n::/1 utun4 UScg utun4\n"
+                                     "  8000::/1 utun4 UScg utun4  \n"));
+}
+
+TEST(SystemTunnels, LinkLocalOnlyAndCarryingNoLeftover) {
+  struct Case {
+    const char* fixture;
+    Strings routes;
+    Strings expected;
+  };
+  const Case cases[] = {
+      {"ifconfig-full/1.txt", {}, {"utun0", "utun1", "utun2", "utun3", "utun4"}},
+      {"ifconfig-full/2.txt", {}, {"utun0", "utun1", "utun2"}},
+      // Other interfaces printed between the tunnels.
+      {"ifconfig-full/3.txt", {}, {"utun0", "utun1"}},
+      // A stale tunnel with no address at all is not the system's.
+      {"ifconfig-full/5.txt", {}, {"utun0", "utun1"}},
+      // An overlay's global IPv6 address, then VPNs holding IPv4.
+      {"ifconfig-full/6.txt", {}, {}},
+      {"ifconfig-full/7.txt", {}, {}},
+      {"ifconfig-full/8.txt", {}, {}},
+      {"ifconfig-full/9.txt", {}, {}},
+      // Looking like the system's does not protect a tunnel carrying a
+      // half-default route.
+      {"ifconfig-full/1.txt", {"::/1 utun4 UScg utun4"}, {"utun0", "utun1", "utun2", "utun3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    EXPECT_EQ(c.expected, system_tunnels(read_fixture(c.fixture), c.routes));
+  }
+}
+
+TEST(ParseConnectedServices, RecordedOutputs) {
+  EXPECT_EQ(Strings{}, parse_connected_services(read_fixture("scutil-nc-list/1.txt")));
+  EXPECT_EQ(Strings{}, parse_connected_services(read_fixture("scutil-nc-list/2.txt")));
+  Strings tailscale = parse_connected_services(read_fixture("scutil-nc-list/4.txt"));
+  ASSERT_EQ(1u, tailscale.size());
+  EXPECT_TRUE(tailscale[0].starts_with("* (Connected)")) << tailscale[0];
+  EXPECT_TRUE(contains(tailscale[0], "\"Tailscale\"")) << tailscale[0];
+}
+
+TEST(DiagnoseNetwork, IPv6LeftoversUnreadableAnchorsConnectedServices) {
+  test::FakeMac mac;
+  mac.runner.on({"scutil", "--dns"}, test::printed(read_fixture("scutil-dns/1.txt")))
+      .on({"scutil", "--nc"}, test::printed(read_fixture("scutil-nc-list/4.txt")))
+      .on({"netstat", "-rn", "-f", "inet6"}, test::printed(read_fixture("netstat-rn-inet6/8.txt")))
+      .on({"netstat"}, test::printed("Internet:\n0/1  10.64.0.1  UGSc  utun100\n"))
+      // What every user's run of pfctl gets on a real Mac.
+      .on({"pfctl"}, test::failed("pfctl: /dev/pf: Permission denied"))
+      .on({"networksetup"}, test::printed(""));
+  NetworkState state = diagnose_network(mac.ctx());
+  EXPECT_EQ((Strings{"0/1  10.64.0.1  UGSc  utun100",
+                     "::/1                                    utun100                                 UScg              utun100"}),
+            state.suspicious_routes);
+  EXPECT_FALSE(state.pf_readable);
+  EXPECT_EQ(Strings{}, state.pf_anchors);
+  EXPECT_EQ(1u, state.connected_services.size());
+  EXPECT_FALSE(state.healthy);
+}
+
 TEST(NetworkState, JsonRoundTripNeedsAllKeys) {
   NetworkState s;
   s.dns_servers = {"1.1.1.1"};
   s.healthy = true;
   Json j = s.to_json();
-  EXPECT_EQ(R"({"dns_servers":["1.1.1.1"],"utun_interfaces":[],"suspicious_routes":[],"pf_anchors":[],"vpn_processes":[],"system_extensions":[],"proxies":[],"healthy":true})",
+  EXPECT_EQ(R"({"dns_servers":["1.1.1.1"],"utun_interfaces":[],"suspicious_routes":[],"pf_anchors":[],"vpn_processes":[],"system_extensions":[],"proxies":[],"healthy":true,"pf_readable":true,"connected_services":[]})",
             to_text(j));
   EXPECT_EQ(s, NetworkState::from_json(j).value());
+  // Restore points saved before the two newer keys still read, as readable
+  // and with nothing connected; present, they must be typed.
+  Json older = j;
+  older.erase("pf_readable");
+  older.erase("connected_services");
+  EXPECT_EQ(s, NetworkState::from_json(older).value());
+  for (const char* key : {"pf_readable", "connected_services"}) {
+    Json bad = j;
+    bad[key] = "yes";
+    EXPECT_FALSE(NetworkState::from_json(bad).has_value()) << key;
+  }
   j["extra"] = 1;
   EXPECT_TRUE(NetworkState::from_json(j).has_value());
   Json missing = j;

@@ -6,6 +6,7 @@
 
 #include "fake_runner.h"
 #include "core/paths.h"
+#include "core/text.h"
 #include "fixes.h"
 #include "logger.h"
 #include "printers.h"
@@ -46,7 +47,25 @@ struct RestoreMac : test::FakeMac {
               test::printed("An asterisk (*) denotes that a network service is disabled.\nWi-Fi\n*Thunderbolt Bridge\n"))
         .on({"networksetup"}, test::printed(""))
         .on({"dscacheutil"}, test::printed(""))
-        .on({"ifconfig", "-l"}, test::printed("lo0 en0 utun4 utunx utun5 utun1;reboot\n"))
+        .on({"ifconfig", "-l"}, test::printed("lo0 en0 utun0 utun4 utunx utun5 utun1;reboot\n"))
+        // utun0 is macOS's own: a link-local address only.
+        .on({"ifconfig"}, test::printed("lo0: flags=8049<UP,LOOPBACK,RUNNING,MULTICAST> mtu 16384\n"
+                                        "\tinet 127.0.0.1 netmask 0xff000000\n"
+                                        "utun0: flags=8051<UP,POINTOPOINT,RUNNING,MULTICAST> mtu 1380\n"
+                                        "\tinet6 fe80::1c2d:3e4f:5a6b:7c8d%utun0 prefixlen 64 scopeid 0x10\n"
+                                        "utun4: flags=8051<UP,POINTOPOINT,RUNNING,MULTICAST> mtu 1420\n"
+                                        "\tinet6 fe80::aa%utun4 prefixlen 64 scopeid 0x14\n"
+                                        "utun5: flags=8051<UP,POINTOPOINT,RUNNING,MULTICAST> mtu 1380\n"
+                                        "\tinet 10.64.0.2 --> 10.64.0.1 netmask 0xffffffff\n"))
+        .on({"netstat", "-rn", "-f", "inet6"},
+            test::printed("Internet6:\n"
+                          "Destination        Gateway            Flags    Netif Expire\n"
+                          "default            fe80::%utun0       UGcIg    utun0\n"
+                          "::/1               utun4              UScg     utun4\n"
+                          "2000::/3           utun4              UScg     utun4\n"
+                          "8000::/1           utun4              UScg     utun4\n"
+                          "fc00::/7           fe80::1%en0        UGc        en0\n"))
+        .on({"netstat"}, test::printed(""))
         .on({"ps", "-axo"}, test::printed("  812 /usr/local/bin/wireguard-go\n  900 /usr/local/bin/wireguard-go-helper\n"))
         .on({"osascript"}, test::accepted_prompt(std::move(root_job)))
         .on({"sh"}, test::printed(""));
@@ -65,13 +84,25 @@ TEST(BuildRestoreAdminJobs, FromTheListingsInOrder) {
   std::vector<std::string> shells;
   for (const AdminJob& job : jobs) shells.push_back(job.shell);
   EXPECT_EQ((std::vector<std::string>{"killall -HUP mDNSResponder", "route -n delete -net 0.0.0.0/1",
-                                      "route -n delete -net 128.0.0.0/1", "ifconfig 'utun4' destroy",
+                                      "route -n delete -net 128.0.0.0/1",
+                                      "route -n delete -inet6 '::/1' -interface 'utun4'",
+                                      "route -n delete -inet6 '8000::/1' -interface 'utun4'",
+                                      "ifconfig 'utun0' destroy", "ifconfig 'utun4' destroy",
                                       "ifconfig 'utun5' destroy", "pfctl -F all", "pfctl -f /etc/pf.conf",
                                       "s=0; { " + guarded_kill_shell("812", "/usr/local/bin/wireguard-go") +
                                           " ; } || s=1; [ \"$s\" = 0 ]"}),
             shells);
+  EXPECT_EQ("route6:8000::/1%utun4", jobs[4].id);
   EXPECT_EQ("Завершение процесса «wireguard-go»", jobs.back().label);
-  EXPECT_EQ((std::vector<test::Argv>{{"ifconfig", "-l"}, {"ps", "-axo", "pid=,comm="}}), mac.runner.calls());
+  // Only macOS's own tunnel is left alone; utun4 looks like one but
+  // carries the half-default routes.
+  for (const AdminJob& job : jobs) EXPECT_EQ(job.id == "utun_destroy:utun0", job.left_alone.has_value()) << job.id;
+  EXPECT_EQ((std::vector<test::Argv>{{"ifconfig", "-l"},
+                                     {"ifconfig"},
+                                     {"netstat", "-rn", "-f", "inet"},
+                                     {"netstat", "-rn", "-f", "inet6"},
+                                     {"ps", "-axo", "pid=,comm="}}),
+            mac.runner.calls());
 
   // No name, or a blank one: no listing of processes and no job.
   for (const std::optional<std::string>& name : {std::optional<std::string>(), std::optional<std::string>(" \t")}) {
@@ -91,13 +122,18 @@ TEST(RestoreNetwork, UserStepsAroundOneBatchAndOneRecord) {
   });
   std::vector<RestoreStep> steps = restore_network(mac.ctx(), std::nullopt);
   EXPECT_EQ((std::vector<std::string>{"dns_reset", "dns_reset", "dns_flush", "mdns_restart", "route_a", "route_b",
+                                      "route6:::/1%utun4", "route6:8000::/1%utun4", "utun_destroy:utun0",
                                       "utun_destroy:utun4", "utun_destroy:utun5", "pf_flush", "pf_reload",
                                       "proxy_reset", "proxy_reset"}),
             ids(steps));
+  // macOS's own tunnel succeeds without reaching the administrator shell.
+  EXPECT_TRUE(steps[8].ok);
+  EXPECT_TRUE(steps[8].detail.starts_with("оставлен как есть")) << steps[8].detail;
+  EXPECT_FALSE(contains(test::admin_text(mac.runner.calls_of("osascript").front()), "utun0"));
   EXPECT_EQ((RestoreStep{"dns_reset", "Сброс DNS на автоматический (Thunderbolt Bridge)", true, "ok"}), steps[1]);
   EXPECT_EQ((RestoreStep{"route_a", "Удаление маршрута 0.0.0.0/1", false, "delete net 0.0.0.0/1: not in table"}),
             steps[4]);
-  EXPECT_TRUE(steps[7].detail.starts_with("интерфейс всё ещё удерживается")) << steps[7].detail;
+  EXPECT_TRUE(steps[10].detail.starts_with("интерфейс всё ещё удерживается")) << steps[10].detail;
   EXPECT_EQ(1u, mac.runner.calls_of("osascript").size());
   EXPECT_EQ((test::Argv{"sh", "-c",
                         "networksetup -setwebproxystate 'Wi-Fi' off; networksetup -setsecurewebproxystate 'Wi-Fi' off; "

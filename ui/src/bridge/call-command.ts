@@ -3,6 +3,7 @@ import type {
   AppSettings,
   FixResult,
   HealthReport,
+  InternetCheck,
   NetworkSnapshot,
   NetworkState,
   RestoreStep,
@@ -14,7 +15,7 @@ import type {
 
 type NoArgs = Record<string, never>;
 
-// The sixteen commands: camelCase arguments in, the answer record out.
+// The seventeen commands: camelCase arguments in, the answer record out.
 export type Commands = {
   diagnose_network: { args: NoArgs; result: NetworkState };
   restore_network: { args: { daemonProcessName?: string | null }; result: RestoreStep[] };
@@ -40,6 +41,7 @@ export type Commands = {
   load_settings: { args: NoArgs; result: AppSettings };
   set_language: { args: { language: string }; result: null };
   set_consent: { args: { accepted: boolean }; result: null };
+  check_internet: { args: NoArgs; result: InternetCheck };
 };
 
 export type CommandName = keyof Commands;

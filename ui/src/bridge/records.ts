@@ -10,6 +10,12 @@ export type NetworkState = {
   system_extensions: string[];
   proxies: string[];
   healthy: boolean;
+  // False when pfctl was refused (it needs root): pf_anchors then tells
+  // nothing. Missing from older restore points: read it as true.
+  pf_readable?: boolean;
+  // `scutil --nc list` lines of connected VPN services. Missing from older
+  // restore points: read it as [].
+  connected_services?: string[];
 };
 
 export type NetworkSnapshot = {
@@ -30,6 +36,22 @@ export type RestoreStep = {
   label: string;
   ok: boolean;
   detail: string;
+};
+
+export type InternetStepId = 'route' | 'dns' | 'http';
+
+export type InternetStep = {
+  id: InternetStepId;
+  ok: boolean;
+  // English technical text.
+  detail: string;
+};
+
+// The steps always come as route, dns, http.
+export type InternetCheck = {
+  online: boolean;
+  first_failure: InternetStepId | null;
+  steps: InternetStep[];
 };
 
 export type ProcessInfo = {

@@ -9,8 +9,8 @@ function without(table: MessageTable, key: string): MessageTable {
 }
 
 describe('key table', () => {
-  test('Russian has 144 keys', () => {
-    expect(russianKeys).toHaveLength(144);
+  test('Russian has 166 keys', () => {
+    expect(russianKeys).toHaveLength(166);
   });
 
   test.each(LANGUAGES.map(({ code }) => code))('%s has exactly the Russian keys, none of them empty', (code) => {

@@ -1,6 +1,9 @@
 import { describe, expect, test } from 'vitest';
+import type { InternetCheck, InternetStepId } from '../bridge/records';
+import { translate, type MessageKey } from '../i18n';
 import { errorText } from './error-text';
 import { fixAction } from './fix-action';
+import { internetDetail, internetLine } from './internet-text';
 import { formatList, reportWithPromo } from './report-text';
 import { overallSeverity, severityIcon, withOkFirst, type Verdict } from './verdict';
 import { webUrl } from './web';
@@ -64,4 +67,122 @@ test('failures become text', () => {
   expect(errorText(new Error('boom'))).toBe('boom');
   expect(errorText('plain')).toBe('plain');
   expect(errorText(42)).toBe('42');
+});
+
+// A check whose steps fail with the given details, the others pass.
+function internetCheck(failing: Partial<Record<InternetStepId, string>>): InternetCheck {
+  const steps = (['route', 'dns', 'http'] as const).map((id) => ({
+    id,
+    ok: failing[id] === undefined,
+    detail: failing[id] ?? `${id} fine`,
+  }));
+  const first = steps.find((s) => !s.ok);
+  return { online: first === undefined, first_failure: first?.id ?? null, steps };
+}
+
+describe('internet line', () => {
+  const t = (key: MessageKey) => translate('en', key);
+  const noLink = 'no default route: this Mac has no network link';
+  const noDns = 'captive.apple.com could not be resolved: DNS does not answer';
+  const noConnection = 'no connection could be made (through the SOCKS proxy 127.0.0.1:1080)';
+  const portal = 'another page answered: a login page (hotel, airport, café Wi-Fi) is in the way';
+
+  test.each([
+    { name: 'online', failing: {}, again: false, head: 'internetWorks', reason: null, advice: null },
+    { name: 'online after a repair', failing: {}, again: true, head: 'internetWorksAgain', reason: null, advice: null },
+    {
+      name: 'no network link, everything after it failing too',
+      failing: { route: noLink, dns: noDns, http: noConnection },
+      again: false,
+      head: 'internetNone',
+      reason: 'internetNoLink',
+      advice: 'internetAdviceLink',
+    },
+    {
+      name: 'no network link after a repair: still check the Wi-Fi',
+      failing: { route: noLink },
+      again: true,
+      head: 'internetStillNone',
+      reason: 'internetNoLink',
+      advice: 'internetAdviceLink',
+    },
+    {
+      name: 'DNS does not answer',
+      failing: { dns: noDns, http: noConnection },
+      again: false,
+      head: 'internetNone',
+      reason: 'internetNoDns',
+      advice: 'internetAdviceDns',
+    },
+    {
+      name: 'DNS does not answer after a repair: no second repair advised',
+      failing: { dns: noDns },
+      again: true,
+      head: 'internetStillNone',
+      reason: 'internetNoDns',
+      advice: 'internetAdviceStill',
+    },
+    {
+      name: 'no connection',
+      failing: { http: noConnection },
+      again: false,
+      head: 'internetNone',
+      reason: 'internetNoAnswer',
+      advice: 'internetAdviceRestore',
+    },
+    {
+      name: 'no connection after a repair',
+      failing: { http: noConnection },
+      again: true,
+      head: 'internetStillNone',
+      reason: 'internetNoAnswer',
+      advice: 'internetAdviceStill',
+    },
+    {
+      name: 'a Wi-Fi login page',
+      failing: { http: portal },
+      again: false,
+      head: 'internetNone',
+      reason: 'internetLoginPage',
+      advice: 'internetAdviceLogin',
+    },
+    {
+      name: 'a Wi-Fi login page after a repair: still log in',
+      failing: { http: portal },
+      again: true,
+      head: 'internetStillNone',
+      reason: 'internetLoginPage',
+      advice: 'internetAdviceLogin',
+    },
+    {
+      name: 'the first failure decides over a later login page',
+      failing: { dns: noDns, http: portal },
+      again: false,
+      head: 'internetNone',
+      reason: 'internetNoDns',
+      advice: 'internetAdviceDns',
+    },
+  ])('$name', ({ failing, again, head, reason, advice }) => {
+    const check = internetCheck(failing);
+    const first = check.steps.find((s) => !s.ok);
+    expect(internetLine(check, again, t)).toEqual({
+      ok: reason === null,
+      text: reason === null ? t(head as MessageKey) : `${t(head as MessageKey)}: ${t(reason as MessageKey)}`,
+      advice: advice === null ? null : t(advice as MessageKey),
+      detail: first?.detail ?? null,
+    });
+  });
+
+  test('an offline answer that names no failure still gets the failing step', () => {
+    const check = { ...internetCheck({ http: portal }), first_failure: null };
+    expect(internetLine(check, false, t)).toMatchObject({
+      text: `${t('internetNone')}: ${t('internetLoginPage')}`,
+      detail: portal,
+    });
+  });
+
+  test('log details', () => {
+    expect(internetDetail(internetCheck({}))).toBe('в сети: да');
+    expect(internetDetail(internetCheck({ dns: noDns, http: noConnection }))).toBe('в сети: нет; первый сбой: dns');
+  });
 });

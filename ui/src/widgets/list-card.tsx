@@ -2,25 +2,28 @@ import type { ReactNode } from 'react';
 import { useI18n } from '../i18n';
 
 // A titled list with its count: one monospace line per item in a scrolling
-// box of limited height, or the "empty" text.
+// box of limited height, or the "empty" text. A list that could not be read
+// shows `unreadable` instead, and no count: it is not known to be empty.
 export function ListCard({
   title,
   items,
   hint,
   renderItem,
+  unreadable,
 }: {
   title: string;
   items: readonly string[];
   hint?: string;
   renderItem?: (item: string) => ReactNode;
+  unreadable?: string;
 }) {
   const { t } = useI18n();
   return (
     <section className="card list-card">
-      <h3 className="caption">
-        {title} ({items.length})
-      </h3>
-      {items.length === 0 ? (
+      <h3 className="caption">{unreadable ? title : `${title} (${items.length})`}</h3>
+      {unreadable ? (
+        <p className="hint">{unreadable}</p>
+      ) : items.length === 0 ? (
         <p className="empty">{t('empty')}</p>
       ) : (
         <ul className="items mono" tabIndex={0}>

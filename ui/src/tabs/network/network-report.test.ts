@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { NetworkState } from '../../bridge/records';
+import type { InternetCheck, NetworkState } from '../../bridge/records';
 import { translate, type MessageKey } from '../../i18n';
 import {
   diagnoseDetail,
@@ -23,6 +23,21 @@ const clean = (over: Partial<NetworkState> = {}): NetworkState => ({
   healthy: true,
   ...over,
 });
+const online: InternetCheck = {
+  online: true,
+  first_failure: null,
+  steps: [
+    { id: 'route', ok: true, detail: 'default route on en0 via 192.168.1.1' },
+    { id: 'dns', ok: true, detail: 'captive.apple.com → 17.253.53.207' },
+    { id: 'http', ok: true, detail: 'http://captive.apple.com/hotspot-detect.html answered' },
+  ],
+};
+const offline: InternetCheck = {
+  online: false,
+  first_failure: 'http',
+  steps: [...online.steps.slice(0, 2), { id: 'http', ok: false, detail: 'no connection could be made' }],
+};
+const halfDefault = ['0/1 10.64.0.1 UGScg utun4', '8000::/1 fe80::%utun4 UGcIg utun4'];
 
 describe('networkVerdicts', () => {
   test.each([
@@ -59,8 +74,54 @@ describe('networkVerdicts', () => {
         ['info', 'vNetUtunInfo'],
       ],
     },
-  ])('$name', ({ state, expected }) => {
-    expect(networkVerdicts(state, t)).toEqual(
+    {
+      name: 'half-default routes of a VPN through which the internet works',
+      state: clean({
+        suspicious_routes: halfDefault,
+        utun_interfaces: ['utun4'],
+        vpn_processes: ['813 /usr/local/bin/wireguard-go'],
+        connected_services: ['* (Connected) D1B3 VPN (com.wireguard.macos) "WireGuard"'],
+        healthy: false,
+      }),
+      internet: online,
+      expected: [
+        ['ok', 'vNetVpnWorks'],
+        ['info', 'vNetRestoreDisconnects'],
+        ['info', 'vNetUtunInfo'],
+        ['info', 'vNetVpnProcInfo'],
+      ],
+    },
+    {
+      name: 'half-default routes into a dead tunnel with a VPN connection still up',
+      state: clean({ suspicious_routes: halfDefault, connected_services: ['* (Connected) x'], healthy: false }),
+      internet: offline,
+      expected: [
+        ['bad', 'vNetRoutesNoInternet'],
+        ['warn', 'vNetStopVpnFirst'],
+      ],
+    },
+    {
+      name: 'half-default routes into a dead tunnel, no VPN running',
+      state: clean({ suspicious_routes: halfDefault, healthy: false }),
+      internet: offline,
+      expected: [['bad', 'vNetRoutesNoInternet']],
+    },
+    {
+      name: 'no internet without half-default routes: never "all fine"',
+      state: clean({ utun_interfaces: ['utun4'] }),
+      internet: offline,
+      expected: [
+        ['warn', 'vNetOfflineNoLeftovers'],
+        ['info', 'vNetUtunInfo'],
+      ],
+    },
+    {
+      name: 'anchors cannot be told when pf was not readable',
+      state: clean({ pf_anchors: ['com.apple'], pf_readable: false }),
+      expected: [['ok', 'vNetHealthy']],
+    },
+  ])('$name', ({ state, internet, expected }) => {
+    expect(networkVerdicts(state, t, internet)).toEqual(
       expected.map(([severity, key]) => ({ severity, text: t(key as MessageKey) })),
     );
   });
@@ -79,6 +140,21 @@ test('network report blocks', () => {
   expect(report.endsWith('System Extensions:\n  (пусто)')).toBe(true);
 });
 
+test('network report: unreadable firewall rules, connected VPNs and the internet check', () => {
+  const blocks = (text: string) => text.split('\n\n');
+  const state = clean({ pf_readable: false, connected_services: ['* (Connected) D1B3 VPN "WireGuard"'] });
+  expect(blocks(networkReport(state))).toContain(
+    'pf anchors:\n  (не прочитаны: для этого нужен пароль администратора; «Восстановить сеть» всё равно их перезагружает)',
+  );
+  expect(blocks(networkReport(state))).toContain('Подключённые VPN:\n  - * (Connected) D1B3 VPN "WireGuard"');
+  // A restore point from before these keys: anchors read, no connected VPNs.
+  expect(blocks(networkReport(clean()))).toEqual(
+    expect.arrayContaining(['pf anchors:\n  (пусто)', 'Подключённые VPN:\n  (пусто)']),
+  );
+  expect(blocks(networkReport(clean(), online))[1]).toBe('Интернет: работает');
+  expect(blocks(networkReport(clean(), offline))[1]).toBe('Интернет: не работает — http: no connection could be made');
+});
+
 test('restore report and log details', () => {
   const steps = [
     { id: 'a', label: 'A', ok: true, detail: 'ok' },
@@ -86,6 +162,15 @@ test('restore report and log details', () => {
     { id: 'c', label: 'C', ok: false, detail: 'x' },
   ];
   expect(restoreReport(steps)).toBe('[OK] A\n[ERR] B — boom\n[ERR] C — x');
+  const own = {
+    id: 'utun_destroy:utun0',
+    label: 'U',
+    ok: true,
+    detail: 'оставлен как есть: это собственный интерфейс macOS',
+  };
+  expect(restoreReport([own, { ...own, id: 'utun_destroy:utun4', detail: 'ok' }])).toBe(
+    '[OK] U — оставлен как есть: это собственный интерфейс macOS\n[OK] U',
+  );
   expect(restoreDetail(steps)).toBe('2/3 шагов упали: B; C');
   expect(restoreDetail(steps.slice(0, 1))).toBe('все 1 шагов выполнены успешно');
   expect(diagnoseDetail(clean({ dns_servers: [], utun_interfaces: ['u'], healthy: false }))).toBe(

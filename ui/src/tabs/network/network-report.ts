@@ -1,36 +1,84 @@
-import type { NetworkState, RestoreStep, SnapshotDiff } from '../../bridge/records';
+import type { InternetCheck, NetworkState, RestoreStep, SnapshotDiff } from '../../bridge/records';
 import type { MessageKey } from '../../i18n';
+import { failingStep } from '../../lib/internet-text';
 import { formatList } from '../../lib/report-text';
 import { withOkFirst, type Verdict } from '../../lib/verdict';
 
-// The verdicts of a network state; only its lists take part.
-export function networkVerdicts(state: NetworkState, t: (key: MessageKey) => string): Verdict[] {
+// Restore points saved before these keys existed lack them.
+export const pfReadable = (state: NetworkState) => state.pf_readable ?? true;
+export const connectedServices = (state: NetworkState) => state.connected_services ?? [];
+
+// The verdicts of a network state; only its lists take part. Half-default
+// routes are a full-tunnel VPN's: whether they are a fault depends on the
+// internet check, and until it answers they count as one.
+export function networkVerdicts(
+  state: NetworkState,
+  t: (key: MessageKey) => string,
+  internet: InternetCheck | null = null,
+): Verdict[] {
   const verdicts: Verdict[] = [];
+  const routes = state.suspicious_routes.length > 0;
+  const vpnWorks = routes && internet?.online === true;
+  if (vpnWorks) {
+    verdicts.push({ severity: 'ok', text: t('vNetVpnWorks') }, { severity: 'info', text: t('vNetRestoreDisconnects') });
+  }
   if (state.dns_servers.length === 0) verdicts.push({ severity: 'bad', text: t('vNetNoDns') });
-  if (state.suspicious_routes.length > 0) verdicts.push({ severity: 'bad', text: t('vNetSuspiciousRoutes') });
+  if (routes && internet === null) verdicts.push({ severity: 'bad', text: t('vNetSuspiciousRoutes') });
+  if (routes && internet?.online === false) {
+    verdicts.push({ severity: 'bad', text: t('vNetRoutesNoInternet') });
+    // A running client would put its routes straight back.
+    if (state.vpn_processes.length > 0 || connectedServices(state).length > 0) {
+      verdicts.push({ severity: 'warn', text: t('vNetStopVpnFirst') });
+    }
+  }
   if (state.proxies.length > 0) verdicts.push({ severity: 'warn', text: t('vNetProxyWarn') });
-  if (state.pf_anchors.length > 0) verdicts.push({ severity: 'info', text: t('vNetPfInfo') });
+  if (pfReadable(state) && state.pf_anchors.length > 0) verdicts.push({ severity: 'info', text: t('vNetPfInfo') });
   if (state.utun_interfaces.length > 0) verdicts.push({ severity: 'info', text: t('vNetUtunInfo') });
   if (state.vpn_processes.length > 0) verdicts.push({ severity: 'info', text: t('vNetVpnProcInfo') });
-  return withOkFirst(verdicts, t('vNetHealthy'));
+  // Offline with nothing of a VPN's to blame: never "all fine".
+  if (internet?.online === false && !verdicts.some((v) => v.severity === 'bad' || v.severity === 'warn')) {
+    verdicts.unshift({ severity: 'warn', text: t('vNetOfflineNoLeftovers') });
+  }
+  // The working VPN is the all-fine line then.
+  return vpnWorks ? verdicts : withOkFirst(verdicts, t('vNetHealthy'));
 }
 
-// The network report; headings are fixed Russian texts.
-export function networkReport(state: NetworkState): string {
+function internetReportLine(internet: InternetCheck): string {
+  if (internet.online) return 'Интернет: работает';
+  const failed = failingStep(internet);
+  return failed ? `Интернет: не работает — ${failed.id}: ${failed.detail}` : 'Интернет: не работает';
+}
+
+// The network report; headings are fixed Russian texts. The internet check's
+// outcome comes second once it has answered.
+export function networkReport(state: NetworkState, internet: InternetCheck | null = null): string {
+  const anchors = pfReadable(state)
+    ? formatList(state.pf_anchors)
+    : '  (не прочитаны: для этого нужен пароль администратора; «Восстановить сеть» всё равно их перезагружает)';
   return [
     `Статус сети: ${state.healthy ? 'здорова' : 'обнаружены проблемы'}`,
+    ...(internet ? [internetReportLine(internet)] : []),
     `DNS-серверы:\n${formatList(state.dns_servers)}`,
     `Активные utun:\n${formatList(state.utun_interfaces)}`,
     `Подозрительные маршруты:\n${formatList(state.suspicious_routes)}`,
-    `pf anchors:\n${formatList(state.pf_anchors)}`,
+    `pf anchors:\n${anchors}`,
     `Прокси (HTTP/HTTPS/SOCKS/PAC):\n${formatList(state.proxies)}`,
     `Похожие на VPN процессы:\n${formatList(state.vpn_processes)}`,
+    `Подключённые VPN:\n${formatList(connectedServices(state))}`,
     `System Extensions:\n${formatList(state.system_extensions)}`,
   ].join('\n\n');
 }
 
+// A utun the restore found to be macOS's own and so did not destroy: its
+// step succeeds, and only the back end's explanation tells it apart.
+export function leftAlone(step: RestoreStep): boolean {
+  return step.ok && step.id.startsWith('utun_destroy:') && step.detail.includes('macOS');
+}
+
 export function restoreReport(steps: readonly RestoreStep[]): string {
-  return steps.map((s) => (s.ok ? `[OK] ${s.label}` : `[ERR] ${s.label} — ${s.detail}`)).join('\n');
+  const line = (s: RestoreStep) =>
+    s.ok ? `[OK] ${s.label}${leftAlone(s) ? ` — ${s.detail}` : ''}` : `[ERR] ${s.label} — ${s.detail}`;
+  return steps.map(line).join('\n');
 }
 
 // The in-window log detail of a check.

@@ -2,16 +2,21 @@ import { useEffect, useState } from 'react';
 import { callCommand } from '../../bridge/call-command';
 import type { NetworkSnapshot, NetworkState, SnapshotDiff } from '../../bridge/records';
 import { useI18n } from '../../i18n';
+import { internetDetail } from '../../lib/internet-text';
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { FixButton } from '../../widgets/fix-button';
+import { InternetLine } from '../../widgets/internet-line';
 import { ListCard } from '../../widgets/list-card';
 import { ReportActions } from '../../widgets/report-actions';
 import { VerdictBox } from '../../widgets/verdict-box';
 import {
+  connectedServices,
   diagnoseDetail,
   diffLines,
+  leftAlone,
   networkReport,
   networkVerdicts,
+  pfReadable,
   processId,
   restoreDetail,
   restoreReport,
@@ -24,6 +29,7 @@ const RECHECK = {
   action: 'Повторная проверка после восстановления',
   describe: (s: NetworkState) => `здорова: ${s.healthy ? 'да' : 'нет'}`,
 };
+const INTERNET_RECHECK = { action: 'Проверка интернета после восстановления' };
 const snapshotDetail = () => 'снята';
 const diffDetail = (d: SnapshotDiff) => (d.matches_snapshot ? 'совпадает' : 'есть отличия');
 
@@ -45,6 +51,14 @@ export function NetworkTab() {
     action: 'Снять точку восстановления',
     describe: snapshotDetail,
   });
+  const checkingInternet = useLoggedCommand('check_internet', {
+    tab: TAB,
+    action: 'Проверить интернет',
+    describe: internetDetail,
+    runOnMount: true,
+  });
+  // Whether the internet line answers a repair ("works again").
+  const [afterRepair, setAfterRepair] = useState(false);
   const comparing = useLoggedCommand('diff_snapshot', {
     tab: TAB,
     action: 'Сравнить с точкой восстановления',
@@ -54,6 +68,7 @@ export function NetworkTab() {
   const [snapshot, setSnapshot] = useState<NetworkSnapshot | null>(null);
   const [diff, setDiff] = useState<SnapshotDiff | null>(null);
   const state = diagnosing.value;
+  const internet = checkingInternet.value;
   const steps = restoring.value;
   // The re-check after a restore belongs to the restore.
   const busy = restoring.busy ? 'restore' : diagnosing.busy ? 'diagnose' : null;
@@ -65,7 +80,17 @@ export function NetworkTab() {
     );
   }, []);
 
-  const check = () => void diagnosing.run();
+  // Set with the answer, so that the line never shows it under the wrong heading.
+  const checkInternet = (repaired: boolean) =>
+    checkingInternet.run(undefined, {
+      ...(repaired ? INTERNET_RECHECK : {}),
+      followUp: async () => setAfterRepair(repaired),
+    });
+
+  const check = () => {
+    void diagnosing.run();
+    void checkInternet(false);
+  };
 
   const restore = () => {
     const name = daemon.trim();
@@ -74,7 +99,7 @@ export function NetworkTab() {
       { daemonProcessName: name || null },
       {
         action: name ? `Восстановить сеть (демон: ${name})` : 'Восстановить сеть',
-        followUp: () => diagnosing.run(undefined, RECHECK),
+        followUp: () => Promise.all([diagnosing.run(undefined, RECHECK), checkInternet(true)]),
       },
     );
   };
@@ -113,7 +138,8 @@ export function NetworkTab() {
 
   return (
     <div className="stack network-tab">
-      {state && <VerdictBox verdicts={networkVerdicts(state, t)} />}
+      <InternetLine check={internet} busy={checkingInternet.busy} afterRepair={afterRepair} />
+      {state && <VerdictBox verdicts={networkVerdicts(state, t, internet)} />}
       <div className="row">
         <button type="button" className="primary" disabled={busy !== null} onClick={check}>
           {busy === 'diagnose' ? t('checkingNetwork') : t('checkNetworkBtn')}
@@ -137,11 +163,18 @@ export function NetworkTab() {
             <ListCard title={t('activeUtun')} items={state.utun_interfaces} />
             <ListCard title={t('suspiciousRoutes')} items={state.suspicious_routes} />
             <ListCard title={t('proxiesLabel')} items={state.proxies} />
-            <ListCard title={t('pfAnchors')} items={state.pf_anchors} />
+            <ListCard
+              title={t('pfAnchors')}
+              items={state.pf_anchors}
+              unreadable={pfReadable(state) ? undefined : t('pfUnreadable')}
+            />
             <ListCard title={t('vpnLikeProcesses')} items={state.vpn_processes} renderItem={processLine} />
+            {connectedServices(state).length > 0 && (
+              <ListCard title={t('connectedServices')} items={connectedServices(state)} />
+            )}
             <ListCard title={t('systemExtensions')} items={state.system_extensions} />
           </div>
-          <ReportActions section="Сеть — Проверка" text={networkReport(state)} tabName={TAB} />
+          <ReportActions section="Сеть — Проверка" text={networkReport(state, internet)} tabName={TAB} />
         </>
       )}
       <section className="card snapshot">
@@ -179,6 +212,7 @@ export function NetworkTab() {
               <li key={i}>
                 <span className={s.ok ? 'badge badge-ok' : 'badge badge-bad'}>{s.ok ? 'OK' : 'ERR'}</span> {s.label}
                 {!s.ok && <span className="step-detail"> — {s.detail}</span>}
+                {leftAlone(s) && <span className="step-detail"> — {t('restoreLeftAlone')}</span>}
               </li>
             ))}
           </ul>

@@ -2,8 +2,10 @@ import { useState } from 'react';
 import { confirmDialog } from '../../bridge/native';
 import type { StopAllResult, VpnTrace } from '../../bridge/records';
 import { useI18n } from '../../i18n';
+import { internetDetail } from '../../lib/internet-text';
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { FixButton } from '../../widgets/fix-button';
+import { InternetLine } from '../../widgets/internet-line';
 import { ReportActions } from '../../widgets/report-actions';
 import { CATEGORIES, EXTENSION_SETTINGS, scanDetail, stopAllArgs, vpnReport } from './vpn-report';
 
@@ -24,6 +26,12 @@ export function VpnTab() {
     action: 'Остановить все VPN + восстановить сеть',
     describe: stopDetail,
   });
+  // Only after a stop: the tab does not check the internet on its own.
+  const checkingInternet = useLoggedCommand('check_internet', {
+    tab: TAB,
+    action: 'Проверка интернета после остановки VPN',
+    describe: internetDetail,
+  });
   const [disabledOnly, setDisabledOnly] = useState<string[]>([]);
   const [reconnect, setReconnect] = useState(false);
   const scan = scanning.value;
@@ -36,7 +44,7 @@ export function VpnTab() {
     // After a failed stop everything stays as it was.
     if (answer === undefined) return;
     setDisabledOnly(answer.stop.disabled_only);
-    const after = await scanning.run();
+    const [after] = await Promise.all([scanning.run(), checkingInternet.run()]);
     setReconnect(after !== undefined && after.any_active);
   };
 
@@ -110,6 +118,7 @@ export function VpnTab() {
   const traces = scan?.traces ?? [];
   return (
     <div className="stack vpn-tab">
+      <InternetLine check={checkingInternet.value} busy={checkingInternet.busy} afterRepair />
       {scan && (
         <div className={`banner ${scan.any_active ? 'banner-warn' : 'banner-ok'}`} role="status">
           {traces.length === 0

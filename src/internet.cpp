@@ -1,0 +1,178 @@
+#include "internet.h"
+
+#include <map>
+
+#include "core/process.h"
+#include "core/text.h"
+#include "logger.h"
+
+namespace medic {
+namespace {
+
+constexpr std::string_view kCheckPage = "/hotspot-detect.html";
+
+// "Key: value" on a line of its own, in route's or dscacheutil's layout.
+std::optional<std::string> value_of(std::string_view line, std::string_view key) {
+  std::string_view text = trim(line);
+  if (!starts_with(text, key) || text.size() == key.size() || text[key.size()] != ':') return std::nullopt;
+  return std::string(trim(text.substr(key.size() + 1)));
+}
+
+InternetStep route_step(const RunResult& r) {
+  if (!r.started) return {"route", false, r.start_error};
+  DefaultRoute route = parse_route_get(decode_utf8(r.out));
+  if (route.interface.empty()) {
+    std::string said = trim(decode_utf8(r.err));
+    return {"route", false, said.empty() ? "no default route: this Mac has no network link" : said};
+  }
+  // A tunnel's own default route names an interface only.
+  std::string detail = "default route on " + route.interface;
+  if (!route.gateway.empty()) detail += " via " + route.gateway;
+  return {"route", true, detail};
+}
+
+InternetStep dns_step(const RunResult& r, const std::string& host) {
+  if (!r.started) return {"dns", false, r.start_error};
+  std::vector<std::string> addresses = parse_host_addresses(decode_utf8(r.out));
+  if (addresses.empty()) return {"dns", false, host + " could not be resolved: DNS does not answer"};
+  return {"dns", true, host + " → " + join(addresses, ", ")};
+}
+
+// curl's exit statuses that say why nothing came back.
+std::string curl_failure(const RunResult& r, const std::string& host) {
+  if (!r.started) return r.start_error;
+  switch (r.exit_status) {
+    case 5: return "the proxy's name could not be resolved";
+    case 6: return host + " could not be resolved";
+    case 7: return "no connection could be made";
+    case 28: return "no answer in time";
+    case 52: return "the connection closed without an answer";
+    case 56: return "the connection broke";
+    case 97: return "the SOCKS proxy refused the connection";
+    default: return "the page could not be fetched (curl status " + std::to_string(r.exit_status) + ")";
+  }
+}
+
+InternetStep http_step(const RunResult& r, const std::string& host, const std::string& via) {
+  std::string detail;
+  bool ok = false;
+  if (!r.succeeded()) {
+    detail = curl_failure(r, host);
+  } else if (contains(decode_utf8(r.out), "Success")) {
+    ok = true;
+    detail = "http://" + host + std::string(kCheckPage) + " answered";
+  } else {
+    detail = "another page answered: a login page (hotel, airport, café Wi-Fi) is in the way";
+  }
+  return {"http", ok, detail + via};
+}
+
+}  // namespace
+
+Json InternetStep::to_json() const {
+  Json out = Json::object();
+  out["id"] = id;
+  out["ok"] = ok;
+  out["detail"] = detail;
+  return out;
+}
+
+Json InternetCheck::to_json() const {
+  Json out = Json::object();
+  out["online"] = online;
+  out["first_failure"] = or_null(first_failure);
+  out["steps"] = json_array(steps);
+  return out;
+}
+
+DefaultRoute parse_route_get(std::string_view text) {
+  DefaultRoute route;
+  for (const std::string& line : split_lines(text)) {
+    if (auto v = value_of(line, "interface")) route.interface = *v;
+    if (auto v = value_of(line, "gateway")) route.gateway = *v;
+  }
+  return route;
+}
+
+std::vector<std::string> parse_host_addresses(std::string_view text) {
+  std::vector<std::string> out;
+  for (const std::string& line : split_lines(text)) {
+    for (std::string_view key : {"ip_address", "ipv6_address"}) {
+      if (auto v = value_of(line, key); v && !v->empty()) out.push_back(*v);
+    }
+  }
+  return out;
+}
+
+SystemProxies parse_system_proxies(std::string_view text) {
+  std::map<std::string, std::string> keys;
+  for (const std::string& line : split_lines(text)) {
+    std::string_view t = trim(line);
+    size_t colon = t.find(" : ");
+    if (colon != std::string_view::npos) keys[std::string(t.substr(0, colon))] = std::string(trim(t.substr(colon + 3)));
+  }
+  auto proxy = [&](const std::string& kind) -> std::optional<std::string> {
+    if (keys[kind + "Enable"] != "1" || keys[kind + "Proxy"].empty()) return std::nullopt;
+    return keys[kind + "Proxy"] + ":" + (keys[kind + "Port"].empty() ? "0" : keys[kind + "Port"]);
+  };
+  SystemProxies proxies;
+  proxies.web = proxy("HTTP");
+  proxies.secure_web = proxy("HTTPS");
+  proxies.socks = proxy("SOCKS");
+  proxies.auto_config = keys["ProxyAutoConfigEnable"] == "1";
+  return proxies;
+}
+
+InternetCheck check_internet(const Context& ctx) {
+  const Platform& platform = ctx.platform;
+  const std::string& host = platform.check_host;
+  const std::string page = "http://" + host + std::string(kCheckPage);
+  const std::vector<std::string> direct = {"-s", "--max-time", "5", page};
+  // Everything at once; the page again only when a proxy turns out to be set.
+  const std::vector<RunRequest> first = {
+      read_only(platform, "route", {"-n", "get", "default"}),
+      read_only(platform, "dscacheutil", {"-q", "host", "-a", "name", host}),
+      read_only(platform, "scutil", {"--proxy"}),
+      read_only(platform, "curl", direct),
+  };
+  std::vector<RunResult> r = ctx.runner.run_many(first, platform.jobs);
+
+  SystemProxies proxies = r[2].started ? parse_system_proxies(decode_utf8(r[2].out)) : SystemProxies{};
+  std::string via;
+  RunResult fetched = std::move(r[3]);
+  // A browser takes the web proxy for an http page; a SOCKS or secure web
+  // proxy left on by a VPN still breaks what goes through it.
+  std::optional<std::string> proxy_url;
+  if (proxies.web) {
+    proxy_url = "http://" + *proxies.web;
+    via = " (through the web proxy " + *proxies.web + ")";
+  } else if (proxies.socks) {
+    proxy_url = "socks5h://" + *proxies.socks;
+    via = " (through the SOCKS proxy " + *proxies.socks + ")";
+  } else if (proxies.secure_web) {
+    proxy_url = "http://" + *proxies.secure_web;
+    via = " (through the secure web proxy " + *proxies.secure_web + ")";
+  }
+  if (proxy_url) {
+    std::vector<std::string> through = {"-s", "--max-time", "5", "-x", *proxy_url, page};
+    fetched = ctx.runner.run(read_only(platform, "curl", through));
+  } else if (proxies.auto_config) {
+    via = " (a proxy auto-configuration is set and was not evaluated)";
+  }
+
+  InternetCheck check;
+  check.steps = {route_step(r[0]), dns_step(r[1], host), http_step(fetched, host, via)};
+  check.online = true;
+  for (const InternetStep& step : check.steps) {
+    if (step.ok) continue;
+    check.online = false;
+    if (!check.first_failure) check.first_failure = step.id;
+  }
+  Json detail = Json::object();
+  detail["online"] = check.online;
+  detail["first_failure"] = or_null(check.first_failure);
+  append(ctx, "network", "check_internet", detail);
+  return check;
+}
+
+}  // namespace medic

@@ -1,0 +1,59 @@
+// "Is the internet back?": a default route, a name resolved, a page fetched
+// from the check host. Read-only and time-limited like the network probe;
+// the steps run at once.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/context.h"
+#include "core/json.h"
+
+namespace medic {
+
+// One step of the check. JSON keys "id", "ok", "detail".
+struct InternetStep {
+  std::string id;  // "route", "dns" or "http"
+  bool ok = false;
+  std::string detail;
+
+  Json to_json() const;
+  bool operator==(const InternetStep&) const = default;
+};
+
+// JSON keys "online", "first_failure" (the first failing step's id, or
+// null), "steps" (route, dns, http, in this order).
+struct InternetCheck {
+  bool online = false;
+  std::optional<std::string> first_failure;
+  std::vector<InternetStep> steps;
+
+  Json to_json() const;
+};
+
+// What `route -n get default` names; either may be empty.
+struct DefaultRoute {
+  std::string interface, gateway;
+};
+DefaultRoute parse_route_get(std::string_view route_get);
+
+// The addresses in `dscacheutil -q host` answers (IPv4 and IPv6), in order.
+std::vector<std::string> parse_host_addresses(std::string_view dscacheutil);
+
+// The system's proxies from `scutil --proxy`: "host:port" of each enabled
+// one, and whether a proxy auto-configuration is on.
+struct SystemProxies {
+  std::optional<std::string> web, secure_web, socks;
+  bool auto_config = false;
+};
+SystemProxies parse_system_proxies(std::string_view scutil_proxy);
+
+// The three steps, concurrently: the route, the check host's name, and its
+// page, which must say "Success" (anything else is a login page in the way).
+// The page is fetched through a system proxy when one is set, as a browser
+// would. Appends the "network"/"check_internet" record. Never fails.
+InternetCheck check_internet(const Context& ctx);
+
+}  // namespace medic

@@ -1,0 +1,141 @@
+// The internet check end to end: the CLI on the simulated Mac, before and
+// after the network restore.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "core/text.h"
+#include "support.h"
+
+namespace medic {
+namespace {
+
+using test::run_cli_in_sim;
+using test::TempDir;
+
+Json check_internet(const std::string& scenario, const std::string& sim_dir) {
+  auto r = run_cli_in_sim(scenario, sim_dir, {"invoke", "check_internet"});
+  EXPECT_EQ(0, r.exit_status) << r.err;
+  return r.answer();
+}
+
+// The detail of the check's step `id`.
+std::string detail_of(const Json& check, const std::string& id) {
+  for (const Json& step : check["steps"]) {
+    if (step["id"] == id) return step["detail"];
+  }
+  return "(no step " + id + ")";
+}
+
+TEST(CheckInternet, EachMacAsItIsConnected) {
+  struct Case {
+    std::string scenario;
+    Json first_failure;     // null: online
+    std::string http_says;  // a part of the http step's detail
+  };
+  const Case cases[] = {
+      {"clean", nullptr, "answered"},
+      // The proxy the dead VPN left answers, but what it sends goes into the dead tunnel.
+      {"vpn-leftovers", "http", "no answer in time (through the SOCKS proxy 127.0.0.1:1080)"},
+      {"captive-portal", "http", "login page"},
+      // A tunnel its VPN still holds carries the traffic.
+      {"active-vpn", nullptr, "answered"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    TempDir sim;
+    Json check = check_internet(c.scenario, sim.path());
+    EXPECT_EQ(c.first_failure.is_null(), check["online"]);
+    EXPECT_EQ(c.first_failure, check["first_failure"]);
+    EXPECT_TRUE(contains(detail_of(check, "http"), c.http_says)) << check;
+  }
+}
+
+TEST(CheckInternet, WhatTakesAPlainMacOffline) {
+  const Json dead_ipv6 = {{"destination", "::/1"}, {"gateway", "utun9"}, {"flags", "UScg"}, {"netif", "utun9"}};
+  const Json web_proxy = {{"enabled", true}, {"server", "10.0.0.9"}, {"port", 3128}};
+  struct Case {
+    std::string name;
+    std::function<void(Json&)> patch;
+    Json first_failure;
+    std::string says;  // a part of that step's detail, or of http's when online
+  };
+  const std::vector<Case> cases = {
+      {"an IPv6 half of the default route into a dead tunnel", [&](Json& s) { s["routes6"].push_back(dead_ipv6); },
+       "http", "no answer in time"},
+      {"the same tunnel while its VPN runs",
+       [&](Json& s) {
+         s["routes6"].push_back(dead_ipv6);
+         s["processes"].push_back({{"pid", 77}, {"command", "/usr/local/bin/openvpn"}, {"holds", {"utun9"}}});
+       },
+       nullptr, "answered"},
+      {"a web proxy nothing listens at", [&](Json& s) { s["services"][0]["web_proxy"] = web_proxy; }, "http",
+       "no connection could be made (through the web proxy 10.0.0.9:3128)"},
+      {"a web proxy that answers",
+       [&](Json& s) {
+         s["services"][0]["web_proxy"] = web_proxy;
+         s["services"][0]["web_proxy"]["works"] = true;
+       },
+       nullptr, "answered (through the web proxy 10.0.0.9:3128)"},
+      {"no default route", [](Json& s) { s["routes"].erase(0); }, "route", "not in table"},
+      {"no answer from DNS",
+       [](Json& s) {
+         s["tool_outputs"].push_back({{"argv", {"dscacheutil", "-q", "host", "-a", "name", "captive.apple.com"}}});
+       },
+       "dns", "could not be resolved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir, sim;
+    Json check = check_internet(test::patched_scenario("clean", dir.path(), c.patch), sim.path());
+    EXPECT_EQ(c.first_failure, check["first_failure"]);
+    std::string step = c.first_failure.is_null() ? "http" : c.first_failure.get<std::string>();
+    EXPECT_TRUE(contains(detail_of(check, step), c.says)) << check;
+  }
+}
+
+TEST(RestoreNetwork, Ipv6LeftoversGoMacOsTunnelsStayTheInternetComesBack) {
+  const std::string mac = "vpn-ipv6-leftovers";
+  TempDir sim;
+  auto probe = run_cli_in_sim(mac, sim.path(), {"invoke", "diagnose_network"});
+  ASSERT_EQ(0, probe.exit_status) << probe.err;
+  const Json routes = probe.answer()["suspicious_routes"];
+  for (const std::string destination : {"::/1 ", "8000::/1 "}) {
+    EXPECT_NE(routes.end(), std::find_if(routes.begin(), routes.end(), [&](const Json& line) {
+                return starts_with(line.get<std::string>(), destination) && ends_with(line.get<std::string>(), " utun4");
+              })) << routes;
+  }
+  EXPECT_EQ(false, probe.answer()["pf_readable"]);  // pfctl needs root; the probe runs as the user
+  Json before = check_internet(mac, sim.path());
+  EXPECT_EQ(false, before["online"]);
+  EXPECT_EQ("http", before["first_failure"]);
+
+  auto restore = run_cli_in_sim(mac, sim.path(), {"invoke", "restore_network"});
+  ASSERT_EQ(0, restore.exit_status) << restore.err;
+  std::vector<std::string> route6;
+  std::map<std::string, Json> steps;
+  for (const Json& step : restore.answer()) {
+    steps[step["id"]] = step;
+    if (starts_with(step["id"].get<std::string>(), "route6:")) route6.push_back(step["id"]);
+  }
+  EXPECT_EQ(2u, route6.size());
+  for (const std::string& id : route6) EXPECT_EQ(true, steps[id]["ok"]) << steps[id];
+  // macOS refuses to destroy its own tunnels: a step is ok only if the restore left them alone.
+  for (const char* utun : {"utun0", "utun1", "utun2", "utun3", "utun4", "utun5"}) {
+    EXPECT_EQ(true, steps[std::string("utun_destroy:") + utun]["ok"]) << utun;
+  }
+
+  auto after = test::run_in_sim(mac, sim.path(), {"sh", "-c", "ifconfig -l && netstat -rn -f inet6"});
+  ASSERT_EQ(0, after.exit_status) << after.err;
+  std::vector<std::string> lines = split_lines(after.out);
+  EXPECT_EQ("lo0 gif0 stf0 anpi0 en0 en1 en2 ap1 awdl0 llw0 bridge0 utun0 utun1 utun2 utun3", lines.at(0));
+  for (const std::string& line : lines) {
+    EXPECT_FALSE(starts_with(line, "::/1 ") || starts_with(line, "8000::/1 ")) << line;
+  }
+  EXPECT_EQ(true, check_internet(mac, sim.path())["online"]);
+}
+
+}  // namespace
+}  // namespace medic

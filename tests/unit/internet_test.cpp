@@ -1,0 +1,157 @@
+#include "internet.h"
+
+#include <gtest/gtest.h>
+
+#include "core/paths.h"
+#include "core/text.h"
+#include "fake_runner.h"
+#include "logger.h"
+#include "support.h"
+
+namespace medic {
+namespace {
+
+using test::read_fixture;
+using Strings = std::vector<std::string>;
+
+TEST(ParseRouteGet, RecordedOutputs) {
+  struct Case {
+    const char* fixture;
+    const char* interface;
+    const char* gateway;
+  };
+  const Case cases[] = {
+      {"route-get-default/1.txt", "en0", "10.0.2.2"},
+      {"route-get-default/2.txt", "en0", "10.62.96.1"},
+      {"route-get-default/5.txt", "", ""},  // "not in table": no link
+      {"route-get-default/6.txt", "en0", "10.33.79.254"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    DefaultRoute route = parse_route_get(read_fixture(c.fixture));
+    EXPECT_EQ(c.interface, route.interface);
+    EXPECT_EQ(c.gateway, route.gateway);
+  }
+  // A tunnel's own default names its interface only.
+  DefaultRoute tunnel = parse_route_get("   route to: default\n  interface: utun6\n      flags: <UP,DONE,STATIC>\n");
+  EXPECT_EQ("utun6", tunnel.interface);
+  EXPECT_EQ("", tunnel.gateway);
+}
+
+TEST(ParseHostAddresses, RecordedOutputs) {
+  EXPECT_EQ((Strings{"172.16.41.165", "172.16.16.205"}), parse_host_addresses(read_fixture("dscacheutil-q-host/1.txt")));
+  EXPECT_EQ(Strings{}, parse_host_addresses(read_fixture("dscacheutil-q-host/2.txt")));
+  EXPECT_EQ(Strings{"100.93.12.46"}, parse_host_addresses(read_fixture("dscacheutil-q-host/3.txt")));
+  // IPv6 answers first, then IPv4, in two blocks.
+  Strings both = parse_host_addresses(read_fixture("dscacheutil-q-host/4.txt"));
+  ASSERT_EQ(9u, both.size());
+  EXPECT_EQ("2606:4700:300a::6813:c0b0", both.front());
+  EXPECT_EQ("104.19.192.29", both.back());
+}
+
+TEST(ParseSystemProxies, RecordedAndSetOnes) {
+  SystemProxies none = parse_system_proxies(read_fixture("scutil-proxy/1.txt"));
+  EXPECT_FALSE(none.web || none.secure_web || none.socks || none.auto_config);
+  EXPECT_TRUE(parse_system_proxies(read_fixture("scutil-proxy/2.txt")).auto_config);
+
+  SystemProxies set = parse_system_proxies(
+      "<dictionary> {\n  HTTPEnable : 1\n  HTTPPort : 8080\n  HTTPProxy : 127.0.0.1\n  HTTPSEnable : 0\n"
+      "  HTTPSPort : 8443\n  HTTPSProxy : 10.0.0.1\n  SOCKSEnable : 1\n  SOCKSProxy : 127.0.0.1\n}\n");
+  EXPECT_EQ("127.0.0.1:8080", set.web.value_or("none"));
+  EXPECT_FALSE(set.secure_web);  // switched off, though still written down
+  EXPECT_EQ("127.0.0.1:0", set.socks.value_or("none"));
+}
+
+constexpr const char* kSuccess = "<HTML><HEAD><TITLE>Success</TITLE></HEAD><BODY>Success</BODY></HTML>";
+constexpr const char* kPage = "http://captive.apple.com/hotspot-detect.html";
+
+// A Mac whose internet works, unless a case's rules, tried first, say otherwise.
+struct InternetMac : test::FakeMac {
+  InternetMac() { platform.check_host = "captive.apple.com"; }
+  void answer_the_rest() {
+    runner.on({"route"}, test::printed(read_fixture("route-get-default/2.txt")))
+        .on({"dscacheutil"}, test::printed("name: captive.apple.com\nip_address: 17.253.109.201\n\n"))
+        .on({"scutil", "--proxy"}, test::printed(read_fixture("scutil-proxy/1.txt")))
+        .on({"curl"}, test::printed(kSuccess));
+  }
+};
+
+TEST(CheckInternet, TheFirstFailingStepInOrder) {
+  struct Case {
+    const char* name;
+    test::Argv tool;
+    RunResult answer;
+    const char* first_failure;  // nullptr: online
+    const char* detail;         // what the failing step's detail contains
+  };
+  const Case cases[] = {
+      {"works", {"nothing"}, test::printed(""), nullptr, ""},
+      {"no link", {"route"}, test::failed("route: writing to routing socket: not in table"), "route", "not in table"},
+      {"no route printed", {"route"}, test::printed(""), "route", "no default route"},
+      {"no dns", {"dscacheutil"}, test::printed(""), "dns", "could not be resolved"},
+      {"dead tunnel", {"curl"}, test::printed("", 28), "http", "no answer in time"},
+      {"refused", {"curl"}, test::printed("", 7), "http", "no connection"},
+      {"portal", {"curl"}, test::printed("<html>Hotel Wi-Fi: sign in</html>"), "http", "login page"},
+      {"no curl", {"curl"}, RunResult{}, "http", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InternetMac mac;
+    mac.runner.on(c.tool, c.answer);
+    mac.answer_the_rest();
+    InternetCheck check = check_internet(mac.ctx());
+    ASSERT_EQ(3u, check.steps.size());
+    EXPECT_EQ((Strings{"route", "dns", "http"}),
+              (Strings{check.steps[0].id, check.steps[1].id, check.steps[2].id}));
+    EXPECT_EQ(c.first_failure == nullptr, check.online);
+    EXPECT_EQ(c.first_failure ? std::optional<std::string>(c.first_failure) : std::nullopt, check.first_failure);
+    for (const InternetStep& step : check.steps) {
+      if (step.id == (c.first_failure ? c.first_failure : "")) {
+        EXPECT_FALSE(step.ok);
+        EXPECT_TRUE(contains(step.detail, c.detail)) << step.detail;
+      }
+    }
+  }
+}
+
+TEST(CheckInternet, ThePageGoesThroughASetProxyAsABrowserWould) {
+  const std::string scutil_with = "<dictionary> {\n  HTTPEnable : 0\n  SOCKSEnable : 1\n  SOCKSPort : 1080\n  SOCKSProxy : 127.0.0.1\n}\n";
+  InternetMac mac;
+  // Direct, the page answers; through the leftover proxy nothing listens.
+  mac.runner.on({"scutil", "--proxy"}, test::printed(scutil_with))
+      .on({"curl", "-s", "--max-time", "5", "-x"}, test::printed("", 7));
+  mac.answer_the_rest();
+  InternetCheck check = check_internet(mac.ctx());
+  EXPECT_EQ("http", check.first_failure.value_or("none"));
+  EXPECT_TRUE(contains(check.steps[2].detail, "SOCKS proxy 127.0.0.1:1080")) << check.steps[2].detail;
+  EXPECT_EQ((test::Argv{"curl", "-s", "--max-time", "5", "-x", "socks5h://127.0.0.1:1080", kPage}),
+            mac.runner.calls_of("curl").back());
+
+  // A proxy auto-configuration is not evaluated, and says so.
+  InternetMac pac;
+  pac.runner.on({"scutil", "--proxy"}, test::printed(read_fixture("scutil-proxy/2.txt")));
+  pac.answer_the_rest();
+  InternetCheck with_pac = check_internet(pac.ctx());
+  EXPECT_TRUE(with_pac.online);
+  EXPECT_TRUE(contains(with_pac.steps[2].detail, "was not evaluated")) << with_pac.steps[2].detail;
+  EXPECT_EQ(1u, pac.runner.calls_of("curl").size());
+}
+
+TEST(CheckInternet, TheAnswerAndItsRecord) {
+  InternetMac mac;
+  mac.runner.on({"dscacheutil"}, test::printed(""));
+  mac.answer_the_rest();
+  InternetCheck check = check_internet(mac.ctx());
+  EXPECT_EQ(R"({"online":false,"first_failure":"dns","steps":[)"
+            R"({"id":"route","ok":true,"detail":"default route on en0 via 10.62.96.1"},)"
+            R"({"id":"dns","ok":false,"detail":"captive.apple.com could not be resolved: DNS does not answer"},)"
+            R"({"id":"http","ok":true,"detail":"http://captive.apple.com/hotspot-detect.html answered"}]})",
+            to_text(check.to_json()));
+  Json record = parse_json(read_file(action_log_path(mac.platform).value()).value()).value();
+  EXPECT_EQ("network", record["tab"]);
+  EXPECT_EQ("check_internet", record["action"]);
+  EXPECT_EQ(R"({"first_failure":"dns","online":false})", to_text(record["detail"]));
+}
+
+}  // namespace
+}  // namespace medic
