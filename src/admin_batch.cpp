@@ -1,5 +1,6 @@
 #include "admin_batch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -14,6 +15,7 @@ Json RestoreStep::to_json() const {
   out["label"] = label;
   out["ok"] = ok;
   out["detail"] = detail;
+  if (detail_code) out["detail_code"] = *detail_code;
   return out;
 }
 
@@ -78,7 +80,11 @@ std::vector<RestoreStep> read_batch_output(const std::vector<AdminJob>& jobs, st
   return steps;
 }
 
-std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJob> jobs) {
+bool any_prompt_cancelled(const std::vector<RestoreStep>& steps) {
+  return std::any_of(steps.begin(), steps.end(), [](const RestoreStep& s) { return s.detail_code == kPromptCancelledCode; });
+}
+
+std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJob> jobs, AdminPurpose purpose) {
   std::vector<RestoreStep> steps(jobs.size());
   std::vector<AdminJob> runnable;
   std::vector<size_t> place;
@@ -97,14 +103,15 @@ std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJo
   }
   if (runnable.empty()) return steps;
   const std::string token = batch_token();
-  FixResult r = osascript_admin(ctx, batch_script(runnable, token));
+  FixResult r = osascript_admin(ctx, batch_script(runnable, token), purpose);
   std::vector<RestoreStep> ran;
   if (r.ok) {
     ran = read_batch_output(runnable, r.detail, token);
   } else {
+    std::optional<std::string> code;
+    if (prompt_cancelled(r)) code = std::string(kPromptCancelledCode);
     for (AdminJob& job : runnable) {
-      ran.push_back({std::move(job.id), std::move(job.label), false,
-                     std::string(kAuthFailedPrefix) + r.detail});
+      ran.push_back({std::move(job.id), std::move(job.label), false, std::string(kAuthFailedPrefix) + r.detail, code});
     }
   }
   for (size_t k = 0; k < ran.size(); ++k) steps[place[k]] = std::move(ran[k]);

@@ -10,6 +10,7 @@
 
 #include "core/context.h"
 #include "core/json.h"
+#include "fixes.h"
 
 namespace medic {
 
@@ -34,6 +35,10 @@ struct RestoreStep {
   std::string label;
   bool ok = false;
   std::string detail;  // never empty: "ok" when the tool printed nothing
+  // A known detail, as a code the window words in its own language:
+  // kPromptCancelledCode when the password prompt was cancelled. JSON key
+  // "detail_code", present only when set.
+  std::optional<std::string> detail_code;
 
   Json to_json() const;
   bool operator==(const RestoreStep&) const = default;
@@ -41,6 +46,7 @@ struct RestoreStep {
 
 inline constexpr std::string_view kAuthFailedPrefix = "admin authorization failed/cancelled: ";
 inline constexpr std::string_view kMarkerNotFound = "marker not found in admin script output";
+inline constexpr std::string_view kPromptCancelledCode = "prompt_cancelled";
 inline constexpr std::string_view kNulRefused = "refused: the job's text holds a NUL byte";
 
 // A fresh random token for one batch's markers: a job's output cannot
@@ -64,7 +70,12 @@ std::vector<RestoreStep> read_batch_output(const std::vector<AdminJob>& jobs, st
 // job is left to run). A job refused before the prompt (its `refused`, or a
 // NUL byte in its text) fails with that reason and is not run. A refused
 // prompt fails every other job with kAuthFailedPrefix followed by
-// osascript's error text. No time limit: the prompt may wait.
-std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJob> jobs);
+// osascript's error text, and a cancelled one also with the code
+// kPromptCancelledCode. The prompt says what it is for (`purpose`). No time
+// limit: the prompt may wait.
+std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJob> jobs, AdminPurpose purpose);
+
+// Whether any step failed because the password prompt was cancelled.
+bool any_prompt_cancelled(const std::vector<RestoreStep>& steps);
 
 }  // namespace medic

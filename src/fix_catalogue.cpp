@@ -31,7 +31,7 @@ FixResult kill_pid(const Context& ctx, const Arg& arg) {
   if (as_user.ok || !contains(as_user.detail, kNotPermitted)) return as_user;
   std::optional<std::string> command = process_command(ctx, *pid);
   if (!command) return refused("no such process");
-  return osascript_admin(ctx, guarded_kill_shell(*pid, *command));
+  return osascript_admin(ctx, guarded_kill_shell(*pid, *command), AdminPurpose::fix);
 }
 
 FixResult open_web(const Context& ctx, const Arg& url) {
@@ -41,7 +41,7 @@ FixResult open_web(const Context& ctx, const Arg& url) {
 
 FixResult flush_dns(const Context& ctx, const Arg&) {
   return osascript_admin(ctx, tool_path("dscacheutil") + " -flushcache; " + tool_path("killall") +
-                         " -HUP mDNSResponder");
+                         " -HUP mDNSResponder", AdminPurpose::fix);
 }
 
 FixResult firewall_on(const Context& ctx, const Arg&) {
@@ -49,11 +49,11 @@ FixResult firewall_on(const Context& ctx, const Arg&) {
   // from the environment, so it is quoted.
   std::string path = ctx.platform.system_path(kFirewallTool);
   std::string tool = path == kFirewallTool ? path : shell_single_quote(path);
-  return osascript_admin(ctx, tool + " --setglobalstate on");
+  return osascript_admin(ctx, tool + " --setglobalstate on", AdminPurpose::fix);
 }
 
 FixResult gatekeeper_on(const Context& ctx, const Arg&) {
-  return osascript_admin(ctx, tool_path("spctl") + " --master-enable");
+  return osascript_admin(ctx, tool_path("spctl") + " --master-enable", AdminPurpose::fix);
 }
 
 // A daemon only as root and only when it is one the program has checked
@@ -76,7 +76,7 @@ FixResult disconnect_vpn(const Context& ctx, const Arg& service_id) {
   if (!present(service_id)) return refused("no service id");
   FixResult as_user = run_capture(ctx, "scutil", {"--nc", "stop", *service_id}, ctx.platform.repair_timeout);
   if (as_user.ok) return as_user;
-  return osascript_admin(ctx, tool_path("scutil") + " --nc stop " + shell_single_quote(*service_id));
+  return osascript_admin(ctx, tool_path("scutil") + " --nc stop " + shell_single_quote(*service_id), AdminPurpose::fix);
 }
 
 struct Fix {

@@ -10,6 +10,7 @@
 #include "core/paths.h"
 #include "core/process.h"
 #include "core/text.h"
+#include "settings.h"
 
 namespace medic {
 
@@ -56,18 +57,72 @@ std::string shell_single_quote(std::string_view text) {
   return out + "'";
 }
 
-std::string admin_applescript(std::string_view shell_text) {
+namespace {
+
+// A text as the inside of an AppleScript string literal.
+std::string applescript_escaped(std::string_view text) {
   std::string escaped;
-  for (char c : shell_text) {
+  for (char c : text) {
     if (c == '\\') escaped += "\\\\";
     else if (c == '"') escaped += "\\\"";
     else escaped += c;
   }
-  return "do shell script \"" + escaped + "\" with administrator privileges";
+  return escaped;
 }
 
-FixResult osascript_admin(const Context& ctx, std::string_view shell_text) {
-  return run_capture(ctx, "osascript", {"-e", admin_applescript(shell_text)}, std::nullopt);
+}  // namespace
+
+std::string_view admin_prompt(std::string_view language, AdminPurpose purpose) {
+  struct Texts {
+    std::string_view language, restore, stop_all, fix;
+  };
+  static constexpr Texts kTexts[] = {
+      {"ru",
+       "Korvel VPN Medic восстанавливает сеть: убирает то, что оставил VPN (маршруты, интерфейсы, правила "
+       "брандмауэра). Для этого macOS нужен пароль администратора.",
+       "Korvel VPN Medic останавливает VPN и восстанавливает сеть. Для этого macOS нужен пароль администратора.",
+       "Korvel VPN Medic исправляет найденную проблему. Для этого macOS нужен пароль администратора."},
+      {"en",
+       "Korvel VPN Medic is repairing your network: it removes what a VPN left behind (routes, network "
+       "interfaces, firewall rules). macOS needs your administrator password for this.",
+       "Korvel VPN Medic is stopping your VPNs and repairing your network. macOS needs your administrator "
+       "password for this.",
+       "Korvel VPN Medic is fixing the problem it found. macOS needs your administrator password for this."},
+      {"uk",
+       "Korvel VPN Medic відновлює мережу: прибирає те, що залишив VPN (маршрути, інтерфейси, правила "
+       "брандмауера). Для цього macOS потрібен пароль адміністратора.",
+       "Korvel VPN Medic зупиняє VPN і відновлює мережу. Для цього macOS потрібен пароль адміністратора.",
+       "Korvel VPN Medic виправляє знайдену проблему. Для цього macOS потрібен пароль адміністратора."},
+      {"zh",
+       "Korvel VPN Medic 正在修复网络：清除 VPN 留下的路由、网络接口和防火墙规则。macOS 需要您的管理员密码。",
+       "Korvel VPN Medic 正在停止 VPN 并修复网络。macOS 需要您的管理员密码。",
+       "Korvel VPN Medic 正在修复发现的问题。macOS 需要您的管理员密码。"},
+  };
+  const Texts* texts = &kTexts[0];
+  for (const Texts& t : kTexts) {
+    if (t.language == language) texts = &t;
+  }
+  switch (purpose) {
+    case AdminPurpose::restore: return texts->restore;
+    case AdminPurpose::stop_all: return texts->stop_all;
+    case AdminPurpose::fix: break;
+  }
+  return texts->fix;
+}
+
+std::string admin_applescript(std::string_view shell_text, std::string_view prompt) {
+  std::string script = "do shell script \"" + applescript_escaped(shell_text) + "\"";
+  if (!prompt.empty()) script += " with prompt \"" + applescript_escaped(prompt) + "\"";
+  return script + " with administrator privileges";
+}
+
+FixResult osascript_admin(const Context& ctx, std::string_view shell_text, AdminPurpose purpose) {
+  const std::string prompt(admin_prompt(load_settings(ctx.platform).language, purpose));
+  return run_capture(ctx, "osascript", {"-e", admin_applescript(shell_text, prompt)}, std::nullopt);
+}
+
+bool prompt_cancelled(const FixResult& result) {
+  return !result.ok && contains(result.detail, "(-128)");
 }
 
 std::string user_domain() { return "gui/$(" + tool_path("id") + " -u)"; }
@@ -111,7 +166,7 @@ std::string bootout_or_disable_shell(const Context& ctx, std::string_view domain
 FixResult bootout_or_disable(const Context& ctx, std::string_view domain,
                              std::string_view plist_path, bool as_admin) {
   std::string text = bootout_or_disable_shell(ctx, domain, plist_path);
-  FixResult r = as_admin ? osascript_admin(ctx, text)
+  FixResult r = as_admin ? osascript_admin(ctx, text, AdminPurpose::fix)
                          : run_capture(ctx, "sh", {"-c", text}, ctx.platform.repair_timeout);
   if (!r.ok) return r;
   if (contains(cr_to_lf(r.detail), "DISABLE_ONLY_OK")) return {true, std::string(kDisabledOnly)};
@@ -156,8 +211,14 @@ std::optional<std::string> process_command(const Context& ctx, std::string_view 
   return command;
 }
 
-std::string guarded_kill_shell(std::string_view pid, std::string_view command) {
+std::string guarded_kill_shell(std::string_view pid, std::string_view command, IfEnded if_ended) {
   const std::string id(pid);
+  if (if_ended == IfEnded::done) {
+    return "c=\"$(" + tool_path("ps") + " -p " + id + " -o comm=)\"; if [ \"$c\" = " + shell_single_quote(command) +
+           " ]; then " + tool_path("kill") + " -9 " + id + "; elif [ -z \"$c\" ]; then echo 'process " + id +
+           " had already ended'; else echo 'process " + id +
+           " now runs another program: not signalled' >&2; false; fi";
+  }
   return "if [ \"$(" + tool_path("ps") + " -p " + id + " -o comm=)\" = " + shell_single_quote(command) +
          " ]; then " + tool_path("kill") + " -9 " + id + "; else echo 'process " + id +
          " has ended or now runs another program: not signalled' >&2; false; fi";

@@ -44,13 +44,27 @@ std::optional<std::string> sanitize_pid(std::string_view text, int own_pid);
 // The text as one single-quoted shell word: ' becomes '\'' inside quotes.
 std::string shell_single_quote(std::string_view text);
 
-// The AppleScript that runs the shell text as root behind the password prompt.
-std::string admin_applescript(std::string_view shell_text);
+// What the administrator password is asked for; the prompt says so.
+enum class AdminPurpose { restore, stop_all, fix };
 
-// Runs the shell text as root through osascript: one password prompt. A
-// refused or cancelled prompt, or a failing text, gives ok false with
-// osascript's error output. The prompt waits as long as the user does.
-FixResult osascript_admin(const Context& ctx, std::string_view shell_text);
+// The password prompt's text for the purpose, in the interface language
+// ("ru", "en", "uk", "zh"; any other reads as "ru").
+std::string_view admin_prompt(std::string_view language, AdminPurpose purpose);
+
+// The AppleScript that runs the shell text as root behind the password
+// prompt, which shows `prompt` when it is not empty. Both texts are escaped
+// alike.
+std::string admin_applescript(std::string_view shell_text, std::string_view prompt = {});
+
+// Runs the shell text as root through osascript: one password prompt, whose
+// text says what it is for in the language of the settings. A refused or
+// cancelled prompt, or a failing text, gives ok false with osascript's error
+// output. The prompt waits as long as the user does.
+FixResult osascript_admin(const Context& ctx, std::string_view shell_text, AdminPurpose purpose);
+
+// Whether osascript's failure is the user cancelling the password prompt:
+// its error number -128 ("User canceled."), whatever the wording.
+bool prompt_cancelled(const FixResult& result);
 
 // The launchd domain of the logged-in user's agents, for shell text run as
 // the user: "gui/$(id -u)".
@@ -85,10 +99,16 @@ bool names_a_daemon(std::string_view path);
 // is no such process.
 std::optional<std::string> process_command(const Context& ctx, std::string_view pid);
 
+// What a root kill makes of a process that has ended before it ran.
+enum class IfEnded {
+  fails,  // nothing was signalled: the text fails saying so
+  done,   // the process is gone, as was wanted (the stop-all's bootouts end some)
+};
+
 // Shell text for root that sends SIGKILL to the process only while it still
 // runs `command`: a process ID reused by another program since it was read
 // is left alone, and the text fails saying so.
-std::string guarded_kill_shell(std::string_view pid, std::string_view command);
+std::string guarded_kill_shell(std::string_view pid, std::string_view command, IfEnded if_ended = IfEnded::fails);
 
 // What the user's kill says when the process belongs to someone else: the
 // one failure that asks for administrator rights.

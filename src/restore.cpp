@@ -147,16 +147,19 @@ std::vector<RestoreStep> proxy_reset_steps(const Context& ctx,
 void log_restore(const Context& ctx, const std::vector<RestoreStep>& steps) {
   Json logged = Json::array();
   for (const RestoreStep& s : steps) {
-    logged.push_back({{"id", s.id}, {"ok", s.ok}, {"detail", s.detail}});
+    Json entry = {{"id", s.id}, {"ok", s.ok}, {"detail", s.detail}};
+    if (s.detail_code) entry["detail_code"] = *s.detail_code;
+    logged.push_back(std::move(entry));
   }
-  append(ctx, "network", "restore", {{"steps", logged}});
+  // A cancelled prompt is not a run that went wrong: the record says which.
+  append(ctx, "network", "restore", {{"steps", logged}, {"cancelled", any_prompt_cancelled(steps)}});
 }
 
 std::vector<RestoreStep> restore_network(const Context& ctx,
                                          const std::optional<std::string>& daemon_name) {
   std::vector<std::string> services = network_services(ctx);
   std::vector<RestoreStep> steps = dns_reset_steps(ctx, services);
-  std::vector<RestoreStep> admin = run_admin_batch(ctx, build_restore_admin_jobs(ctx, daemon_name));
+  std::vector<RestoreStep> admin = run_admin_batch(ctx, build_restore_admin_jobs(ctx, daemon_name), AdminPurpose::restore);
   apply_utun_friendly_message(admin);
   steps.insert(steps.end(), admin.begin(), admin.end());
   for (RestoreStep& s : proxy_reset_steps(ctx, services)) steps.push_back(std::move(s));

@@ -79,7 +79,9 @@ std::vector<AdminJob> stop_jobs(const Context& ctx, const StopAllRequest& reques
     jobs.push_back(std::move(job));
   }
   for (const UserStopPhase::Process& p : user.processes_left) {
-    jobs.push_back({"pid:" + p.pid, "Завершение процесса " + p.pid, guarded_kill_shell(p.pid, p.command)});
+    // A daemon's bootout earlier in the batch may already have ended it.
+    jobs.push_back({"pid:" + p.pid, "Завершение процесса " + p.pid,
+                    guarded_kill_shell(p.pid, p.command, IfEnded::done)});
   }
   for (const std::string& id : user.services_left) {
     jobs.push_back({"service:" + id, "Разрыв VPN-подключения " + id,
@@ -135,6 +137,7 @@ void log_stop(const Context& ctx, const StopAllRequest& request, const UserStopP
   log["admin_total"] = summary.admin_total;
   log["disabled_only_daemons"] = string_array(summary.disabled_only);
   log["ok"] = summary.ok;
+  log["cancelled"] = summary.cancelled;
   append(ctx, "fix", "stop_all_vpn", log);
 }
 
@@ -149,11 +152,11 @@ Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request)
   for (AdminJob& job : build_restore_admin_jobs(ctx, request.daemon_process_name)) {
     jobs.push_back(std::move(job));
   }
-  std::vector<RestoreStep> results = run_admin_batch(ctx, std::move(jobs));
+  std::vector<RestoreStep> results = run_admin_batch(ctx, std::move(jobs), AdminPurpose::stop_all);
   apply_utun_friendly_message(results);
   const auto restore_part = results.begin() + static_cast<std::ptrdiff_t>(stop_count);
-  const StopSummary summary =
-      summarize_stop(request, user, std::vector<RestoreStep>(results.begin(), restore_part));
+  StopSummary summary = summarize_stop(request, user, std::vector<RestoreStep>(results.begin(), restore_part));
+  summary.cancelled = any_prompt_cancelled(results);
   log_stop(ctx, request, user, summary);
 
   restore.insert(restore.end(), restore_part, results.end());
@@ -166,6 +169,7 @@ Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request)
   stop["disabled_only"] = string_array(summary.disabled_only);
   stop["services_disconnected"] = summary.services_disconnected;
   stop["services_total"] = summary.services_total;
+  stop["cancelled"] = summary.cancelled;
   Json out = Json::object();
   out["stop"] = stop;
   out["restore"] = json_array(restore);

@@ -50,6 +50,8 @@ struct StopSummary {
   std::vector<std::string> disabled_only;
   int services_disconnected = 0, services_total = 0;
   int admin_ok = 0, admin_total = 0;
+  // The password prompt was cancelled: nothing that needs root ran.
+  bool cancelled = false;
 };
 StopSummary summarize_stop(const StopAllRequest& request, const UserStopPhase& user,
                            const std::vector<RestoreStep>& stop_steps);
@@ -62,7 +64,7 @@ void log_stop(const Context& ctx, const StopAllRequest& request, const UserStopP
 // first; what failed, and the daemons, in the one administrator batch that
 // also carries the restore's root jobs), then restores the network.
 // Answers {"stop": {ok, detail, disabled_only, services_disconnected,
-// services_total}, "restore": [steps]}; logs "fix"/"stop_all_vpn", then
+// services_total, cancelled}, "restore": [steps]}; logs "fix"/"stop_all_vpn", then
 // "network"/"restore". Never fails.
 Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request);
 

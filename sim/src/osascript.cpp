@@ -1,7 +1,9 @@
-// osascript -e 'do shell script "…" with administrator privileges': the
-// administrator prompt ("prompt": "cancel" cancels it) and a root shell. Any
-// other script (the login-item query) answers from recordings only.
+// osascript -e 'do shell script "…" [with prompt "…"] with administrator
+// privileges': the administrator prompt ("prompt": "cancel" cancels it) and a
+// root shell. Any other script (the login-item query) answers from
+// recordings only.
 #include <cstdlib>
+#include <optional>
 
 #include "core/process.h"
 #include "core/text.h"
@@ -11,7 +13,33 @@ namespace sim {
 namespace {
 
 const std::string kPrefix = "do shell script \"";
-const std::string kSuffix = "\" with administrator privileges";
+const std::string kSuffix = " with administrator privileges";
+
+// Where the string literal that starts at `from` (after its quote) ends: at
+// its closing quote, or npos.
+size_t literal_end(std::string_view source, size_t from) {
+  for (size_t i = from; i < source.size(); ++i) {
+    if (source[i] == '\\') ++i;
+    else if (source[i] == '"') return i;
+  }
+  return std::string_view::npos;
+}
+
+// The shell text's literal, when the script is the administrator form.
+std::optional<std::string_view> shell_literal(std::string_view source) {
+  if (!medic::starts_with(source, kPrefix) || !medic::ends_with(source, kSuffix)) return std::nullopt;
+  const size_t end = literal_end(source, kPrefix.size());
+  if (end == std::string_view::npos) return std::nullopt;
+  std::string_view rest = source.substr(end + 1, source.size() - kSuffix.size() - end - 1);
+  const std::string_view prompt = " with prompt \"";
+  if (medic::starts_with(rest, prompt)) {
+    const size_t prompt_end = literal_end(rest, prompt.size());
+    if (prompt_end + 1 != rest.size()) return std::nullopt;
+  } else if (!rest.empty()) {
+    return std::nullopt;
+  }
+  return source.substr(kPrefix.size(), end - kPrefix.size());
+}
 
 std::string unescape_applescript(std::string_view body) {
   std::string text;
@@ -35,14 +63,12 @@ ToolOutput execution_error(const std::string& source, const std::string& message
 }  // namespace
 
 bool is_admin_script(const std::vector<std::string>& args) {
-  return args.size() == 2 && args[0] == "-e" && medic::starts_with(args[1], kPrefix) &&
-         medic::ends_with(args[1], kSuffix);
+  return args.size() == 2 && args[0] == "-e" && shell_literal(args[1]).has_value();
 }
 
 ToolOutput osascript_admin_shell(const std::string& source, const Json& state) {
   if (text_of(state, "prompt") == "cancel") return execution_error(source, "User canceled.", -128);
-  std::string text = unescape_applescript(
-      std::string_view(source).substr(kPrefix.size(), source.size() - kPrefix.size() - kSuffix.size()));
+  std::string text = unescape_applescript(shell_literal(source).value_or(""));
   // The root shell: `kill` must reach the fake, never the real processes.
   const char* bin = std::getenv("MEDIC_SIM_BIN");
   std::string script = std::string("kill() { '") + (bin ? bin : "") + "/kill' \"$@\"; }\n" + text;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/paths.h"
+#include "core/text.h"
 #include "support.h"
 
 namespace medic {
@@ -97,11 +98,35 @@ TEST(RestoreNetwork, CancelledPromptFailsEveryRootStep) {
           "admin authorization failed/cancelled: 0:"))
           << s;
       EXPECT_TRUE(s["detail"].get<std::string>().ends_with("execution error: User canceled. (-128)"));
+      EXPECT_EQ("prompt_cancelled", s["detail_code"]) << s;
     }
   }
-  // Nothing ran as root.
+  // Nothing ran as root; the one record says the run was cancelled.
   for (const Json& call : test::sim_calls(sim.path())) EXPECT_FALSE(call.contains("root")) << call;
-  EXPECT_EQ(1u, test::action_log(sim.path()).size());
+  ASSERT_EQ(1u, test::action_log(sim.path()).size());
+  EXPECT_EQ(true, test::action_log(sim.path())[0]["detail"]["cancelled"]);
+
+  // So does the stop-all's, and its answer.
+  TempDir stop_sim;
+  auto stop = run_cli_in_sim("cancelled-prompt", stop_sim.path(), {"invoke", "stop_all_vpn_and_restore", R"({"daemonPaths":[],"pids":[],"serviceIds":[]})"});
+  ASSERT_EQ(0, stop.exit_status) << stop.err;
+  EXPECT_EQ(true, stop.answer()["stop"]["cancelled"]);
+  for (const Json& record : test::action_log(stop_sim.path())) EXPECT_EQ(true, record["detail"]["cancelled"]) << record;
+}
+
+TEST(RestoreNetwork, ThePasswordPromptSaysWhatItIsForInTheChosenLanguage) {
+  TempDir sim;
+  ASSERT_EQ(0, run_cli_in_sim("vpn-leftovers", sim.path(), {"invoke", "set_language", R"({"language":"en"})"}).exit_status);
+  ASSERT_EQ(0, run_cli_in_sim("vpn-leftovers", sim.path(), {"invoke", "restore_network"}).exit_status);
+  std::vector<std::string> scripts;
+  for (const Json& call : test::sim_calls(sim.path())) {
+    if (call["argv"][0] == "osascript") scripts.push_back(call["argv"][2]);
+  }
+  ASSERT_EQ(1u, scripts.size());
+  EXPECT_TRUE(scripts[0].ends_with("\" with prompt \"Korvel VPN Medic is repairing your network: it removes what a "
+                                   "VPN left behind (routes, network interfaces, firewall rules). macOS needs your "
+                                   "administrator password for this.\" with administrator privileges"))
+      << scripts[0];
 }
 
 TEST(StopAll, ActiveVpnEndsWithNoVpnRunning) {
@@ -121,6 +146,9 @@ TEST(StopAll, ActiveVpnEndsWithNoVpnRunning) {
       "подключений (scutil) разорвано: 1/1; agents без sudo: 1/1; процессов убито без sudo: 1/5; "
       "admin-пакет ("))
       << stop["detail"];
+  // The daemon's bootout ended root's wireguard-go before its kill came: stopped, not a failure.
+  EXPECT_TRUE(contains(stop["detail"].get<std::string>(), "Завершение процесса 813: OK")) << stop["detail"];
+  EXPECT_EQ(true, stop["ok"]);
 
   Json state = test::sim_state(sim.path());
   for (const Json& p : state["processes"]) {

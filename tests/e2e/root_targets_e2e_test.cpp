@@ -19,6 +19,9 @@
 namespace medic {
 namespace {
 
+// No settings file yet: the prompt of a fix, in Russian.
+const std::string kFixPrompt(admin_prompt("ru", AdminPurpose::fix));
+
 using test::run_cli_in_sim;
 using test::TempDir;
 
@@ -71,7 +74,7 @@ TEST(RootTargets, ProcessIds) {
       // Another user's: root, and only while it still runs what was read.
       {"813", "", {"kill -9 813", "ps -p 813 -o comm=", "ps -p 813 -o comm= (root)", "kill -9 813 (root)"}},
       {"813",
-       "0:" + std::to_string(admin_applescript(guard_813).size()) +
+       "0:" + std::to_string(admin_applescript(guard_813, kFixPrompt).size()) +
            ": execution error: process 813 has ended or now runs another program: not signalled (1)",
        {"kill -9 813", "ps -p 813 -o comm=", "ps -p 813 -o comm= (root)"},
        [](Json& s) { s["processes"][4]["reused_by_root"] = "/System/Library/CoreServices/loginwindow"; }},

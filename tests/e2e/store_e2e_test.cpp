@@ -20,6 +20,9 @@
 namespace medic {
 namespace {
 
+// No settings file yet: the prompt of a fix, in Russian.
+const std::string kFixPrompt(admin_prompt("ru", AdminPurpose::fix));
+
 using test::run_cli_in_sim;
 using test::TempDir;
 
@@ -158,17 +161,17 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
       {"kill_pid", " 813 ", none, true, "",
        {{{"kill", "-9", "813"}, false},
         {{"ps", "-p", "813", "-o", "comm="}, false},
-        {{"osascript", "-e", admin_applescript(guarded_kill_shell("813", wireguard_go))}, false},
+        {{"osascript", "-e", admin_applescript(guarded_kill_shell("813", wireguard_go), kFixPrompt)}, false},
         {{"ps", "-p", "813", "-o", "comm="}, true},
         {{"kill", "-9", "813"}, true}},
        "/processes/4/pid", 815},
       {"kill_pid", "813", cancel, false,
-       "0:" + std::to_string(admin_applescript(guarded_kill_shell("813", wireguard_go)).size()) +
+       "0:" + std::to_string(admin_applescript(guarded_kill_shell("813", wireguard_go), kFixPrompt).size()) +
            ": execution error: User canceled. (-128)",
        {{{"kill", "-9", "813"}, false}, {{"ps", "-p", "813", "-o", "comm="}, false}, {{"osascript"}, false}},
        "/processes/4/pid", 813},
       {"kill_pid", "813", [](Json& s) { s["processes"][4]["reused_by_root"] = "/bin/zsh"; }, false,
-       "0:" + std::to_string(admin_applescript(guarded_kill_shell("813", wireguard_go)).size()) +
+       "0:" + std::to_string(admin_applescript(guarded_kill_shell("813", wireguard_go), kFixPrompt).size()) +
            ": execution error: process 813 has ended or now runs another program: not signalled (1)",
        {{{"kill", "-9", "813"}, false},
         {{"ps", "-p", "813", "-o", "comm="}, false},
@@ -188,7 +191,7 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
        nullptr},
       {"open_settings", "https://example.com", none, false, "url not allowed", {}, "", nullptr},
       {"flush_dns", "ignored", none, true, "",
-       {{{"osascript", "-e", admin_applescript("dscacheutil -flushcache; killall -HUP mDNSResponder")},
+       {{{"osascript", "-e", admin_applescript("dscacheutil -flushcache; killall -HUP mDNSResponder", kFixPrompt)},
          false},
         {{"dscacheutil", "-flushcache"}, true},
         {{"killall", "-HUP", "mDNSResponder"}, true}},
@@ -196,11 +199,11 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
       {"firewall_on", nullptr, none, true, "Firewall is enabled. (State = 1)",
        {{{"osascript"}, false}, {{"socketfilterfw", "--setglobalstate", "on"}, true}}, "/firewall", 1},
       {"gatekeeper_on", nullptr, none, true, "",
-       {{{"osascript", "-e", admin_applescript("spctl --master-enable")}, false},
+       {{{"osascript", "-e", admin_applescript("spctl --master-enable", kFixPrompt)}, false},
         {{"spctl", "--master-enable"}, true}},
        "/gatekeeper", "enabled"},
       {"gatekeeper_on", nullptr, cancel, false,
-       "0:" + std::to_string(admin_applescript("spctl --master-enable").size()) +
+       "0:" + std::to_string(admin_applescript("spctl --master-enable", kFixPrompt).size()) +
            ": execution error: User canceled. (-128)",
        {{{"osascript"}, false}}, "/gatekeeper", "disabled"},
       {"disable_agent", daemon, none, true, "выгружен немедленно",
@@ -217,12 +220,12 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
       {"disconnect_vpn", service,
        [](Json& s) { s["nc_services"][0]["stop_needs_root"] = true; }, true, "",
        {{{"scutil", "--nc", "stop", service}, false},
-        {{"osascript", "-e", admin_applescript("scutil --nc stop '" + service + "'")}, false},
+        {{"osascript", "-e", admin_applescript("scutil --nc stop '" + service + "'", kFixPrompt)}, false},
         {{"scutil", "--nc", "stop", service}, true}},
        "/nc_services/0/status", "Disconnected"},
       // Outside text reaches the root shell as one word, whatever it holds.
       {"disconnect_vpn", "it's \"x\"; -n\nВПН", none, false,
-       "0:" + std::to_string(admin_applescript("scutil --nc stop 'it'\\''s \"x\"; -n\nВПН'").size()) +
+       "0:" + std::to_string(admin_applescript("scutil --nc stop 'it'\\''s \"x\"; -n\nВПН'", kFixPrompt).size()) +
            ": execution error: No service (1)",
        {{{"scutil", "--nc", "stop", "it's \"x\"; -n\nВПН"}, false},
         {{"osascript"}, false},

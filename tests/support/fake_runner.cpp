@@ -77,12 +77,14 @@ RunResult failed(std::string err, int status) { return printed("", status, std::
 
 std::string admin_text(const Argv& argv) {
   static const std::string kPrefix = "do shell script \"";
-  static const std::string kSuffix = "\" with administrator privileges";
+  static const std::string kSuffix = " with administrator privileges";
   if (argv.size() != 3 || argv[0] != "osascript" || argv[1] != "-e") return "";
   const std::string& source = argv[2];
   if (!source.starts_with(kPrefix) || !source.ends_with(kSuffix)) return "";
+  // The shell text's literal ends at its first unescaped quote; a prompt
+  // may follow it.
   std::string text;
-  for (size_t i = kPrefix.size(); i < source.size() - kSuffix.size(); ++i) {
+  for (size_t i = kPrefix.size(); i < source.size() && source[i] != '"'; ++i) {
     if (source[i] == '\\' && i + 1 < source.size()) ++i;
     text += source[i];
   }

@@ -4,6 +4,8 @@
 
 #include "fake_runner.h"
 #include "fixes.h"
+#include "settings.h"
+#include "core/text.h"
 #include "printers.h"
 #include "support.h"
 
@@ -86,7 +88,7 @@ TEST(BatchToken, FreshForEveryBatch) {
 
 TEST(RunAdminBatch, NoJobsNoPrompt) {
   test::FakeMac mac;
-  EXPECT_TRUE(run_admin_batch(mac.ctx(), {}).empty());
+  EXPECT_TRUE(run_admin_batch(mac.ctx(), {}, AdminPurpose::restore).empty());
   EXPECT_TRUE(mac.runner.calls().empty());
 }
 
@@ -96,7 +98,7 @@ TEST(RunAdminBatch, RefusedJobsNeverReachThePrompt) {
   AdminJob nul{"service:a", "S", std::string("scutil --nc stop 'a\0b'", 22)};
   EXPECT_EQ((std::vector<RestoreStep>{{"kill_daemon", "K", false, "no process named x"},
                                       {"service:a", "S", false, std::string(kNulRefused)}}),
-            run_admin_batch(mac.ctx(), {refused, nul}));
+            run_admin_batch(mac.ctx(), {refused, nul}, AdminPurpose::restore));
   EXPECT_TRUE(mac.runner.calls().empty());
 }
 
@@ -106,7 +108,8 @@ TEST(RunAdminBatch, OnePromptForTheJobsLeftAndEachJobItsOwnStep) {
     return shell == "false" ? std::pair{1, std::string("no")} : std::pair{0, std::string()};
   }));
   std::vector<RestoreStep> steps = run_admin_batch(
-      mac.ctx(), {{"a", "A", "true"}, {"b", "B", "", "refused: x"}, {"c", "C", "false"}, {"d", "D", "true"}});
+      mac.ctx(), {{"a", "A", "true"}, {"b", "B", "", "refused: x"}, {"c", "C", "false"}, {"d", "D", "true"}},
+      AdminPurpose::restore);
   EXPECT_EQ((std::vector<RestoreStep>{{"a", "A", true, "ok"},
                                       {"b", "B", false, "refused: x"},
                                       {"c", "C", false, "no"},
@@ -116,14 +119,52 @@ TEST(RunAdminBatch, OnePromptForTheJobsLeftAndEachJobItsOwnStep) {
   const std::string script = test::admin_text(mac.runner.calls()[0]);
   EXPECT_EQ(std::string::npos, script.find("refused"));
 
-  // A cancelled prompt fails every job that was to run.
+  // A cancelled prompt fails every job that was to run, and says it was
+  // cancelled by osascript's error number, whatever the wording; another
+  // refusal is not a cancel.
   test::FakeMac cancelled;
-  cancelled.runner.on({"osascript"}, test::cancelled_prompt());
-  steps = run_admin_batch(cancelled.ctx(), {{"a", "A", "true"}, {"b", "B", "", "refused: x"}});
-  EXPECT_EQ((std::vector<RestoreStep>{
-                {"a", "A", false, "admin authorization failed/cancelled: 0:43: execution error: User canceled. (-128)"},
-                {"b", "B", false, "refused: x"}}),
+  cancelled.runner.on({"osascript"}, test::failed("0:43: execution error: Отменено пользователем. (-128)"));
+  steps = run_admin_batch(cancelled.ctx(), {{"a", "A", "true"}, {"b", "B", "", "refused: x"}}, AdminPurpose::restore);
+  EXPECT_EQ((std::vector<RestoreStep>{{"a", "A", false,
+                                       "admin authorization failed/cancelled: 0:43: execution error: Отменено "
+                                       "пользователем. (-128)",
+                                       std::string(kPromptCancelledCode)},
+                                      {"b", "B", false, "refused: x"}}),
             steps);
+  EXPECT_TRUE(any_prompt_cancelled(steps));
+  EXPECT_EQ(R"x({"id":"a","label":"A","ok":false,"detail":"admin authorization failed/cancelled: 0:43: execution error: Отменено пользователем. (-128)","detail_code":"prompt_cancelled"})x",
+            to_text(steps[0].to_json()));
+  test::FakeMac refused;
+  refused.runner.on({"osascript"}, test::failed("0:43: execution error: No user interaction allowed. (-1713)"));
+  steps = run_admin_batch(refused.ctx(), {{"a", "A", "true"}}, AdminPurpose::restore);
+  EXPECT_FALSE(steps[0].detail_code.has_value());
+  EXPECT_FALSE(any_prompt_cancelled(steps));
+}
+
+TEST(RunAdminBatch, ThePromptSaysWhatItIsForInTheChosenLanguage) {
+  struct Case {
+    const char* language;  // nullptr: no settings file yet
+    AdminPurpose purpose;
+    const char* says;
+  };
+  const Case cases[] = {
+      {nullptr, AdminPurpose::restore, "Korvel VPN Medic восстанавливает сеть"},
+      {"en", AdminPurpose::stop_all, "Korvel VPN Medic is stopping your VPNs and repairing your network."},
+      {"uk", AdminPurpose::restore, "Korvel VPN Medic відновлює мережу"},
+      {"zh", AdminPurpose::stop_all, "Korvel VPN Medic 正在停止 VPN 并修复网络"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language ? c.language : "none");
+    test::FakeMac mac;
+    if (c.language) ASSERT_TRUE(set_language(mac.platform, c.language).has_value());
+    mac.runner.on({"osascript"}, test::accepted_prompt([](std::string_view) { return std::pair{0, std::string()}; }));
+    run_admin_batch(mac.ctx(), {{"a", "A", "true"}}, c.purpose);
+    const std::string script = mac.runner.calls().at(0).at(2);
+    EXPECT_TRUE(contains(script, "\" with prompt \"" + std::string(c.says))) << script;
+    EXPECT_TRUE(script.ends_with("\" with administrator privileges")) << script;
+    EXPECT_EQ(admin_applescript(test::admin_text(mac.runner.calls()[0]), admin_prompt(c.language ? c.language : "ru", c.purpose)),
+              script);
+  }
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 namespace medic {
 namespace {
 
+// No settings file yet: the prompt of a fix, in Russian.
+const std::string kFixPrompt(admin_prompt("ru", AdminPurpose::fix));
+
 using test::Argv;
 using Answer = test::FakeRunner::Answer;
 using Stubs = std::vector<std::pair<std::string, Answer>>;  // tool name, its answer
@@ -28,7 +31,7 @@ Answer says(RunResult result) {
 }
 
 std::string admin(const std::string& applescript_body) {
-  return "do shell script \"" + applescript_body + "\" with administrator privileges";
+  return "do shell script \"" + applescript_body + "\" with prompt \"" + kFixPrompt + "\" with administrator privileges";
 }
 
 TEST(IsSiteUrl, TheBaseThenASeparatorOrNothing) {
@@ -97,11 +100,11 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
       {"kill_pid", " 4242\n", {}, true, "", {{"kill", "-9", "4242"}}},
       {"kill_pid", "0042", {{"kill", fail}, {"ps", vpnd}, {"osascript", says(test::printed("root\n"))}}, true, "root",
        {{"kill", "-9", "42"}, {"ps", "-p", "42", "-o", "comm="},
-        {"osascript", "-e", admin_applescript(guarded_kill_shell("42", "/usr/local/bin/vpnd"))}}},
+        {"osascript", "-e", admin_applescript(guarded_kill_shell("42", "/usr/local/bin/vpnd"), kFixPrompt)}}},
       {"kill_pid", "4242", {{"kill", fail}, {"ps", vpnd}, {"osascript", cancel}}, false,
        "0:43: execution error: User canceled. (-128)",
        {{"kill", "-9", "4242"}, {"ps", "-p", "4242", "-o", "comm="},
-        {"osascript", "-e", admin_applescript(guarded_kill_shell("4242", "/usr/local/bin/vpnd"))}}},
+        {"osascript", "-e", admin_applescript(guarded_kill_shell("4242", "/usr/local/bin/vpnd"), kFixPrompt)}}},
       // A stale pid is not retried as root, where it could be anyone's now.
       {"kill_pid", "4242", {{"kill", gone}}, false, "kill: 4242: No such process", {{"kill", "-9", "4242"}}},
       {"kill_pid", "4242", {{"kill", fail}, {"ps", says(test::failed(""))}}, false, "no such process",

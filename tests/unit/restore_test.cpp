@@ -161,8 +161,11 @@ TEST(RestoreNetwork, ACancelledPromptFailsOnlyTheRootSteps) {
     EXPECT_EQ(!root, s.ok) << s.id;
     if (root && s.id != "kill_daemon") {
       EXPECT_EQ("admin authorization failed/cancelled: 0:43: execution error: User canceled. (-128)", s.detail);
+      EXPECT_EQ("prompt_cancelled", s.detail_code.value_or("none")) << s.id;
     }
   }
+  Json record = parse_json(read_file(action_log_path(mac.platform).value()).value()).value();
+  EXPECT_EQ(true, record["detail"]["cancelled"]);
 }
 
 }  // namespace

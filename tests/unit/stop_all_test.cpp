@@ -55,7 +55,7 @@ TEST(StopAsUser, RootOnlyForWhatTheUserCouldNotDo) {
   EXPECT_EQ("daemon:d.plist", jobs[0].id);
   EXPECT_TRUE(jobs[0].refused.has_value());  // not a checked root-owned file here
   EXPECT_EQ("pid:813", jobs[1].id);
-  EXPECT_EQ(guarded_kill_shell("813", "/usr/local/bin/wireguard-go"), jobs[1].shell);
+  EXPECT_EQ(guarded_kill_shell("813", "/usr/local/bin/wireguard-go", IfEnded::done), jobs[1].shell);
   EXPECT_EQ((AdminJob{"service:" + kService, "Разрыв VPN-подключения " + kService,
                       "scutil --nc stop '" + kService + "'"}),
             jobs[2]);
@@ -113,7 +113,7 @@ TEST(StopAllVpnAndRestore, NothingToStopStillRestoresBehindOnePrompt) {
       .on({"osascript"}, test::accepted_prompt([](std::string_view) { return std::pair{0, std::string()}; }))
       .on({}, test::printed(""));
   Json answer = stop_all_vpn_and_restore(mac.ctx(), StopAllRequest{});
-  EXPECT_EQ(Json::parse(R"({"ok":true,"detail":"подключений (scutil) разорвано: 0/0; agents без sudo: 0/0; процессов убито без sudo: 0/0; admin-пакет (0/0 успешно, один запрос пароля на всю кнопку): no admin actions needed","disabled_only":[],"services_disconnected":0,"services_total":0})"),
+  EXPECT_EQ(Json::parse(R"({"ok":true,"detail":"подключений (scutil) разорвано: 0/0; agents без sudo: 0/0; процессов убито без sudo: 0/0; admin-пакет (0/0 успешно, один запрос пароля на всю кнопку): no admin actions needed","disabled_only":[],"services_disconnected":0,"services_total":0,"cancelled":false})"),
             answer["stop"]);
   EXPECT_EQ(14u, answer["restore"].size());
   EXPECT_EQ(1u, mac.runner.calls_of("osascript").size());
@@ -129,6 +129,7 @@ TEST(StopAllVpnAndRestore, ACancelledPromptIsTheSummary) {
   mac.runner.on({"osascript"}, test::cancelled_prompt()).on({}, test::printed(""));
   Json answer = stop_all_vpn_and_restore(mac.ctx(), StopAllRequest{{}, {"813"}, {}, std::nullopt});
   EXPECT_EQ(false, answer["stop"]["ok"]);
+  EXPECT_EQ(true, answer["stop"]["cancelled"]);
   const std::string detail = answer["stop"]["detail"];
   EXPECT_NE(std::string::npos,
             detail.find("(0/1 успешно, один запрос пароля на всю кнопку): admin authorization failed/cancelled: 0:"))
