@@ -82,14 +82,32 @@ test('behind a Wi-Fi login page: advice to log in, not to repair', async (t) => 
   assert.equal(await line.getByText(/Восстановить сеть/).count(), 0);
 });
 
-test('a refused prompt shows ERR badges with the reason', async (t) => {
+test('a cancelled password window: one message at the top, the held-back steps not done, the log says CANCELLED', async (t) => {
   const app = await openApp({ scenario: 'cancelled-prompt' });
   t.after(() => app.close());
   const { page } = app;
   await page.getByRole('button', { name: 'Восстановить сеть' }).click();
-  await page.getByText('Перезапуск mDNSResponder').waitFor();
-  assert.equal(await page.locator('.steps .badge-bad').count(), 7);
-  await page.getByText(/User canceled\. \(-128\)/).first().waitFor();
+  const banner = page.locator('.network-tab > .prompt-cancelled:first-child');
+  await banner
+    .getByText('Вы отменили окно ввода пароля — всё, для чего нужен пароль администратора, осталось как было.', { exact: false })
+    .waitFor();
+  await banner.getByText('Без пароля сделано: настройки DNS сброшены, кэш DNS очищен, прокси отключены.').waitFor();
+  await banner.getByText('Чтобы закончить, нажмите «Восстановить сеть» ещё раз и введите пароль.').waitFor();
+  const mdns = page.locator('.steps li', { hasText: 'Перезапуск mDNSResponder' });
+  await mdns.locator('.badge-unknown', { hasText: 'не выполнен' }).waitFor();
+  assert.equal(await page.locator('.steps .badge-bad').count(), 0);
+  assert.ok((await page.locator('.steps .badge-ok').count()) >= 3);
+  assert.equal(await page.getByText(/User canceled|admin authorization/).count(), 0);
+
+  await page.getByRole('button', { name: /Лог/ }).click();
+  const entry = page.locator('.log-line', { hasText: /\[Сеть\] CANCELLED — Восстановить сеть: окно пароля отменено: / });
+  await entry.waitFor();
+  assert.match(await entry.getAttribute('class'), /\blog-cancelled\b/);
+  assert.equal(await page.getByText(/ошибок$/).count(), 0);
+  // The repair did not happen: the internet line sends the user back to it, not to restarting the Mac.
+  await page.getByText(/— Проверка интернета после восстановления: /).waitFor();
+  await page.locator('.internet-line').getByText(/^Нет интернета: /).waitFor();
+  await page.locator('.internet-line').getByText('Нажмите «Восстановить сеть»', { exact: false }).waitFor();
 });
 
 test('killing a VPN-like process asks first; No sends nothing, Yes ends it', async (t) => {

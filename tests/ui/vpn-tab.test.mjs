@@ -94,3 +94,26 @@ test('stopping all VPNs checks the internet again and says so at the top', async
   await page.getByRole('button', { name: /Лог/ }).click();
   await page.getByText(/\[VPN\] OK — Проверка интернета после остановки VPN: в сети: да$/).waitFor();
 });
+
+test('a cancelled password window on stop all: one message, and the button stays to finish', async (t) => {
+  const app = await openVpnTab({ scenario: 'cancelled-prompt' });
+  t.after(() => app.close());
+  const { page } = app;
+  const stopAll = page.getByRole('button', { name: 'Остановить все VPN и восстановить сеть' });
+  await stopAll.click();
+  const banner = page.locator('.vpn-tab > .prompt-cancelled:first-child');
+  await banner
+    .getByText('Вы отменили окно ввода пароля — всё, для чего нужен пароль администратора, осталось как было.', { exact: false })
+    .waitFor({ timeout: 20000 });
+  await banner.getByText(/^Без пароля сделано: .*кэш DNS очищен/).waitFor();
+  await banner
+    .getByText('Чтобы закончить, нажмите «Остановить все VPN и восстановить сеть» ещё раз и введите пароль.')
+    .waitFor();
+  // tun2socks ended as the user and nothing shows any more, yet the part that
+  // needs the password is still to do: the button stays.
+  await page.getByText('VPN и их следы не обнаружены').waitFor();
+  assert.equal(await stopAll.isEnabled(), true);
+  assert.equal(await page.getByText(/VPN снова активен|User canceled/).count(), 0);
+  await page.getByRole('button', { name: /Лог/ }).click();
+  await page.locator('.log-cancelled', { hasText: '[VPN] CANCELLED — Остановить все VPN + восстановить сеть: ' }).waitFor();
+});

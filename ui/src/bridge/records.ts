@@ -36,6 +36,9 @@ export type RestoreStep = {
   label: string;
   ok: boolean;
   detail: string;
+  // Why a step did not run, when the back end can name it: "prompt_cancelled"
+  // is a step that needs root after the user cancelled the password window.
+  detail_code?: 'prompt_cancelled';
 };
 
 export type InternetStepId = 'route' | 'dns' | 'http';
@@ -111,6 +114,8 @@ export type StopAllResult = {
     disabled_only: string[];
     services_disconnected: number;
     services_total: number;
+    // The password window was cancelled: only what runs as the user ran.
+    cancelled: boolean;
   };
   restore: RestoreStep[];
 };

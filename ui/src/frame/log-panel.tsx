@@ -2,8 +2,11 @@ import { useState } from 'react';
 import { useI18n } from '../i18n';
 import { copyWithFallback } from '../lib/copy';
 import { useTimedStatus } from '../lib/use-timed-status';
-import { formatLog } from '../log/log-entry';
+import { entryMark, formatLog, type LogEntry } from '../log/log-entry';
 import { useLog } from '../log/log-provider';
+
+const LINE_CLASS = { OK: '', ERR: ' log-failed', CANCELLED: ' log-cancelled' } as const;
+const lineClass = (e: LogEntry) => `log-line mono${LINE_CLASS[entryMark(e)]}`;
 
 // The strip below the content: collapsed at first; copy and clear beside
 // the toggle.
@@ -43,8 +46,8 @@ export function LogPanel() {
             <p className="hint">{t('logEmptyHint')}</p>
           ) : (
             entries.map((e, i) => (
-              <div key={i} className={`log-line mono${e.ok ? '' : ' log-failed'}`}>
-                [{e.ts}] [<span className="log-tab">{e.tab}</span>] {e.ok ? 'OK' : 'ERR'} — {e.action}: {e.detail}
+              <div key={i} className={lineClass(e)}>
+                [{e.ts}] [<span className="log-tab">{e.tab}</span>] {entryMark(e)} — {e.action}: {e.detail}
               </div>
             ))
           )}

@@ -9,8 +9,8 @@ function without(table: MessageTable, key: string): MessageTable {
 }
 
 describe('key table', () => {
-  test('Russian has 166 keys', () => {
-    expect(russianKeys).toHaveLength(166);
+  test('Russian has 175 keys', () => {
+    expect(russianKeys).toHaveLength(175);
   });
 
   test.each(LANGUAGES.map(({ code }) => code))('%s has exactly the Russian keys, none of them empty', (code) => {
@@ -18,6 +18,15 @@ describe('key table', () => {
     expect(Object.keys(table)).toEqual(russianKeys);
     const blank = Object.entries(table).filter(([, text]) => typeof text !== 'string' || text.trim() === '');
     expect(blank).toEqual([]);
+  });
+
+  // Slots such as {button} are filled in by name: a translation must keep them.
+  test.each(LANGUAGES.map(({ code }) => code))('%s keeps the {slots} of every Russian text', (code) => {
+    const slots = (text: string | undefined) => (text?.match(/\{\w+\}/g) ?? []).sort();
+    const lost = (russianKeys as MessageKey[]).filter(
+      (key) => slots(MESSAGES[code][key]).join() !== slots(ru[key]).join(),
+    );
+    expect(lost).toEqual([]);
   });
 
   test('the footer line is the same in every language', () => {

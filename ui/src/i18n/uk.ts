@@ -80,6 +80,16 @@ export const uk = {
   pfUnreadable:
     'Правила брандмауера (pf) не можна прочитати без пароля адміністратора. «Відновити мережу» все одно їх перезавантажить.',
   restoreLeftAlone: 'не зачеплено: це власний інтерфейс macOS, а не слід VPN',
+  stepNotDone: 'не виконано',
+  promptCancelledHead:
+    'Ви скасували вікно введення пароля — усе, для чого потрібен пароль адміністратора, лишилося як було.',
+  promptCancelledDone: 'Без пароля зроблено: {list}.',
+  promptCancelledAgain: 'Щоб завершити, натисніть «{button}» ще раз і введіть пароль.',
+  listSeparator: ', ',
+  doneDnsReset: 'налаштування DNS скинуто',
+  doneDnsFlush: 'кеш DNS очищено',
+  doneProxyReset: 'проксі вимкнено',
+  doneServicesDisconnected: 'VPN-підключення розірвано ({done} з {total})',
   vNetVpnWorks: 'Ви підключені через VPN, і інтернет через нього працює',
   vNetOfflineNoLeftovers: 'Слідів VPN не знайдено, але інтернет не працює — дивіться пораду вище',
   vNetRestoreDisconnects: '«Відновити мережу» відключить цей VPN — зараз це не потрібно',

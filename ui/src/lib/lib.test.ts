@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest';
-import type { InternetCheck, InternetStepId } from '../bridge/records';
+import type { InternetCheck, InternetStepId, RestoreStep } from '../bridge/records';
 import { translate, type MessageKey } from '../i18n';
+import { cancelledText, doneWithoutPassword, fillIn, restoreCancelled } from './cancelled-text';
 import { errorText } from './error-text';
 import { fixAction } from './fix-action';
 import { internetDetail, internetLine } from './internet-text';
@@ -184,5 +185,68 @@ describe('internet line', () => {
   test('log details', () => {
     expect(internetDetail(internetCheck({}))).toBe('в сети: да');
     expect(internetDetail(internetCheck({ dns: noDns, http: noConnection }))).toBe('в сети: нет; первый сбой: dns');
+  });
+});
+
+describe('a cancelled password window', () => {
+  const step = (id: string, label: string, ok = true): RestoreStep => ({ id, label, ok, detail: ok ? 'ok' : 'boom' });
+  const held = (id: string): RestoreStep => ({
+    id,
+    label: id,
+    ok: false,
+    detail: 'admin authorization failed/cancelled: User canceled. (-128)',
+    detail_code: 'prompt_cancelled',
+  });
+  const t = (key: MessageKey) => translate('en', key);
+
+  test.each([
+    { name: 'a run that was not cancelled', steps: [step('dns_flush', 'F'), step('route_a', 'R', false)], done: null },
+    {
+      name: 'each kind once, in order, the failed and the held back left out',
+      steps: [
+        step('dns_reset', 'DNS (Wi-Fi)'),
+        step('dns_reset', 'DNS (Ethernet)'),
+        step('dns_flush', 'F', false),
+        held('mdns_restart'),
+        held('route_a'),
+        step('proxy_reset', 'P (Wi-Fi)'),
+      ],
+      done: ['DNS settings reset', 'proxies turned off'],
+    },
+    {
+      name: 'a step of an unknown kind keeps its label',
+      steps: [step('new_step', 'Новый шаг'), held('pf_flush')],
+      done: ['Новый шаг'],
+    },
+    { name: 'nothing ran without the password', steps: [held('route_a')], done: [] },
+  ])('$name', ({ steps, done }) => {
+    expect(restoreCancelled(steps)).toBe(done !== null);
+    if (done !== null) expect(doneWithoutPassword(steps, t)).toEqual(done);
+  });
+
+  test.each([
+    {
+      lang: 'en' as const,
+      done: ['a', 'b'],
+      line: 'Done without the password: a, b.',
+      again: 'press "Restore network" again',
+    },
+    {
+      lang: 'ru' as const,
+      done: ['a', 'b'],
+      line: 'Без пароля сделано: a, b.',
+      again: 'нажмите «Восстановить сеть» ещё раз',
+    },
+    { lang: 'zh' as const, done: ['a', 'b'], line: '无需密码的部分已完成：a、b。', again: '请再次点击“恢复网络”' },
+    { lang: 'uk' as const, done: [], line: null, again: 'натисніть «Відновити мережу» ще раз' },
+  ])('the message in $lang', ({ lang, done, line, again }) => {
+    const text = cancelledText(done, 'restoreNetworkBtn', (key) => translate(lang, key));
+    expect(text.head).toBe(translate(lang, 'promptCancelledHead'));
+    expect(text.done).toBe(line);
+    expect(text.again).toContain(again);
+  });
+
+  test('slots are filled by name; unknown ones stay', () => {
+    expect(fillIn('{done} of {total}, {other}', { total: 3, done: 1 })).toBe('1 of 3, {other}');
   });
 });

@@ -2,10 +2,16 @@
 
 export const LOG_LIMIT = 200;
 
+// How a call that answered ended: `cancelled` when the user stopped it
+// partway (the password window), which is neither OK nor an error.
+export type LogOutcome = 'ok' | 'cancelled';
+
 export type LogEntry = {
   tab: string;
   action: string;
   ok: boolean;
+  // Only on entries whose call answered (ok).
+  cancelled?: boolean;
   detail: string;
   ts: string;
 };
@@ -23,8 +29,14 @@ export function appendEntry(entries: LogEntry[], entry: LogEntry, limit = LOG_LI
   return next.length > limit ? next.slice(next.length - limit) : next;
 }
 
+// The fixed mark of an entry, the same in every language.
+export function entryMark(e: Pick<LogEntry, 'ok' | 'cancelled'>): 'OK' | 'ERR' | 'CANCELLED' {
+  if (!e.ok) return 'ERR';
+  return e.cancelled ? 'CANCELLED' : 'OK';
+}
+
 function formatLogLine(e: LogEntry): string {
-  return `[${e.ts}] [${e.tab}] ${e.ok ? 'OK' : 'ERR'} — ${e.action}: ${e.detail}`;
+  return `[${e.ts}] [${e.tab}] ${entryMark(e)} — ${e.action}: ${e.detail}`;
 }
 
 export function formatLog(entries: readonly LogEntry[]): string {

@@ -2,7 +2,7 @@ import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, expect, test, vi } from 'vitest';
 import type { VpnScan } from '../bridge/records';
-import type { LogEntry } from './log-entry';
+import type { LogEntry, LogOutcome } from './log-entry';
 import { LogProvider, useLog } from './log-provider';
 import { useLoggedCommand, type LoggedCommand, type LoggedCommandOptions } from './use-logged-command';
 
@@ -54,7 +54,13 @@ function mount(options: LoggedCommandOptions<VpnScan>) {
 }
 
 const entries = (seen: { entries: LogEntry[] }) =>
-  seen.entries.map(({ tab, action, ok, detail }) => ({ tab, action, ok, detail }));
+  seen.entries.map(({ tab, action, ok, cancelled, detail }) => ({
+    tab,
+    action,
+    ok,
+    ...(cancelled === undefined ? {} : { cancelled }),
+    detail,
+  }));
 
 test('runs on mount, logs each call once and keeps the last answer when a later call fails', async () => {
   const bridge = fakeBridge();
@@ -98,4 +104,23 @@ test('a call logs under its own action and stays busy through its follow-up', as
   await expect(run).resolves.toEqual(scan(false));
   expect(seen.command.busy).toBe(false);
   expect(entries(seen)).toEqual([{ tab: 'VPN', action: 'Повторный поиск', ok: true, detail: 'активен: нет' }]);
+});
+
+test('an answer that reports a cancelled run is logged as cancelled, not OK', async () => {
+  const bridge = fakeBridge();
+  // Here an active scan stands for a run the user cancelled.
+  const outcome = vi.fn((s: VpnScan): LogOutcome => (s.any_active ? 'cancelled' : 'ok'));
+  const seen = mount({ tab: 'VPN', action: 'Найти все VPN', describe: activeDetail, outcome });
+  for (const answer of [scan(true), scan(false)]) {
+    act(() => void seen.command.run());
+    await bridge.answer(answer);
+  }
+  act(() => void seen.command.run());
+  await bridge.fail('нет ответа');
+  expect(outcome).toHaveBeenCalledTimes(2);
+  expect(entries(seen)).toEqual([
+    { tab: 'VPN', action: 'Найти все VPN', ok: true, cancelled: true, detail: 'активен: да' },
+    { tab: 'VPN', action: 'Найти все VPN', ok: true, detail: 'активен: нет' },
+    { tab: 'VPN', action: 'Найти все VPN', ok: false, detail: 'нет ответа' },
+  ]);
 });

@@ -6,6 +6,7 @@ import {
   type CommandName,
   type CommandResult,
 } from '../bridge/call-command';
+import type { LogOutcome } from './log-entry';
 import { loggedCall } from './logged-call';
 import { useLog } from './log-provider';
 
@@ -14,6 +15,8 @@ export type LoggedCommandOptions<T> = {
   action: string;
   // The log entry's detail for an answer.
   describe: (answer: T) => string;
+  // Whether an answer reports a run the user cancelled; OK when absent.
+  outcome?: (answer: T) => LogOutcome;
   // Calls once when the screen appears, as the checks do.
   runOnMount?: boolean;
 };
@@ -41,7 +44,7 @@ export type LoggedCommand<K extends CommandName> = {
 // entry per call, and the last answer kept.
 export function useLoggedCommand<K extends CommandName>(
   name: K,
-  { tab, action, describe, runOnMount = false }: LoggedCommandOptions<CommandResult<K>>,
+  { tab, action, describe, outcome, runOnMount = false }: LoggedCommandOptions<CommandResult<K>>,
 ): LoggedCommand<K> {
   const { addLog } = useLog();
   const [value, setValue] = useState<CommandResult<K> | null>(null);
@@ -59,6 +62,7 @@ export function useLoggedCommand<K extends CommandName>(
           options.action ?? action,
           () => callCommand(name, ...([args] as ArgsParameter<K>)),
           options.describe ?? describe,
+          outcome,
         ).catch(() => undefined);
         if (answer === undefined) return undefined;
         setValue(answer);
@@ -68,7 +72,7 @@ export function useLoggedCommand<K extends CommandName>(
         setBusy(false);
       }
     },
-    [addLog, name, tab, action, describe],
+    [addLog, name, tab, action, describe, outcome],
   );
 
   const run = useCallback(

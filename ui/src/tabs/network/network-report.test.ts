@@ -8,6 +8,7 @@ import {
   networkVerdicts,
   processId,
   restoreDetail,
+  restoreOutcome,
   restoreReport,
 } from './network-report';
 
@@ -176,6 +177,29 @@ test('restore report and log details', () => {
   expect(diagnoseDetail(clean({ dns_servers: [], utun_interfaces: ['u'], healthy: false }))).toBe(
     'DNS: нет; utun: 1; подозрительных маршрутов: 0; здорова: нет',
   );
+});
+
+test('a restore cut short by a cancelled password window', () => {
+  const held = {
+    ok: false,
+    detail: 'admin authorization failed/cancelled: 0:878: execution error: User canceled. (-128)',
+    detail_code: 'prompt_cancelled' as const,
+  };
+  const steps = [
+    { id: 'dns_flush', label: 'F', ok: true, detail: 'ok' },
+    { id: 'mdns_restart', label: 'M', ...held },
+    { id: 'route_a', label: 'R', ...held },
+    { id: 'proxy_reset', label: 'P', ok: true, detail: 'ok' },
+  ];
+  expect(restoreReport(steps)).toBe(
+    'Окно пароля администратора отменено: шаги [SKIP] не выполнялись.\n[OK] F\n[SKIP] M\n[SKIP] R\n[OK] P',
+  );
+  expect(restoreDetail(steps)).toBe('окно пароля отменено: не выполнено 2/4 шагов, которым нужен пароль');
+  const failing = [...steps, { id: 'proxy_reset', label: 'P2', ok: false, detail: 'boom' }];
+  expect(restoreDetail(failing)).toBe(
+    'окно пароля отменено: не выполнено 2/5 шагов, которым нужен пароль; 1/5 шагов упали: P2',
+  );
+  expect([restoreOutcome(steps), restoreOutcome(steps.slice(0, 1))]).toEqual(['cancelled', 'ok']);
 });
 
 test.each([

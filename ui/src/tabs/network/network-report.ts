@@ -1,8 +1,10 @@
 import type { InternetCheck, NetworkState, RestoreStep, SnapshotDiff } from '../../bridge/records';
 import type { MessageKey } from '../../i18n';
+import { restoreCancelled, skippedForPassword } from '../../lib/cancelled-text';
 import { failingStep } from '../../lib/internet-text';
 import { formatList } from '../../lib/report-text';
 import { withOkFirst, type Verdict } from '../../lib/verdict';
+import type { LogOutcome } from '../../log/log-entry';
 
 // Restore points saved before these keys existed lack them.
 export const pfReadable = (state: NetworkState) => state.pf_readable ?? true;
@@ -75,10 +77,15 @@ export function leftAlone(step: RestoreStep): boolean {
   return step.ok && step.id.startsWith('utun_destroy:') && step.detail.includes('macOS');
 }
 
+// The steps a cancelled password window held back are named once, at the top.
 export function restoreReport(steps: readonly RestoreStep[]): string {
-  const line = (s: RestoreStep) =>
-    s.ok ? `[OK] ${s.label}${leftAlone(s) ? ` — ${s.detail}` : ''}` : `[ERR] ${s.label} — ${s.detail}`;
-  return steps.map(line).join('\n');
+  const line = (s: RestoreStep) => {
+    if (skippedForPassword(s)) return `[SKIP] ${s.label}`;
+    return s.ok ? `[OK] ${s.label}${leftAlone(s) ? ` — ${s.detail}` : ''}` : `[ERR] ${s.label} — ${s.detail}`;
+  };
+  const lines = steps.map(line);
+  if (restoreCancelled(steps)) lines.unshift('Окно пароля администратора отменено: шаги [SKIP] не выполнялись.');
+  return lines.join('\n');
 }
 
 // The in-window log detail of a check.
@@ -88,10 +95,19 @@ export function diagnoseDetail(state: NetworkState): string {
 }
 
 export function restoreDetail(steps: readonly RestoreStep[]): string {
-  const failed = steps.filter((s) => !s.ok);
+  const skipped = steps.filter(skippedForPassword).length;
+  const failed = steps.filter((s) => !s.ok && !skippedForPassword(s));
+  const failures = `${failed.length}/${steps.length} шагов упали: ${failed.map((s) => s.label).join('; ')}`;
+  if (skipped > 0) {
+    const head = `окно пароля отменено: не выполнено ${skipped}/${steps.length} шагов, которым нужен пароль`;
+    return failed.length > 0 ? `${head}; ${failures}` : head;
+  }
   if (failed.length === 0) return `все ${steps.length} шагов выполнены успешно`;
-  return `${failed.length}/${steps.length} шагов упали: ${failed.map((s) => s.label).join('; ')}`;
+  return failures;
 }
+
+export const restoreOutcome = (steps: readonly RestoreStep[]): LogOutcome =>
+  restoreCancelled(steps) ? 'cancelled' : 'ok';
 
 // The process ID at the start of a VPN-like process line, if it is digits.
 export function processId(item: string): string | null {

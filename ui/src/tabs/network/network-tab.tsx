@@ -2,8 +2,10 @@ import { useEffect, useState } from 'react';
 import { callCommand } from '../../bridge/call-command';
 import type { NetworkSnapshot, NetworkState, SnapshotDiff } from '../../bridge/records';
 import { useI18n } from '../../i18n';
+import { doneWithoutPassword, restoreCancelled, skippedForPassword } from '../../lib/cancelled-text';
 import { internetDetail } from '../../lib/internet-text';
 import { useLoggedCommand } from '../../log/use-logged-command';
+import { CancelledBanner } from '../../widgets/cancelled-banner';
 import { FixButton } from '../../widgets/fix-button';
 import { InternetLine } from '../../widgets/internet-line';
 import { ListCard } from '../../widgets/list-card';
@@ -19,6 +21,7 @@ import {
   pfReadable,
   processId,
   restoreDetail,
+  restoreOutcome,
   restoreReport,
 } from './network-report';
 
@@ -45,6 +48,7 @@ export function NetworkTab() {
     tab: TAB,
     action: 'Восстановить сеть',
     describe: restoreDetail,
+    outcome: restoreOutcome,
   });
   const saving = useLoggedCommand('save_snapshot', {
     tab: TAB,
@@ -80,10 +84,12 @@ export function NetworkTab() {
     );
   }, []);
 
-  // Set with the answer, so that the line never shows it under the wrong heading.
-  const checkInternet = (repaired: boolean) =>
+  // Set with the answer, so that the line never shows it under the wrong
+  // heading. A restore cut short by a cancelled password window repaired
+  // nothing the line could speak of.
+  const checkInternet = (afterRestore: boolean, repaired = afterRestore) =>
     checkingInternet.run(undefined, {
-      ...(repaired ? INTERNET_RECHECK : {}),
+      ...(afterRestore ? INTERNET_RECHECK : {}),
       followUp: async () => setAfterRepair(repaired),
     });
 
@@ -99,7 +105,8 @@ export function NetworkTab() {
       { daemonProcessName: name || null },
       {
         action: name ? `Восстановить сеть (демон: ${name})` : 'Восстановить сеть',
-        followUp: () => Promise.all([diagnosing.run(undefined, RECHECK), checkInternet(true)]),
+        followUp: (answer) =>
+          Promise.all([diagnosing.run(undefined, RECHECK), checkInternet(true, !restoreCancelled(answer))]),
       },
     );
   };
@@ -138,6 +145,9 @@ export function NetworkTab() {
 
   return (
     <div className="stack network-tab">
+      {steps && restoreCancelled(steps) && (
+        <CancelledBanner done={doneWithoutPassword(steps, t)} button="restoreNetworkBtn" />
+      )}
       <InternetLine check={internet} busy={checkingInternet.busy} afterRepair={afterRepair} />
       {state && <VerdictBox verdicts={networkVerdicts(state, t, internet)} />}
       <div className="row">
@@ -208,13 +218,22 @@ export function NetworkTab() {
         <section className="card restore-progress">
           <h3 className="caption">{t('restoreProgress')}</h3>
           <ul className="steps">
-            {steps.map((s, i) => (
-              <li key={i}>
-                <span className={s.ok ? 'badge badge-ok' : 'badge badge-bad'}>{s.ok ? 'OK' : 'ERR'}</span> {s.label}
-                {!s.ok && <span className="step-detail"> — {s.detail}</span>}
-                {leftAlone(s) && <span className="step-detail"> — {t('restoreLeftAlone')}</span>}
-              </li>
-            ))}
+            {steps.map((s, i) => {
+              // The message at the top says once why these did not run.
+              const skipped = skippedForPassword(s);
+              const [badge, mark] = skipped
+                ? ['badge-unknown', t('stepNotDone')]
+                : s.ok
+                  ? ['badge-ok', 'OK']
+                  : ['badge-bad', 'ERR'];
+              return (
+                <li key={i}>
+                  <span className={`badge ${badge}`}>{mark}</span> {s.label}
+                  {!s.ok && !skipped && <span className="step-detail"> — {s.detail}</span>}
+                  {leftAlone(s) && <span className="step-detail"> — {t('restoreLeftAlone')}</span>}
+                </li>
+              );
+            })}
           </ul>
           <ReportActions section="Сеть — Восстановление" text={restoreReport(steps)} tabName={TAB} />
         </section>

@@ -1,7 +1,7 @@
 import { expect, test } from 'vitest';
-import type { VpnTrace } from '../../bridge/records';
+import type { StopAllResult, VpnTrace } from '../../bridge/records';
 import { translate, type MessageKey } from '../../i18n';
-import { scanDetail, stopAllArgs, vpnReport } from './vpn-report';
+import { scanDetail, stopAllArgs, stopDoneWithoutPassword, stopOutcome, vpnReport } from './vpn-report';
 
 const trace = (category: VpnTrace['category'], over: Partial<VpnTrace> = {}): VpnTrace => ({
   category,
@@ -46,4 +46,32 @@ test('the report has all six blocks in the interface language', () => {
 
 test('scan log detail', () => {
   expect(scanDetail({ traces: [trace('app')], any_active: false })).toBe('следов: 1; активных процессов: нет');
+});
+
+test.each([
+  {
+    name: 'connections disconnected come first',
+    disconnected: 1,
+    total: 2,
+    done: ['VPN connections disconnected (1 of 2)', 'DNS cache cleared'],
+  },
+  { name: 'none disconnected are not named', disconnected: 0, total: 1, done: ['DNS cache cleared'] },
+])('after a cancelled stop-all: $name', ({ disconnected, total, done }) => {
+  const result: StopAllResult = {
+    stop: {
+      ok: true,
+      detail: '',
+      disabled_only: [],
+      services_disconnected: disconnected,
+      services_total: total,
+      cancelled: true,
+    },
+    restore: [
+      { id: 'dns_flush', label: 'Очистка кэша DNS', ok: true, detail: 'ok' },
+      { id: 'route_a', label: 'R', ok: false, detail: 'cancelled', detail_code: 'prompt_cancelled' },
+    ],
+  };
+  expect(stopDoneWithoutPassword(result, (key) => translate('en', key))).toEqual(done);
+  expect(stopOutcome(result)).toBe('cancelled');
+  expect(stopOutcome({ ...result, stop: { ...result.stop, cancelled: false } })).toBe('ok');
 });

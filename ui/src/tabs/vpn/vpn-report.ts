@@ -1,6 +1,8 @@
-import type { VpnScan, VpnTrace, VpnTraceCategory } from '../../bridge/records';
+import type { StopAllResult, VpnScan, VpnTrace, VpnTraceCategory } from '../../bridge/records';
 import type { MessageKey } from '../../i18n';
+import { doneWithoutPassword, fillIn } from '../../lib/cancelled-text';
 import { formatLines } from '../../lib/report-text';
+import type { LogOutcome } from '../../log/log-entry';
 
 export const CATEGORIES: { category: VpnTraceCategory; heading: MessageKey }[] = [
   { category: 'process', heading: 'vpnCatProcess' },
@@ -39,4 +41,14 @@ export function vpnReport(traces: readonly VpnTrace[], t: (key: MessageKey) => s
 
 export function scanDetail(scan: VpnScan): string {
   return `следов: ${scan.traces.length}; активных процессов: ${scan.any_active ? 'да' : 'нет'}`;
+}
+
+export const stopOutcome = (result: StopAllResult): LogOutcome => (result.stop.cancelled ? 'cancelled' : 'ok');
+
+// What a stop-all did without the password, in plain words: the VPN
+// connections it disconnected, then what the restore did.
+export function stopDoneWithoutPassword(result: StopAllResult, t: (key: MessageKey) => string): string[] {
+  const { services_disconnected: done, services_total: total } = result.stop;
+  const services = done > 0 ? [fillIn(t('doneServicesDisconnected'), { done, total })] : [];
+  return [...services, ...doneWithoutPassword(result.restore, t)];
 }

@@ -4,10 +4,19 @@ import type { StopAllResult, VpnTrace } from '../../bridge/records';
 import { useI18n } from '../../i18n';
 import { internetDetail } from '../../lib/internet-text';
 import { useLoggedCommand } from '../../log/use-logged-command';
+import { CancelledBanner } from '../../widgets/cancelled-banner';
 import { FixButton } from '../../widgets/fix-button';
 import { InternetLine } from '../../widgets/internet-line';
 import { ReportActions } from '../../widgets/report-actions';
-import { CATEGORIES, EXTENSION_SETTINGS, scanDetail, stopAllArgs, vpnReport } from './vpn-report';
+import {
+  CATEGORIES,
+  EXTENSION_SETTINGS,
+  scanDetail,
+  stopAllArgs,
+  stopDoneWithoutPassword,
+  stopOutcome,
+  vpnReport,
+} from './vpn-report';
 
 const TAB = 'VPN';
 
@@ -25,6 +34,7 @@ export function VpnTab() {
     tab: TAB,
     action: 'Остановить все VPN + восстановить сеть',
     describe: stopDetail,
+    outcome: stopOutcome,
   });
   // Only after a stop: the tab does not check the internet on its own.
   const checkingInternet = useLoggedCommand('check_internet', {
@@ -35,6 +45,10 @@ export function VpnTab() {
   const [disabledOnly, setDisabledOnly] = useState<string[]>([]);
   const [reconnect, setReconnect] = useState(false);
   const scan = scanning.value;
+  const stopped = stopping.value;
+  // The last stop-all met a cancelled password window: what needs root is
+  // still to do, so the button stays even once nothing shows as active.
+  const cancelled = stopped?.stop.cancelled === true;
   const busy = stopping.busy ? 'stop' : scanning.busy ? 'scan' : null;
 
   const stopAll = async () => {
@@ -45,7 +59,8 @@ export function VpnTab() {
     if (answer === undefined) return;
     setDisabledOnly(answer.stop.disabled_only);
     const [after] = await Promise.all([scanning.run(), checkingInternet.run()]);
-    setReconnect(after !== undefined && after.any_active);
+    // What needed the password did not run, so a VPN still up did not come back.
+    setReconnect(!answer.stop.cancelled && after !== undefined && after.any_active);
   };
 
   const rescan = () => void scanning.run();
@@ -118,7 +133,8 @@ export function VpnTab() {
   const traces = scan?.traces ?? [];
   return (
     <div className="stack vpn-tab">
-      <InternetLine check={checkingInternet.value} busy={checkingInternet.busy} afterRepair />
+      {stopped && cancelled && <CancelledBanner done={stopDoneWithoutPassword(stopped, t)} button="vpnStopAll" />}
+      <InternetLine check={checkingInternet.value} busy={checkingInternet.busy} afterRepair={!cancelled} />
       {scan && (
         <div className={`banner ${scan.any_active ? 'banner-warn' : 'banner-ok'}`} role="status">
           {traces.length === 0
@@ -143,7 +159,7 @@ export function VpnTab() {
         <button type="button" className="primary" disabled={busy !== null} onClick={rescan}>
           {busy === 'scan' ? t('vpnScanning') : t('vpnScanBtn')}
         </button>
-        {scan?.any_active && (
+        {(scan?.any_active || cancelled) && (
           <button type="button" className="danger" disabled={busy !== null} onClick={() => void stopAll()}>
             {busy === 'stop' ? t('vpnStopping') : t('vpnStopAll')}
           </button>

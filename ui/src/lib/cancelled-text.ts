@@ -1,0 +1,54 @@
+// What a tab says after the user cancelled the administrator password
+// window: one message instead of a failure on every step that needed it.
+import type { RestoreStep } from '../bridge/records';
+import type { MessageKey } from '../i18n';
+
+// A step that needs root and did not run because the window was cancelled.
+export const skippedForPassword = (step: RestoreStep) => step.detail_code === 'prompt_cancelled';
+
+export const restoreCancelled = (steps: readonly RestoreStep[]) => steps.some(skippedForPassword);
+
+// Object.hasOwn is newer than the oldest WebKit the window runs in.
+const has = (table: object, key: string) => Object.prototype.hasOwnProperty.call(table, key);
+
+// The steps that run as the user, in plain words; the back end's labels
+// name each network service, which the user does not need here.
+const DONE_NAMES: Readonly<Record<string, MessageKey>> = {
+  dns_reset: 'doneDnsReset',
+  dns_flush: 'doneDnsFlush',
+  proxy_reset: 'doneProxyReset',
+};
+
+// What a restore did without the password, each kind of step once, in order;
+// a step of an unknown kind keeps its label. Failed steps did nothing.
+export function doneWithoutPassword(steps: readonly RestoreStep[], t: (key: MessageKey) => string): string[] {
+  const names = steps
+    .filter((s) => s.ok && !skippedForPassword(s))
+    .map((s) => (has(DONE_NAMES, s.id) ? t(DONE_NAMES[s.id]) : s.label));
+  return [...new Set(names)];
+}
+
+// Puts values into the {name} slots of a text; unknown slots stay.
+export function fillIn(text: string, values: Readonly<Record<string, string | number>>): string {
+  return text.replace(/\{(\w+)\}/g, (slot, name: string) => (has(values, name) ? String(values[name]) : slot));
+}
+
+export type CancelledText = {
+  head: string;
+  // Nothing when nothing could be done without the password.
+  done: string | null;
+  again: string;
+};
+
+// `button` is the label key of the button that finishes the job.
+export function cancelledText(
+  done: readonly string[],
+  button: MessageKey,
+  t: (key: MessageKey) => string,
+): CancelledText {
+  return {
+    head: t('promptCancelledHead'),
+    done: done.length > 0 ? fillIn(t('promptCancelledDone'), { list: done.join(t('listSeparator')) }) : null,
+    again: fillIn(t('promptCancelledAgain'), { button: t(button) }),
+  };
+}
