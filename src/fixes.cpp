@@ -213,15 +213,14 @@ std::optional<std::string> process_command(const Context& ctx, std::string_view 
 
 std::string guarded_kill_shell(std::string_view pid, std::string_view command, IfEnded if_ended) {
   const std::string id(pid);
-  if (if_ended == IfEnded::done) {
-    return "c=\"$(" + tool_path("ps") + " -p " + id + " -o comm=)\"; if [ \"$c\" = " + shell_single_quote(command) +
-           " ]; then " + tool_path("kill") + " -9 " + id + "; elif [ -z \"$c\" ]; then echo 'process " + id +
-           " had already ended'; else echo 'process " + id +
-           " now runs another program: not signalled' >&2; false; fi";
+  // The command is read once: what it was decides every branch.
+  const std::string check = "c=\"$(" + tool_path("ps") + " -p " + id + " -o comm=)\"; if [ \"$c\" = " +
+                            shell_single_quote(command) + " ]; then " + tool_path("kill") + " -9 " + id;
+  if (if_ended == IfEnded::fails) {
+    return check + "; else echo 'process " + id + " has ended or now runs another program: not signalled' >&2; false; fi";
   }
-  return "if [ \"$(" + tool_path("ps") + " -p " + id + " -o comm=)\" = " + shell_single_quote(command) +
-         " ]; then " + tool_path("kill") + " -9 " + id + "; else echo 'process " + id +
-         " has ended or now runs another program: not signalled' >&2; false; fi";
+  return check + "; elif [ -z \"$c\" ]; then echo 'process " + id + " had already ended'; else echo 'process " + id +
+         " now runs another program: not signalled' >&2; false; fi";
 }
 
 }  // namespace medic

@@ -1,5 +1,7 @@
 #include "internet.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "core/process.h"
@@ -137,37 +139,35 @@ InternetCheck check_internet(const Context& ctx) {
   };
   std::vector<RunResult> r = ctx.runner.run_many(first, platform.jobs);
 
-  SystemProxies proxies = r[2].started ? parse_system_proxies(decode_utf8(r[2].out)) : SystemProxies{};
+  const SystemProxies proxies = parse_system_proxies(stdout_text(r[2]));
   std::string via;
   RunResult fetched = std::move(r[3]);
   // A browser takes the web proxy for an http page; a SOCKS or secure web
   // proxy left on by a VPN still breaks what goes through it.
-  std::optional<std::string> proxy_url;
-  if (proxies.web) {
-    proxy_url = "http://" + *proxies.web;
-    via = " (through the web proxy " + *proxies.web + ")";
-  } else if (proxies.socks) {
-    proxy_url = "socks5h://" + *proxies.socks;
-    via = " (through the SOCKS proxy " + *proxies.socks + ")";
-  } else if (proxies.secure_web) {
-    proxy_url = "http://" + *proxies.secure_web;
-    via = " (through the secure web proxy " + *proxies.secure_web + ")";
-  }
-  if (proxy_url) {
-    std::vector<std::string> through = {"-s", "--max-time", "5", "-x", *proxy_url, page};
+  struct Way {
+    const std::optional<std::string>& proxy;
+    const char *scheme, *name;
+  };
+  const Way ways[] = {{proxies.web, "http://", "web proxy"},
+                      {proxies.socks, "socks5h://", "SOCKS proxy"},
+                      {proxies.secure_web, "http://", "secure web proxy"}};
+  const auto way = std::find_if(std::begin(ways), std::end(ways), [](const Way& w) { return w.proxy.has_value(); });
+  if (way != std::end(ways)) {
+    std::vector<std::string> through = {"-s", "--max-time", "5", "-x", way->scheme + *way->proxy, page};
     fetched = ctx.runner.run(read_only(platform, "curl", through));
+    via = " (through the " + std::string(way->name) + " " + *way->proxy + ")";
   } else if (proxies.auto_config) {
     via = " (a proxy auto-configuration is set and was not evaluated)";
   }
 
   InternetCheck check;
   check.steps = {route_step(r[0]), dns_step(r[1], host), http_step(fetched, host, via)};
-  check.online = true;
   for (const InternetStep& step : check.steps) {
     if (step.ok) continue;
-    check.online = false;
-    if (!check.first_failure) check.first_failure = step.id;
+    check.first_failure = step.id;
+    break;
   }
+  check.online = !check.first_failure;
   Json detail = Json::object();
   detail["online"] = check.online;
   detail["first_failure"] = or_null(check.first_failure);

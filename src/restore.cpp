@@ -93,10 +93,10 @@ std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
   };
   // Exactly the IPv6 half-default routes found, each into its own utun.
   std::vector<std::string> suspicious = parse_suspicious_routes(stdout_text(r[2]));
-  for (const std::string& line : split_lines(stdout_text(r[3]))) {
+  for (std::string& line : parse_suspicious_routes6(stdout_text(r[3]))) {
     std::optional<TunnelRoute6> route6 = suspicious_route6(line);
     if (!route6 || !is_utun_name(route6->interface)) continue;
-    suspicious.push_back(std::string(trim(line)));
+    suspicious.push_back(std::move(line));
     jobs.push_back({"route6:" + route6->destination + "%" + route6->interface,
                     "Удаление маршрута IPv6 " + route6->destination + " (" + route6->interface + ")",
                     route + " -n delete -inet6 " + shell_single_quote(route6->destination) + " -interface " +

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "core/paths.h"
+#include "in_folder.h"
 #include "support.h"
 
 namespace medic {
@@ -23,18 +24,6 @@ using test::TempDir;
 // appear in the working folder.
 const std::string kHostile =
     "-x 'q' \"d\" $(touch pwned) `touch pwned`; touch pwned | touch pwned & \\ \n end";
-
-// Runs the body with `folder` as the working folder, where "pwned" would land.
-class WorkingIn {
- public:
-  explicit WorkingIn(const std::string& folder) : saved_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~WorkingIn() { std::filesystem::current_path(saved_); }
-
- private:
-  std::filesystem::path saved_;
-};
 
 // The tools the fakes saw, as "argv" or "argv as root", without the
 // administrator shell's own call (its script is AppleScript-escaped).
@@ -66,7 +55,7 @@ std::string plist_with_label(const std::string& label) {
 
 TEST(Injection, RepairsPassServiceNamesIdsAndTheDaemonNameWhole) {
   TempDir dir, sim;
-  WorkingIn here(sim.path());
+  test::InFolder here(sim.path());  // where "pwned" would land
   // A service name cannot hold a line feed: the tool lists one name per line.
   std::string service = kHostile;
   service.erase(service.find('\n'), 1);
@@ -126,7 +115,7 @@ LaunchJobs hostile_launch_jobs(const std::string& sim_dir) {
 
 TEST(Injection, StopAllPassesLaunchJobPathsAndLabelsWhole) {
   TempDir sim;
-  WorkingIn here(sim.path());
+  test::InFolder here(sim.path());  // where "pwned" would land
   const auto [agent, daemon] = hostile_launch_jobs(sim.path());
   const std::string gui = "gui/" + std::to_string(getuid());
   Json args = {{"daemonPaths", {daemon, agent}}, {"pids", Json::array()}, {"serviceIds", Json::array()}};
@@ -151,7 +140,7 @@ TEST(Injection, StopAllPassesLaunchJobPathsAndLabelsWhole) {
 
 TEST(Injection, FixArgumentsArriveWhole) {
   TempDir sim;
-  WorkingIn here(sim.path());
+  test::InFolder here(sim.path());  // where "pwned" would land
   const auto [agent, daemon] = hostile_launch_jobs(sim.path());
   const std::string gui = "gui/" + std::to_string(getuid());
   const std::string site = "https://korvelvpn.com/";
@@ -198,7 +187,7 @@ TEST(Injection, FixArgumentsArriveWhole) {
 
 TEST(Injection, ReportTitlesNeverLeaveTheReportsFolder) {
   TempDir sim;
-  WorkingIn here(sim.path());
+  test::InFolder here(sim.path());  // where "pwned" would land
   const std::string folder = sim.path() + "/home/Documents/KorvelVPNMedic-Reports";
   for (const std::string& title : {kHostile, std::string("../../../../etc/passwd"), std::string(".."),
                                    std::string("/"), "a/../" + kHostile}) {
