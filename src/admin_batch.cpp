@@ -16,6 +16,7 @@ Json RestoreStep::to_json() const {
   out["ok"] = ok;
   out["detail"] = detail;
   if (detail_code) out["detail_code"] = *detail_code;
+  if (target) out["target"] = *target;
   return out;
 }
 
@@ -78,6 +79,21 @@ std::vector<RestoreStep> read_batch_output(const std::vector<AdminJob>& jobs, st
     steps.push_back(std::move(s));
   }
   return steps;
+}
+
+RestoreStep step(const Context& ctx, std::string id, std::string label,
+                 std::string_view program, const std::vector<std::string>& args) {
+  FixResult r = run_capture(ctx, program, args, ctx.platform.repair_timeout);
+  return {std::move(id), std::move(label), r.ok, r.detail.empty() ? "ok" : r.detail};
+}
+
+std::vector<RestoreStep> run_user_steps(const Context& ctx, const std::vector<UserStep>& steps) {
+  std::vector<RestoreStep> out;
+  for (const UserStep& s : steps) {
+    out.push_back(step(ctx, s.id, s.label, s.program, s.args));
+    out.back().target = s.target;
+  }
+  return out;
 }
 
 bool any_prompt_cancelled(const std::vector<RestoreStep>& steps) {

@@ -1,6 +1,7 @@
 // The administrator batch: any number of root jobs behind one password
 // prompt, each job's outcome read back from marker lines in the combined
-// output; and the step records it and the restore report.
+// output; the step records it and the repairs report; and the repairs'
+// steps that run as the user.
 #pragma once
 
 #include <optional>
@@ -39,6 +40,9 @@ struct RestoreStep {
   // kPromptCancelledCode when the password prompt was cancelled. JSON key
   // "detail_code", present only when set.
   std::optional<std::string> detail_code;
+  // What the step acts on, when it names one: the network service of the
+  // DNS and proxy steps. JSON key "target", present only when set.
+  std::optional<std::string> target;
 
   Json to_json() const;
   bool operator==(const RestoreStep&) const = default;
@@ -74,6 +78,22 @@ std::vector<RestoreStep> read_batch_output(const std::vector<AdminJob>& jobs, st
 // kPromptCancelledCode. The prompt says what it is for (`purpose`). No time
 // limit: the prompt may wait.
 std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJob> jobs, AdminPurpose purpose);
+
+// Runs one tool as the user, like run_capture with the repair time limit;
+// detail "ok" when empty.
+RestoreStep step(const Context& ctx, std::string id, std::string label,
+                 std::string_view program, const std::vector<std::string>& args);
+
+// One step run as the user.
+struct UserStep {
+  std::string id, label;
+  std::optional<std::string> target;
+  std::string program;
+  std::vector<std::string> args;
+};
+
+// Runs the steps as the user, in order.
+std::vector<RestoreStep> run_user_steps(const Context& ctx, const std::vector<UserStep>& steps);
 
 // Whether any step failed because the password prompt was cancelled.
 bool any_prompt_cancelled(const std::vector<RestoreStep>& steps);

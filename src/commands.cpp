@@ -7,18 +7,20 @@
 #include "fix_catalogue.h"
 #include "health.h"
 #include "internet.h"
+#include "logger.h"
 #include "report.h"
 #include "restore.h"
 #include "security.h"
 #include "settings.h"
 #include "snapshot.h"
 #include "stop_all.h"
+#include "undo.h"
 #include "vpn.h"
 
 namespace medic {
 namespace {
 
-enum class ArgType { text, optional_text, boolean, text_array };
+enum class ArgType { text, optional_text, boolean, optional_boolean, text_array };
 
 struct ArgSpec {
   std::string_view key;
@@ -38,7 +40,32 @@ Answer cmd_diagnose_network(const Args&, const Context& ctx) {
 }
 
 Answer cmd_restore_network(const Args& args, const Context& ctx) {
-  return Answer::of(json_array(restore_network(ctx, args.optional_text("daemonProcessName"))));
+  return Answer::of(json_array(restore_network(ctx, args.optional_text("daemonProcessName"),
+                                               args.optional_boolean("toRestorePoint").value_or(false))));
+}
+
+Answer cmd_plan_restore(const Args& args, const Context& ctx) {
+  const bool to_point = args.optional_boolean("toRestorePoint").value_or(false);
+  RestorePlan plan = make_restore_plan(ctx, args.optional_text("daemonProcessName"), to_point);
+  Json answer = plan_json(plan);
+  append(ctx, "network", "plan_restore",
+         {{"to_restore_point", to_point}, {"steps", answer.size()}, {"restore_point_vpn", plan.restore_point_vpn}});
+  return Answer::of(std::move(answer));
+}
+
+Answer cmd_load_undo(const Args&, const Context& ctx) {
+  Result<std::optional<UndoRecord>> record = load_undo(ctx);
+  if (!record) return Answer::failed(record.error());
+  return Answer::of(*record ? (*record)->to_json() : Json(nullptr));
+}
+
+Answer cmd_undo_last_repair(const Args&, const Context& ctx) {
+  Result<std::vector<RestoreStep>> steps = undo_last_repair(ctx);
+  if (!steps) {
+    append(ctx, "network", "undo_last_repair", {{"error", steps.error()}});
+    return Answer::failed(steps.error());
+  }
+  return Answer::of(json_array(*steps));
 }
 
 Answer cmd_save_snapshot(const Args&, const Context& ctx) {
@@ -118,7 +145,9 @@ const std::vector<Command>& table() {
   using T = ArgType;
   static const std::vector<Command> kCommands = {
       {"diagnose_network", {}, cmd_diagnose_network},
-      {"restore_network", {{"daemonProcessName", T::optional_text}}, cmd_restore_network},
+      {"restore_network",
+       {{"daemonProcessName", T::optional_text}, {"toRestorePoint", T::optional_boolean}},
+       cmd_restore_network},
       {"save_snapshot", {}, cmd_save_snapshot},
       {"load_snapshot", {}, cmd_load_snapshot},
       {"diff_snapshot", {}, cmd_diff_snapshot},
@@ -139,6 +168,11 @@ const std::vector<Command>& table() {
       {"set_language", {{"language", T::text}}, cmd_set_language},
       {"set_consent", {{"accepted", T::boolean}}, cmd_set_consent},
       {"check_internet", {}, cmd_check_internet},
+      {"plan_restore",
+       {{"daemonProcessName", T::optional_text}, {"toRestorePoint", T::optional_boolean}},
+       cmd_plan_restore},
+      {"load_undo", {}, cmd_load_undo},
+      {"undo_last_repair", {}, cmd_undo_last_repair},
   };
   return kCommands;
 }
@@ -148,6 +182,7 @@ const char* expected(ArgType type) {
     case ArgType::text: return "a string";
     case ArgType::optional_text: return "a string or null";
     case ArgType::boolean: return "a boolean";
+    case ArgType::optional_boolean: return "a boolean or null";
     case ArgType::text_array: return "an array of strings";
   }
   return "";
@@ -158,6 +193,7 @@ bool fits(const Json* value, ArgType type) {
     case ArgType::optional_text: return !value || value->is_null() || value->is_string();
     case ArgType::text: return value && value->is_string();
     case ArgType::boolean: return value && value->is_boolean();
+    case ArgType::optional_boolean: return !value || value->is_null() || value->is_boolean();
     case ArgType::text_array:
       if (!value || !value->is_array()) return false;
       for (const Json& item : *value) {
@@ -208,6 +244,12 @@ std::optional<std::string> Args::optional_text(std::string_view key) const {
 }
 
 bool Args::boolean(std::string_view key) const { return object_.at(std::string(key)).get<bool>(); }
+
+std::optional<bool> Args::optional_boolean(std::string_view key) const {
+  auto it = object_.find(std::string(key));
+  if (it == object_.end() || it->is_null()) return std::nullopt;
+  return it->get<bool>();
+}
 
 std::vector<std::string> Args::text_array(std::string_view key) const {
   std::vector<std::string> out;

@@ -36,6 +36,7 @@ class Args {
   std::string text(std::string_view key) const;
   std::optional<std::string> optional_text(std::string_view key) const;  // absent or null: none
   bool boolean(std::string_view key) const;
+  std::optional<bool> optional_boolean(std::string_view key) const;  // absent or null: none
   std::vector<std::string> text_array(std::string_view key) const;
 
  private:

@@ -74,29 +74,36 @@ std::string applescript_escaped(std::string_view text) {
 
 std::string_view admin_prompt(std::string_view language, AdminPurpose purpose) {
   struct Texts {
-    std::string_view language, restore, stop_all, fix;
+    std::string_view language, restore, stop_all, fix, undo;
   };
   static constexpr Texts kTexts[] = {
       {"ru",
        "Korvel VPN Medic восстанавливает сеть: убирает то, что оставил VPN (маршруты, интерфейсы, правила "
        "брандмауэра). Для этого macOS нужен пароль администратора.",
        "Korvel VPN Medic останавливает VPN и восстанавливает сеть. Для этого macOS нужен пароль администратора.",
-       "Korvel VPN Medic исправляет найденную проблему. Для этого macOS нужен пароль администратора."},
+       "Korvel VPN Medic исправляет найденную проблему. Для этого macOS нужен пароль администратора.",
+       "Korvel VPN Medic снова включает фоновые службы, которые выключил при остановке VPN. Для этого macOS "
+       "нужен пароль администратора."},
       {"en",
        "Korvel VPN Medic is repairing your network: it removes what a VPN left behind (routes, network "
        "interfaces, firewall rules). macOS needs your administrator password for this.",
        "Korvel VPN Medic is stopping your VPNs and repairing your network. macOS needs your administrator "
        "password for this.",
-       "Korvel VPN Medic is fixing the problem it found. macOS needs your administrator password for this."},
+       "Korvel VPN Medic is fixing the problem it found. macOS needs your administrator password for this.",
+       "Korvel VPN Medic is turning back on the background services it turned off when it stopped your VPNs. "
+       "macOS needs your administrator password for this."},
       {"uk",
        "Korvel VPN Medic відновлює мережу: прибирає те, що залишив VPN (маршрути, інтерфейси, правила "
        "брандмауера). Для цього macOS потрібен пароль адміністратора.",
        "Korvel VPN Medic зупиняє VPN і відновлює мережу. Для цього macOS потрібен пароль адміністратора.",
-       "Korvel VPN Medic виправляє знайдену проблему. Для цього macOS потрібен пароль адміністратора."},
+       "Korvel VPN Medic виправляє знайдену проблему. Для цього macOS потрібен пароль адміністратора.",
+       "Korvel VPN Medic знову вмикає фонові служби, які вимкнув під час зупинки VPN. Для цього macOS потрібен "
+       "пароль адміністратора."},
       {"zh",
        "Korvel VPN Medic 正在修复网络：清除 VPN 留下的路由、网络接口和防火墙规则。macOS 需要您的管理员密码。",
        "Korvel VPN Medic 正在停止 VPN 并修复网络。macOS 需要您的管理员密码。",
-       "Korvel VPN Medic 正在修复发现的问题。macOS 需要您的管理员密码。"},
+       "Korvel VPN Medic 正在修复发现的问题。macOS 需要您的管理员密码。",
+       "Korvel VPN Medic 正在重新开启停止 VPN 时关闭的后台服务。macOS 需要您的管理员密码。"},
   };
   const Texts* texts = &kTexts[0];
   for (const Texts& t : kTexts) {
@@ -105,6 +112,7 @@ std::string_view admin_prompt(std::string_view language, AdminPurpose purpose) {
   switch (purpose) {
     case AdminPurpose::restore: return texts->restore;
     case AdminPurpose::stop_all: return texts->stop_all;
+    case AdminPurpose::undo: return texts->undo;
     case AdminPurpose::fix: break;
   }
   return texts->fix;
@@ -127,9 +135,8 @@ bool prompt_cancelled(const FixResult& result) {
 
 std::string user_domain() { return "gui/$(" + tool_path("id") + " -u)"; }
 
-namespace {
+std::string user_domain_of_this_user() { return "gui/" + std::to_string(::getuid()); }
 
-// The job's "Label" from plutil's JSON form of the property list, if any.
 std::optional<std::string> plist_label(const Context& ctx, std::string_view plist_path) {
   std::string path(plist_path);
   // A FIFO would hold plutil until its time limit.
@@ -143,6 +150,8 @@ std::optional<std::string> plist_label(const Context& ctx, std::string_view plis
   return label->get<std::string>();
 }
 
+namespace {
+
 constexpr std::string_view kDaemonFolder = "/Library/LaunchDaemons";
 
 Failure refused_as_root(std::string_view why) {
@@ -153,14 +162,29 @@ Failure refused_as_root(std::string_view why) {
 
 std::string bootout_or_disable_shell(const Context& ctx, std::string_view domain,
                                      std::string_view plist_path) {
+  return bootout_or_disable_shell(domain, plist_path, plist_label(ctx, plist_path));
+}
+
+std::string bootout_or_disable_shell(std::string_view domain, std::string_view plist_path,
+                                     const std::optional<std::string>& label) {
   const std::string launchctl = tool_path("launchctl");
   std::string path = shell_single_quote(plist_path);
   std::string bootout = launchctl + " bootout " + std::string(domain) + " " + path;
-  std::optional<std::string> label = plist_label(ctx, plist_path);
   if (!label) return bootout + " && echo BOOTOUT_OK";
   // The domain stays outside the quotes so that "$(id -u)" still expands.
   return "(" + bootout + " && echo BOOTOUT_OK) || (" + launchctl + " disable " + std::string(domain) +
          "/" + shell_single_quote(*label) + " && echo DISABLE_ONLY_OK)";
+}
+
+std::string turn_on_shell(std::string_view domain, const std::optional<std::string>& label,
+                          std::string_view plist_path) {
+  const std::string launchctl = tool_path("launchctl");
+  const std::string bootstrap = launchctl + " bootstrap " + std::string(domain) + " " + shell_single_quote(plist_path);
+  if (!label) return bootstrap;
+  const std::string service = std::string(domain) + "/" + shell_single_quote(*label);
+  // Bootstrap's own error stays hidden unless the job really is not loaded.
+  return launchctl + " enable " + service + " && { o=$(" + bootstrap + " 2>&1) || { " + launchctl + " print " +
+         service + " >/dev/null 2>&1 && echo ALREADY_LOADED; } || { printf '%s\n' \"$o\"; false; }; }";
 }
 
 FixResult bootout_or_disable(const Context& ctx, std::string_view domain,

@@ -45,7 +45,7 @@ std::optional<std::string> sanitize_pid(std::string_view text, int own_pid);
 std::string shell_single_quote(std::string_view text);
 
 // What the administrator password is asked for; the prompt says so.
-enum class AdminPurpose { restore, stop_all, fix };
+enum class AdminPurpose { restore, stop_all, fix, undo };
 
 // The password prompt's text for the purpose, in the interface language
 // ("ru", "en", "uk", "zh"; any other reads as "ru").
@@ -70,6 +70,13 @@ bool prompt_cancelled(const FixResult& result);
 // the user: "gui/$(id -u)".
 std::string user_domain();
 
+// The same domain as text for a record: "gui/" and this user's id.
+std::string user_domain_of_this_user();
+
+// The job's "Label" read with plutil's JSON form, as the user, within the
+// read-only time limit and only from a regular file; none otherwise.
+std::optional<std::string> plist_label(const Context& ctx, std::string_view plist_path);
+
 // Shell text that unloads the launchd job at `plist_path` from `domain`
 // (user_domain() or "system"), falling back to disabling it by label:
 // prints BOOTOUT_OK or DISABLE_ONLY_OK, or fails when both fail. Reads the
@@ -77,6 +84,17 @@ std::string user_domain();
 // from a regular file.
 std::string bootout_or_disable_shell(const Context& ctx, std::string_view domain,
                                      std::string_view plist_path);
+// The same with the label already read (none: bootout only).
+std::string bootout_or_disable_shell(std::string_view domain, std::string_view plist_path,
+                                     const std::optional<std::string>& label);
+
+// Shell text that turns a job back on in `domain` ("system" or "gui/UID"):
+// `launchctl enable DOMAIN/LABEL` (when there is a label), then `launchctl
+// bootstrap DOMAIN PLIST`. A job that is loaded already counts as done
+// (bootstrap refuses it, `launchctl print` finds it) and prints
+// ALREADY_LOADED.
+std::string turn_on_shell(std::string_view domain, const std::optional<std::string>& label,
+                          std::string_view plist_path);
 
 // Runs that text (as root through osascript_admin when `as_admin`, else with
 // sh -c as the user) and answers "выгружен немедленно" or the

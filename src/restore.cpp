@@ -5,12 +5,19 @@
 #include "diagnostics.h"
 #include "fixes.h"
 #include "logger.h"
+#include "network_settings.h"
+#include "snapshot.h"
+#include "undo.h"
 
 namespace medic {
 namespace {
 
 constexpr std::string_view kSystemTunnel =
     "оставлен как есть: это собственный интерфейс macOS (iCloud, Continuity), а не след VPN";
+
+constexpr std::string_view kInRestorePoint = "оставлен как есть: он был в точке восстановления";
+
+constexpr std::string_view kFromRestorePoint = "из точки восстановления";
 
 constexpr std::string_view kUtunHeld =
     "интерфейс всё ещё удерживается работающим VPN-процессом — macOS позволяет уничтожить utun "
@@ -19,23 +26,6 @@ constexpr std::string_view kUtunHeld =
     "краша демона.";
 
 }  // namespace
-
-RestoreStep step(const Context& ctx, std::string id, std::string label,
-                 std::string_view program, const std::vector<std::string>& args) {
-  FixResult r = run_capture(ctx, program, args, ctx.platform.repair_timeout);
-  return {std::move(id), std::move(label), r.ok, r.detail.empty() ? "ok" : r.detail};
-}
-
-std::vector<RestoreStep> dns_reset_steps(const Context& ctx,
-                                         const std::vector<std::string>& services) {
-  std::vector<RestoreStep> steps;
-  for (const std::string& service : services) {
-    steps.push_back(step(ctx, "dns_reset", "Сброс DNS на автоматический (" + service + ")",
-                         "networksetup", {"-setdnsservers", service, "Empty"}));
-  }
-  steps.push_back(step(ctx, "dns_flush", "Очистка кэша DNS", "dscacheutil", {"-flushcache"}));
-  return steps;
-}
 
 bool is_utun_name(std::string_view name) {
   if (!starts_with(name, "utun") || name.size() == 4) return false;
@@ -72,7 +62,8 @@ AdminJob kill_daemon_job(const std::string& name, const std::string& listing, in
 }  // namespace
 
 std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
-                                               const std::optional<std::string>& daemon_name) {
+                                               const std::optional<std::string>& daemon_name,
+                                               const std::vector<std::string>& keep) {
   const Platform& platform = ctx.platform;
   const bool kills = daemon_name && !trim(*daemon_name).empty();
   // The listings the plan is made from, at once.
@@ -107,7 +98,11 @@ std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
     if (!is_utun_name(name)) continue;
     AdminJob job{"utun_destroy:" + name, "Уничтожение интерфейса " + name,
                  tool_path("ifconfig") + " " + shell_single_quote(name) + " destroy"};
-    if (std::find(own.begin(), own.end(), name) != own.end()) job.left_alone = std::string(kSystemTunnel);
+    if (std::find(own.begin(), own.end(), name) != own.end()) {
+      job.left_alone = std::string(kSystemTunnel);
+    } else if (std::find(keep.begin(), keep.end(), name) != keep.end()) {
+      job.left_alone = std::string(kInRestorePoint);
+    }
     jobs.push_back(std::move(job));
   }
   jobs.push_back({"pf_flush", "Сброс всех pf-правил", pfctl + " -F all"});
@@ -124,24 +119,81 @@ void apply_utun_friendly_message(std::vector<RestoreStep>& steps) {
   }
 }
 
-std::vector<RestoreStep> proxy_reset_steps(const Context& ctx,
-                                           const std::vector<std::string>& services) {
+namespace {
+
+const ServiceSettings* saved_for(const std::vector<ServiceSettings>& saved, const std::string& service) {
+  for (const ServiceSettings& s : saved) {
+    if (s.service == service) return &s;
+  }
+  return nullptr;
+}
+
+std::string proxy_reset_shell(const std::string& service) {
   static constexpr std::pair<const char*, const char*> kResets[] = {
       {"-setwebproxystate", "off"},       {"-setsecurewebproxystate", "off"},
       {"-setsocksfirewallproxystate", "off"}, {"-setautoproxystate", "off"},
       {"-setproxyautodiscovery", "off"},  {"-setproxybypassdomains", "Empty"},
   };
-  std::vector<RestoreStep> steps;
-  for (const std::string& service : services) {
-    std::vector<std::string> commands;
-    for (const auto& [option, value] : kResets) {
-      commands.push_back(tool_path("networksetup") + " " + option + " " + shell_single_quote(service) +
-                         " " + value);
-    }
-    steps.push_back(step(ctx, "proxy_reset", "Сброс всех прокси (" + service + ")", "sh",
-                         {"-c", join(commands, "; ")}));
+  std::vector<std::string> commands;
+  for (const auto& [option, value] : kResets) {
+    commands.push_back(tool_path("networksetup") + " " + option + " " + shell_single_quote(service) + " " + value);
   }
-  return steps;
+  return join(commands, "; ");
+}
+
+}  // namespace
+
+RestorePlan make_restore_plan(const Context& ctx, const std::optional<std::string>& daemon_name,
+                              bool to_restore_point) {
+  RestorePlan plan;
+  std::vector<ServiceSettings> saved;
+  std::vector<std::string> keep;
+  if (to_restore_point) {
+    if (std::optional<NetworkSnapshot> point = load_snapshot(ctx); point && point->settings) {
+      saved = *point->settings;
+      keep = point->state.utun_interfaces;
+      plan.restore_point_vpn = shows_vpn(point->state);
+    }
+  }
+  for (const std::string& service : network_services(ctx)) {
+    if (const ServiceSettings* own = saved_for(saved, service)) {
+      const std::string suffix = std::string(kFromRestorePoint) + " (" + service + ")";
+      plan.before.push_back({"dns_restore", "Возврат DNS " + suffix, service, "sh", {"-c", dns_restore_shell(*own)}});
+      plan.after.push_back({"proxy_restore", "Возврат прокси " + suffix, service, "sh", {"-c", proxy_restore_shell(*own)}});
+    } else {
+      plan.before.push_back({"dns_reset", "Сброс DNS на автоматический (" + service + ")", service, "networksetup",
+                             {"-setdnsservers", service, "Empty"}});
+      plan.after.push_back({"proxy_reset", "Сброс всех прокси (" + service + ")", service, "sh",
+                            {"-c", proxy_reset_shell(service)}});
+    }
+  }
+  plan.before.push_back({"dns_flush", "Очистка кэша DNS", std::nullopt, "dscacheutil", {"-flushcache"}});
+  plan.jobs = build_restore_admin_jobs(ctx, daemon_name, keep);
+  return plan;
+}
+
+Json plan_json(const RestorePlan& plan) {
+  Json out = Json::array();
+  if (plan.restore_point_vpn) {
+    out.push_back({{"id", "restore_point_vpn"},
+                   {"label", "Точка восстановления снята при включённом VPN: его настройки могут вернуться"},
+                   {"as_root", false}});
+  }
+  auto user = [&](const UserStep& s) {
+    Json entry = {{"id", s.id}, {"label", s.label}, {"as_root", false}};
+    if (s.target) entry["target"] = *s.target;
+    out.push_back(std::move(entry));
+  };
+  for (const UserStep& s : plan.before) user(s);
+  for (const AdminJob& job : plan.jobs) {
+    const bool runs = !job.left_alone && !job.refused;
+    Json entry = {{"id", job.id}, {"label", job.label}, {"as_root", runs}};
+    if (job.left_alone) entry["left_alone"] = *job.left_alone;
+    if (job.refused) entry["left_alone"] = *job.refused;
+    out.push_back(std::move(entry));
+  }
+  for (const UserStep& s : plan.after) user(s);
+  return out;
 }
 
 void log_restore(const Context& ctx, const std::vector<RestoreStep>& steps) {
@@ -149,20 +201,23 @@ void log_restore(const Context& ctx, const std::vector<RestoreStep>& steps) {
   for (const RestoreStep& s : steps) {
     Json entry = {{"id", s.id}, {"ok", s.ok}, {"detail", s.detail}};
     if (s.detail_code) entry["detail_code"] = *s.detail_code;
+    if (s.target) entry["target"] = *s.target;
     logged.push_back(std::move(entry));
   }
   // A cancelled prompt is not a run that went wrong: the record says which.
   append(ctx, "network", "restore", {{"steps", logged}, {"cancelled", any_prompt_cancelled(steps)}});
 }
 
-std::vector<RestoreStep> restore_network(const Context& ctx,
-                                         const std::optional<std::string>& daemon_name) {
-  std::vector<std::string> services = network_services(ctx);
-  std::vector<RestoreStep> steps = dns_reset_steps(ctx, services);
-  std::vector<RestoreStep> admin = run_admin_batch(ctx, build_restore_admin_jobs(ctx, daemon_name), AdminPurpose::restore);
+std::vector<RestoreStep> restore_network(const Context& ctx, const std::optional<std::string>& daemon_name,
+                                         bool to_restore_point) {
+  std::vector<RestoreStep> steps;
+  if (std::optional<RestoreStep> failed = save_undo_before(ctx, "restore")) steps.push_back(std::move(*failed));
+  RestorePlan plan = make_restore_plan(ctx, daemon_name, to_restore_point);
+  for (RestoreStep& s : run_user_steps(ctx, plan.before)) steps.push_back(std::move(s));
+  std::vector<RestoreStep> admin = run_admin_batch(ctx, std::move(plan.jobs), AdminPurpose::restore);
   apply_utun_friendly_message(admin);
   steps.insert(steps.end(), admin.begin(), admin.end());
-  for (RestoreStep& s : proxy_reset_steps(ctx, services)) steps.push_back(std::move(s));
+  for (RestoreStep& s : run_user_steps(ctx, plan.after)) steps.push_back(std::move(s));
   log_restore(ctx, steps);
   return steps;
 }

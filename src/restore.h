@@ -1,6 +1,8 @@
-// The network restore: DNS back to automatic, the root jobs in one batch
-// (routes, interfaces, packet filter, an optional daemon), every proxy off.
-// The stop-all reuses its plan around its own jobs.
+// The network restore: DNS back to automatic (or to the restore point's),
+// the root jobs in one batch (routes, interfaces, packet filter, an
+// optional daemon), every proxy off (or the restore point's). Its plan is
+// made first, without changing anything, so the window can show it; the
+// stop-all runs the same plan around its own jobs.
 #pragma once
 
 #include <optional>
@@ -13,40 +15,53 @@
 
 namespace medic {
 
-// Runs one tool as the user, like run_capture with the repair time limit;
-// detail "ok" when empty.
-RestoreStep step(const Context& ctx, std::string id, std::string label,
-                 std::string_view program, const std::vector<std::string>& args);
-
-// DNS back to automatic on every service, then one DNS cache flush.
-std::vector<RestoreStep> dns_reset_steps(const Context& ctx,
-                                         const std::vector<std::string>& services);
-
 // True for "utun" followed by ASCII digits only: the one shape of name that
 // enters the root batch.
 bool is_utun_name(std::string_view name);
 
 // The root jobs: restart mDNSResponder, delete both half-default routes,
-// destroy every utun interface listed by ifconfig, flush and reload pf, and,
-// when a name (not blank) is given, end every process whose program is
-// called exactly that (the last piece of its path in `ps -axo pid=,comm=`).
-// That job is refused, saying "no process named …", when none is.
+// destroy every utun interface listed by ifconfig (macOS's own, and those
+// named in `keep`, are left alone), flush and reload pf, and, when a name
+// (not blank) is given, end every process whose program is called exactly
+// that (the last piece of its path in `ps -axo pid=,comm=`). That job is
+// refused, saying "no process named …", when none is.
 std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
-                                               const std::optional<std::string>& daemon_name);
+                                               const std::optional<std::string>& daemon_name,
+                                               const std::vector<std::string>& keep = {});
 
 // Explains failed utun destroys that a running VPN still holds.
 void apply_utun_friendly_message(std::vector<RestoreStep>& steps);
 
-// Every proxy of every service switched off, one step per service.
-std::vector<RestoreStep> proxy_reset_steps(const Context& ctx,
-                                           const std::vector<std::string>& services);
+// What a restore will do, in its order: the user's DNS steps, the root jobs
+// behind one password prompt, the user's proxy steps.
+struct RestorePlan {
+  std::vector<UserStep> before;
+  std::vector<AdminJob> jobs;
+  std::vector<UserStep> after;
+  // The restore point being returned to shows a VPN at work.
+  bool restore_point_vpn = false;
+};
+
+// Reads what the restore needs (services, interfaces, routes, the restore
+// point) and changes nothing. Every service gets automatic DNS, one cache
+// flush, and every proxy off; with `to_restore_point` and a restore point
+// holding settings, a service it lists gets its saved DNS, search domains
+// and proxies back instead, and the utun interfaces it lists are left alone.
+RestorePlan make_restore_plan(const Context& ctx, const std::optional<std::string>& daemon_name,
+                              bool to_restore_point);
+
+// The plan as the window reads it: a bare array of {"id", "label",
+// "as_root"}, in run order, with "target" (a service) and "left_alone" (why
+// a job will not run) where they apply. A first "restore_point_vpn" entry
+// warns when the restore point shows a VPN at work.
+Json plan_json(const RestorePlan& plan);
 
 // Appends the "network"/"restore" record for the steps.
 void log_restore(const Context& ctx, const std::vector<RestoreStep>& steps);
 
-// The whole restore: user DNS steps, one batch, user proxy steps, one log
-// record. Never fails; every problem is reported in its step.
-std::vector<RestoreStep> restore_network(const Context& ctx,
-                                         const std::optional<std::string>& daemon_name);
+// The whole restore: the undo file, then the plan, one log record. Never
+// fails; every problem is reported in its step.
+std::vector<RestoreStep> restore_network(const Context& ctx, const std::optional<std::string>& daemon_name,
+                                         bool to_restore_point = false);
 
 }  // namespace medic

@@ -25,6 +25,7 @@ Json NetworkSnapshot::to_json() const {
   Json out = Json::object();
   out["taken_at"] = taken_at;
   out["state"] = state.to_json();
+  if (settings) out["settings"] = settings_json(*settings);
   return out;
 }
 
@@ -38,11 +39,13 @@ Result<NetworkSnapshot> save_snapshot(const Context& ctx) {
   if (!path) return Failure{"Не удалось определить домашнюю папку"};
   Result<void> folder = make_dirs(path->substr(0, path->rfind('/')));
   if (!folder) return Failure{folder.error()};
-  NetworkSnapshot snapshot{rfc3339_utc(ctx.clock.now()), diagnose_network(ctx)};
+  NetworkSnapshot snapshot{rfc3339_utc(ctx.clock.now()), diagnose_network(ctx),
+                           read_service_settings(ctx, network_services(ctx))};
   Result<void> written =
       replace_file_atomically(*path, to_text(snapshot.to_json(), Pretty::yes));
   if (!written) return Failure{written.error()};
-  append(ctx, "network", "snapshot_saved", {{"taken_at", snapshot.taken_at}});
+  append(ctx, "network", "snapshot_saved",
+         {{"taken_at", snapshot.taken_at}, {"services_with_settings", snapshot.settings->size()}});
   return snapshot;
 }
 
@@ -57,7 +60,9 @@ std::optional<NetworkSnapshot> parse_snapshot(std::string_view text) {
   }
   std::optional<NetworkState> network = NetworkState::from_json(*state);
   if (!network) return std::nullopt;
-  return NetworkSnapshot{taken_at->get<std::string>(), std::move(*network)};
+  NetworkSnapshot out{taken_at->get<std::string>(), std::move(*network), std::nullopt};
+  if (auto settings = parsed->find("settings"); settings != parsed->end()) out.settings = settings_from_json(*settings);
+  return out;
 }
 
 std::optional<NetworkSnapshot> load_snapshot(const Context& ctx) {
@@ -78,6 +83,10 @@ Json compare_with_snapshot(const NetworkState& now, const NetworkState& saved) {
   out["matches_snapshot"] =
       out["new_utun"].empty() && out["new_suspicious_routes"].empty() && !dns_changed;
   return out;
+}
+
+bool shows_vpn(const NetworkState& state) {
+  return !state.suspicious_routes.empty() || !state.connected_services.empty() || !state.vpn_processes.empty();
 }
 
 Json diff_snapshot(const Context& ctx) {

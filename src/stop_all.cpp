@@ -42,16 +42,24 @@ UserStopPhase stop_as_user(const Context& ctx, const StopAllRequest& request) {
   for (const std::string& path : request.daemon_paths) {
     if (names_a_daemon(path)) continue;
     ++user.agents_total;
-    std::string text = bootout_or_disable_shell(ctx, user_domain(), path);
-    if (run_capture(ctx, "sh", {"-c", text}, limit).ok) ++user.agents_unloaded;
+    std::optional<std::string> label = plist_label(ctx, path);
+    std::string text = bootout_or_disable_shell(user_domain(), path, label);
+    if (run_capture(ctx, "sh", {"-c", text}, limit).ok) {
+      ++user.agents_unloaded;
+      user.agents_off.push_back({user_domain_of_this_user(), label.value_or(""), path});
+    } else {
+      user.agents_failed.emplace_back(last_path_piece(path));
+    }
   }
   // A pid that has ended may have been reused: root only for a process that
   // is someone else's, and only while it runs the command read here.
   for (const std::string& entry : request.pids) {
     std::optional<std::string> pid = sanitize_pid(entry, ctx.platform.own_pid);
     if (!pid) continue;
+    ++user.processes_asked;
     FixResult as_user = run_capture(ctx, "kill", {"-9", *pid}, limit);
-    if (as_user.ok) {
+    // A process that ended on its own (a bootout above ends its job's) is stopped too.
+    if (as_user.ok || contains(as_user.detail, "No such process")) {
       ++user.killed_by_user;
     } else if (contains(as_user.detail, kNotPermitted)) {
       if (std::optional<std::string> command = process_command(ctx, *pid)) {
@@ -63,7 +71,7 @@ UserStopPhase stop_as_user(const Context& ctx, const StopAllRequest& request) {
 }
 
 std::vector<AdminJob> stop_jobs(const Context& ctx, const StopAllRequest& request,
-                                const UserStopPhase& user) {
+                                const UserStopPhase& user, std::vector<LaunchdJob>* daemons) {
   std::vector<AdminJob> jobs;
   for (const std::string& path : request.daemon_paths) {
     if (!names_a_daemon(path)) continue;
@@ -71,11 +79,14 @@ std::vector<AdminJob> stop_jobs(const Context& ctx, const StopAllRequest& reques
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     AdminJob job{"daemon:" + name, "Отключение демона " + name, ""};
     Result<std::string> checked = checked_daemon_plist(ctx.platform, path);
+    std::optional<std::string> label;
     if (checked) {
-      job.shell = bootout_or_disable_shell(ctx, "system", *checked);
+      label = plist_label(ctx, *checked);
+      job.shell = bootout_or_disable_shell("system", *checked, label);
     } else {
       job.refused = checked.error();
     }
+    if (daemons) daemons->push_back({"system", label.value_or(""), checked ? *checked : path});
     jobs.push_back(std::move(job));
   }
   for (const UserStopPhase::Process& p : user.processes_left) {
@@ -94,10 +105,17 @@ StopSummary summarize_stop(const StopAllRequest& request, const UserStopPhase& u
                            const std::vector<RestoreStep>& stop_steps) {
   StopSummary summary;
   int services_in_batch = 0;
+  int pids_in_batch = 0;
   for (const RestoreStep& s : stop_steps) {
-    if (!s.ok) continue;
+    if (starts_with(s.id, "daemon:")) ++summary.daemons_total;
+    if (!s.ok) {
+      summary.failed.push_back(s.label);
+      continue;
+    }
     ++summary.admin_ok;
     if (starts_with(s.id, "service:")) ++services_in_batch;
+    if (starts_with(s.id, "pid:")) ++pids_in_batch;
+    if (starts_with(s.id, "daemon:")) ++summary.daemons_stopped;
     if (starts_with(s.id, "daemon:") && contains(s.detail, "DISABLE_ONLY_OK")) {
       summary.disabled_only.push_back(s.id.substr(7));
     }
@@ -105,6 +123,11 @@ StopSummary summarize_stop(const StopAllRequest& request, const UserStopPhase& u
   summary.admin_total = static_cast<int>(stop_steps.size());
   summary.services_disconnected = user.services_by_user + services_in_batch;
   summary.services_total = static_cast<int>(request.service_ids.size());
+  summary.processes_stopped = user.killed_by_user + pids_in_batch;
+  summary.processes_total = user.processes_asked;
+  summary.agents_stopped = user.agents_unloaded;
+  summary.agents_total = user.agents_total;
+  for (const std::string& name : user.agents_failed) summary.failed.push_back("Отключение агента " + name);
   std::string warning;
   if (!summary.disabled_only.empty()) {
     warning = "; ⚠️ " + join(summary.disabled_only, ", ") + ": " + std::string(kDisabledOnly);
@@ -142,16 +165,18 @@ void log_stop(const Context& ctx, const StopAllRequest& request, const UserStopP
 }
 
 Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request) {
+  std::optional<RestoreStep> undo_failed = save_undo_before(ctx, "stop_all");
   const UserStopPhase user = stop_as_user(ctx, request);
-  const std::vector<std::string> services = network_services(ctx);
-  std::vector<RestoreStep> restore = dns_reset_steps(ctx, services);
+  RestorePlan plan = make_restore_plan(ctx, request.daemon_process_name, false);
+  std::vector<RestoreStep> restore;
+  if (undo_failed) restore.push_back(std::move(*undo_failed));
+  for (RestoreStep& s : run_user_steps(ctx, plan.before)) restore.push_back(std::move(s));
 
   // One batch, one password prompt: the stop jobs, then the restore's.
-  std::vector<AdminJob> jobs = stop_jobs(ctx, request, user);
+  std::vector<LaunchdJob> daemons;
+  std::vector<AdminJob> jobs = stop_jobs(ctx, request, user, &daemons);
   const size_t stop_count = jobs.size();
-  for (AdminJob& job : build_restore_admin_jobs(ctx, request.daemon_process_name)) {
-    jobs.push_back(std::move(job));
-  }
+  for (AdminJob& job : plan.jobs) jobs.push_back(std::move(job));
   std::vector<RestoreStep> results = run_admin_batch(ctx, std::move(jobs), AdminPurpose::stop_all);
   apply_utun_friendly_message(results);
   const auto restore_part = results.begin() + static_cast<std::ptrdiff_t>(stop_count);
@@ -159,8 +184,19 @@ Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request)
   summary.cancelled = any_prompt_cancelled(results);
   log_stop(ctx, request, user, summary);
 
+  // What was turned off, for undo: the agents, then the daemons whose job succeeded.
+  std::vector<LaunchdJob> turned_off = user.agents_off;
+  for (size_t i = 0; i < daemons.size(); ++i) {
+    if (results[i].ok) turned_off.push_back(daemons[i]);
+  }
+  if (!undo_failed && !turned_off.empty()) {
+    if (Result<void> added = add_undo_jobs(ctx, turned_off); !added) {
+      restore.push_back({"undo_save", "Сохранение настроек для отмены", false, added.error(), std::nullopt, std::nullopt});
+    }
+  }
+
   restore.insert(restore.end(), restore_part, results.end());
-  for (RestoreStep& s : proxy_reset_steps(ctx, services)) restore.push_back(std::move(s));
+  for (RestoreStep& s : run_user_steps(ctx, plan.after)) restore.push_back(std::move(s));
   log_restore(ctx, restore);
 
   Json stop = Json::object();
@@ -170,6 +206,13 @@ Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request)
   stop["services_disconnected"] = summary.services_disconnected;
   stop["services_total"] = summary.services_total;
   stop["cancelled"] = summary.cancelled;
+  stop["processes_stopped"] = summary.processes_stopped;
+  stop["processes_total"] = summary.processes_total;
+  stop["agents_stopped"] = summary.agents_stopped;
+  stop["agents_total"] = summary.agents_total;
+  stop["daemons_stopped"] = summary.daemons_stopped;
+  stop["daemons_total"] = summary.daemons_total;
+  stop["failed"] = string_array(summary.failed);
   Json out = Json::object();
   out["stop"] = stop;
   out["restore"] = json_array(restore);

@@ -10,6 +10,7 @@
 #include "admin_batch.h"
 #include "core/context.h"
 #include "core/json.h"
+#include "undo.h"
 
 namespace medic {
 
@@ -26,7 +27,10 @@ struct UserStopPhase {
   int services_by_user = 0;
   std::vector<std::string> services_left;  // to stop in the batch
   int agents_total = 0, agents_unloaded = 0;
+  std::vector<LaunchdJob> agents_off;      // booted out or disabled: undo turns them on
+  std::vector<std::string> agents_failed;  // their file names
   int killed_by_user = 0;
+  int processes_asked = 0;  // the valid process IDs among those asked for
   struct Process {
     std::string pid, command;  // the command read before the prompt
   };
@@ -39,8 +43,9 @@ UserStopPhase stop_as_user(const Context& ctx, const StopAllRequest& request);
 
 // The stop jobs of the batch, in this order: every daemon (refused before the
 // prompt when it fails its check), every process left, every service left.
+// `daemons`, when given, receives each daemon job's launchd job, in order.
 std::vector<AdminJob> stop_jobs(const Context& ctx, const StopAllRequest& request,
-                                const UserStopPhase& user);
+                                const UserStopPhase& user, std::vector<LaunchdJob>* daemons = nullptr);
 
 // The stop phase judged from its jobs' steps: the counts, the summary line
 // and the daemons that could only be disabled.
@@ -50,6 +55,10 @@ struct StopSummary {
   std::vector<std::string> disabled_only;
   int services_disconnected = 0, services_total = 0;
   int admin_ok = 0, admin_total = 0;
+  int processes_stopped = 0, processes_total = 0;
+  int agents_stopped = 0, agents_total = 0;
+  int daemons_stopped = 0, daemons_total = 0;
+  std::vector<std::string> failed;  // the labels of what could not be stopped
   // The password prompt was cancelled: nothing that needs root ran.
   bool cancelled = false;
 };
@@ -63,9 +72,12 @@ void log_stop(const Context& ctx, const StopAllRequest& request, const UserStopP
 // Stops every VPN connection service, launchd job and process (as the user
 // first; what failed, and the daemons, in the one administrator batch that
 // also carries the restore's root jobs), then restores the network.
+// Saves the undo file first and adds the launchd jobs it turned off.
 // Answers {"stop": {ok, detail, disabled_only, services_disconnected,
-// services_total, cancelled}, "restore": [steps]}; logs "fix"/"stop_all_vpn", then
-// "network"/"restore". Never fails.
+// services_total, cancelled, processes_stopped, processes_total,
+// agents_stopped, agents_total, daemons_stopped, daemons_total, failed},
+// "restore": [steps]}; logs "fix"/"stop_all_vpn", then "network"/"restore".
+// Never fails.
 Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request);
 
 }  // namespace medic

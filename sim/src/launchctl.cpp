@@ -1,6 +1,7 @@
-// launchctl bootout DOMAIN PLIST and launchctl disable DOMAIN/LABEL, on the
-// jobs of "launchd_jobs" (their "plist" as the simulated Mac names it). The
-// system domain needs root.
+// launchctl bootout and bootstrap DOMAIN PLIST, disable and enable
+// DOMAIN/LABEL, print DOMAIN/LABEL, on the jobs of "launchd_jobs" (their
+// "plist" as the simulated Mac names it). The system domain needs root to
+// change.
 #include "core/text.h"
 #include "sim.h"
 
@@ -42,12 +43,60 @@ ToolOutput disable(Call& call, const std::string& target) {
   return {};  // launchctl disable succeeds for any label, known or not
 }
 
+// A disabled job is not loaded; a loaded one answers error 37 (error 5 on
+// older systems).
+ToolOutput bootstrap(Call& call, const std::string& domain, const std::string& path) {
+  bool system = domain == "system";
+  if (!system && !medic::starts_with(domain, "gui/")) return usage("launchctl");
+  if (system && !call.as_root) return {"", "Bootstrap failed: 1: Operation not permitted\n", 1};
+  const std::string plist = SimPaths::current().simulated(path);
+  for (Json& job : list_of(call.state, "launchd_jobs")) {
+    if (text_of(job, "plist") != plist) continue;
+    if (flag_of(job, "loaded", true)) return {"", "Bootstrap failed: 37: Operation already in progress\n", 37};
+    if (flag_of(job, "disabled")) return {"", "Bootstrap failed: 5: Input/output error\n", 5};
+    job["loaded"] = true;
+    call.changed = true;
+    return {};
+  }
+  return {"", "Bootstrap failed: 2: No such file or directory\n", 2};
+}
+
+ToolOutput enable(Call& call, const std::string& target) {
+  bool system = medic::starts_with(target, "system/");
+  if (!system && !medic::starts_with(target, "gui/")) return usage("launchctl");
+  if (system && !call.as_root) return {"", "Could not enable service: 1: Operation not permitted\n", 1};
+  const std::string label = target.substr(target.find('/', system ? 0 : 4) + 1);
+  for (Json& job : list_of(call.state, "launchd_jobs")) {
+    if (text_of(job, "label") != label) continue;
+    job["disabled"] = false;
+    call.changed = true;
+  }
+  return {};
+}
+
+ToolOutput print(Call& call, const std::string& target) {
+  bool system = medic::starts_with(target, "system/");
+  if (!system && !medic::starts_with(target, "gui/")) return usage("launchctl");
+  const size_t slash = target.find('/', system ? 0 : 4);
+  const std::string label = target.substr(slash + 1);
+  for (Json& job : list_of(call.state, "launchd_jobs")) {
+    if (text_of(job, "label") == label && flag_of(job, "loaded", true)) {
+      return {target + " = {\n\tactive count = 1\n\tpath = " + text_of(job, "plist") + "\n\tstate = running\n}\n"};
+    }
+  }
+  const std::string domain = system ? "system" : "user gui: " + target.substr(4, slash - 4);
+  return {"", "Bad request.\nCould not find service \"" + label + "\" in domain for " + domain + "\n", 113};
+}
+
 }  // namespace
 
 ToolOutput launchctl(Call& call) {
   const auto& a = call.args;
   if (a.size() == 3 && a[0] == "bootout") return bootout(call, a[1], a[2]);
+  if (a.size() == 3 && a[0] == "bootstrap") return bootstrap(call, a[1], a[2]);
   if (a.size() == 2 && a[0] == "disable") return disable(call, a[1]);
+  if (a.size() == 2 && a[0] == "enable") return enable(call, a[1]);
+  if (a.size() == 2 && a[0] == "print") return print(call, a[1]);
   return usage("launchctl");
 }
 

@@ -1,5 +1,5 @@
-// networksetup: the service listing, and each service's DNS servers and
-// proxies, read and set.
+// networksetup: the service listing, and each service's DNS servers, search
+// domains and proxies, read and set, in the real tool's words.
 #include <map>
 
 #include "core/text.h"
@@ -22,6 +22,8 @@ namespace {
 // The service keys the proxy options read or switch.
 const std::map<std::string, std::string> kProxyGetters = {
     {"-getwebproxy", "web_proxy"}, {"-getsecurewebproxy", "secure_web_proxy"}, {"-getsocksfirewallproxy", "socks_proxy"}};
+const std::map<std::string, std::string> kProxySetters = {
+    {"-setwebproxy", "web_proxy"}, {"-setsecurewebproxy", "secure_web_proxy"}, {"-setsocksfirewallproxy", "socks_proxy"}};
 const std::map<std::string, std::string> kProxySwitches = {
     {"-setwebproxystate", "web_proxy"},      {"-setsecurewebproxystate", "secure_web_proxy"},
     {"-setsocksfirewallproxystate", "socks_proxy"}, {"-setautoproxystate", "auto_proxy"},
@@ -30,7 +32,17 @@ const std::map<std::string, std::string> kProxySwitches = {
 std::string proxy_block(const Json& proxy) {
   return std::string("Enabled: ") + (flag_of(proxy, "enabled") ? "Yes" : "No") + "\nServer: " +
          text_of(proxy, "server") + "\nPort: " + text_of(proxy, "port", "0") +
-         "\nAuthenticated Proxy Enabled: 0\n";
+         "\nAuthenticated Proxy Enabled: " + (flag_of(proxy, "authenticated") ? "1" : "0") + "\n";
+}
+
+// A list getter: one item per line, or the tool's sentence for none.
+ToolOutput list_or_none(const Json& list, const std::string& none) {
+  std::vector<std::string> items;
+  if (list.is_array()) {
+    for (const Json& item : list) items.push_back(item.get<std::string>());
+  }
+  if (items.empty()) return {none};
+  return {medic::join(items, "\n") + "\n"};
 }
 
 ToolOutput read_service(const std::string& option, const Json& service, const std::string& name) {
@@ -46,9 +58,15 @@ ToolOutput read_service(const std::string& option, const Json& service, const st
     return {std::string("Auto Proxy Discovery: ") + (flag_of(service, "proxy_discovery") ? "On" : "Off") + "\n"};
   }
   if (option == "-getdnsservers") {
-    std::vector<std::string> servers = dns_servers_of(service);
-    if (servers.empty()) return {"There aren't any DNS Servers set on " + name + ".\n"};
-    return {medic::join(servers, "\n") + "\n"};
+    // Only the manual servers: DHCP's are not the service's setting. The
+    // real sentence ends in a space.
+    return list_or_none(field(service, "manual_dns"), "There aren't any DNS Servers set on " + name + ". \n");
+  }
+  if (option == "-getsearchdomains") {
+    return list_or_none(field(service, "search_domains"), "There aren't any Search Domains set on " + name + ".\n");
+  }
+  if (option == "-getproxybypassdomains") {
+    return list_or_none(field(service, "bypass_domains"), "There aren't any bypass domains set on " + name + ".\n");
   }
   return usage("networksetup");
 }
@@ -78,8 +96,29 @@ ToolOutput networksetup(Call& call) {
   if (!service) return {a[1] + " is not a recognized network service.\n** Error: The parameters were not valid.\n", "", 4};
   const std::string& option = a[0];
   if (a.size() == 2) return read_service(option, *service, a[1]);
-  if (option == "-setdnsservers" || option == "-setproxybypassdomains") {
-    (*service)[option == "-setdnsservers" ? "manual_dns" : "bypass_domains"] = list_argument(a.subspan(2));
+  static const std::map<std::string, std::string> kLists = {
+      {"-setdnsservers", "manual_dns"}, {"-setsearchdomains", "search_domains"}, {"-setproxybypassdomains", "bypass_domains"}};
+  if (auto list = kLists.find(option); list != kLists.end()) {
+    (*service)[list->second] = list_argument(a.subspan(2));
+    call.changed = true;
+    return {};
+  }
+  // Setting a proxy's server turns it on; "authenticated" on needs a user
+  // and a password, off clears the flag.
+  if (auto proxy = kProxySetters.find(option); proxy != kProxySetters.end() && (a.size() == 4 || a.size() == 5)) {
+    Json& target = (*service)[proxy->second];
+    target["server"] = a[2];
+    target["port"] = a[3];
+    target["enabled"] = true;
+    if (a.size() == 5 && a[4] != "off") return usage("networksetup");
+    if (a.size() == 5) target["authenticated"] = false;
+    call.changed = true;
+    return {};
+  }
+  if (option == "-setautoproxyurl" && a.size() == 3) {
+    Json& pac = (*service)["auto_proxy"];
+    pac["url"] = a[2];
+    pac["enabled"] = true;
     call.changed = true;
     return {};
   }

@@ -47,7 +47,7 @@ TEST(RestoreNetwork, LeftoversThenHealthy) {
   auto log = test::action_log(sim.path());
   ASSERT_EQ(2u, log.size());
   EXPECT_EQ("restore", log[0]["action"]);
-  EXPECT_EQ(R"({"detail":"ok","id":"dns_reset","ok":true})", to_text(log[0]["detail"]["steps"][0]));
+  EXPECT_EQ(R"({"detail":"ok","id":"dns_reset","ok":true,"target":"Wi-Fi"})", to_text(log[0]["detail"]["steps"][0]));
   EXPECT_EQ(steps.size(), log[0]["detail"]["steps"].size());
 }
 
@@ -143,12 +143,18 @@ TEST(StopAll, ActiveVpnEndsWithNoVpnRunning) {
   EXPECT_EQ(1, stop["services_disconnected"]);
   EXPECT_EQ(1, stop["services_total"]);
   EXPECT_TRUE(stop["detail"].get<std::string>().starts_with(
-      "подключений (scutil) разорвано: 1/1; agents без sudo: 1/1; процессов убито без sudo: 1/5; "
+      // 815 ended with its agent's bootout: stopped, as the user.
+      "подключений (scutil) разорвано: 1/1; agents без sudo: 1/1; процессов убито без sudo: 2/5; "
       "admin-пакет ("))
       << stop["detail"];
   // The daemon's bootout ended root's wireguard-go before its kill came: stopped, not a failure.
   EXPECT_TRUE(contains(stop["detail"].get<std::string>(), "Завершение процесса 813: OK")) << stop["detail"];
   EXPECT_EQ(true, stop["ok"]);
+  // The window's summary: three processes, one agent, one daemon, nothing failed.
+  EXPECT_EQ((std::vector<int>{3, 3, 1, 1, 1, 1}),
+            (std::vector<int>{stop["processes_stopped"], stop["processes_total"], stop["agents_stopped"],
+                              stop["agents_total"], stop["daemons_stopped"], stop["daemons_total"]}));
+  EXPECT_EQ(Json::array(), stop["failed"]);
 
   Json state = test::sim_state(sim.path());
   for (const Json& p : state["processes"]) {
@@ -166,7 +172,7 @@ TEST(StopAll, ActiveVpnEndsWithNoVpnRunning) {
   EXPECT_EQ("fix", log[0]["tab"]);
   EXPECT_EQ("restore", log[1]["action"]);
   EXPECT_EQ(args["pids"], log[0]["detail"]["pids"]);
-  EXPECT_EQ(1, log[0]["detail"]["killed_no_admin"]);
+  EXPECT_EQ(2, log[0]["detail"]["killed_no_admin"]);
 }
 
 TEST(StopAll, DaemonsThatCanOnlyBeDisabled) {

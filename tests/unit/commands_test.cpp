@@ -13,9 +13,9 @@ namespace {
 
 TEST(Dispatch, TableHasTheCommands) {
   std::vector<std::string_view> names = command_names();
-  EXPECT_EQ(17u, names.size());
+  EXPECT_EQ(20u, names.size());
   EXPECT_EQ("diagnose_network", names.front());
-  EXPECT_EQ("check_internet", names.back());
+  EXPECT_EQ("undo_last_repair", names.back());
 }
 
 TEST(Dispatch, RejectsBadRequestsBeforeAnyBodyRuns) {

@@ -10,6 +10,7 @@
 #include "fixes.h"
 #include "logger.h"
 #include "printers.h"
+#include "snapshot.h"
 #include "support.h"
 
 namespace medic {
@@ -130,7 +131,9 @@ TEST(RestoreNetwork, UserStepsAroundOneBatchAndOneRecord) {
   EXPECT_TRUE(steps[8].ok);
   EXPECT_TRUE(steps[8].detail.starts_with("оставлен как есть")) << steps[8].detail;
   EXPECT_FALSE(contains(test::admin_text(mac.runner.calls_of("osascript").front()), "utun0"));
-  EXPECT_EQ((RestoreStep{"dns_reset", "Сброс DNS на автоматический (Thunderbolt Bridge)", true, "ok"}), steps[1]);
+  EXPECT_EQ((RestoreStep{"dns_reset", "Сброс DNS на автоматический (Thunderbolt Bridge)", true, "ok", std::nullopt,
+                         "Thunderbolt Bridge"}),
+            steps[1]);
   EXPECT_EQ((RestoreStep{"route_a", "Удаление маршрута 0.0.0.0/1", false, "delete net 0.0.0.0/1: not in table"}),
             steps[4]);
   EXPECT_TRUE(steps[10].detail.starts_with("интерфейс всё ещё удерживается")) << steps[10].detail;
@@ -166,6 +169,78 @@ TEST(RestoreNetwork, ACancelledPromptFailsOnlyTheRootSteps) {
   }
   Json record = parse_json(read_file(action_log_path(mac.platform).value()).value()).value();
   EXPECT_EQ(true, record["detail"]["cancelled"]);
+}
+
+std::vector<std::string> plan_ids(const Json& plan) {
+  std::vector<std::string> out;
+  for (const Json& entry : plan) out.push_back(entry["id"]);
+  return out;
+}
+
+const Json* plan_entry(const Json& plan, std::string_view id) {
+  for (const Json& entry : plan) {
+    if (entry["id"] == id) return &entry;
+  }
+  return nullptr;
+}
+
+TEST(PlanRestore, TheRestoresStepsInItsOrderWithoutRunningAnything) {
+  RestoreMac mac;
+  Json plan = plan_json(make_restore_plan(mac.ctx(), "wireguard-go", false));
+  EXPECT_TRUE(mac.runner.calls_of("osascript").empty());
+  EXPECT_TRUE(mac.runner.calls_of("sh").empty());
+  EXPECT_TRUE(mac.runner.calls_of("dscacheutil").empty());
+  for (const test::Argv& call : mac.runner.calls_of("networksetup")) EXPECT_TRUE(call[1].starts_with("-list")) << call[1];
+
+  EXPECT_EQ(plan_ids(plan), ids(restore_network(mac.ctx(), "wireguard-go")));
+  EXPECT_EQ(Json({{"id", "dns_reset"}, {"label", "Сброс DNS на автоматический (Wi-Fi)"}, {"as_root", false},
+                  {"target", "Wi-Fi"}}),
+            plan[0]);
+  EXPECT_EQ(true, (*plan_entry(plan, "utun_destroy:utun4"))["as_root"]);
+  EXPECT_EQ(true, (*plan_entry(plan, "kill_daemon"))["as_root"]);
+  const Json& own = *plan_entry(plan, "utun_destroy:utun0");
+  EXPECT_EQ(false, own["as_root"]);
+  EXPECT_TRUE(own["left_alone"].get<std::string>().starts_with("оставлен как есть")) << own;
+  EXPECT_EQ(nullptr, plan_entry(plan, "restore_point_vpn"));
+}
+
+TEST(PlanRestore, ToARestorePointWithTheUsersSettings) {
+  RestoreMac mac;
+  ServiceSettings wifi;
+  wifi.service = "Wi-Fi";
+  wifi.dns_servers = {"1.1.1.1"};
+  NetworkSnapshot point;
+  point.taken_at = "2025-03-01T10:00:00+00:00";
+  point.state.utun_interfaces = {"utun0", "utun5"};
+  point.state.suspicious_routes = {"0/1 10.64.0.1 UGScg utun5"};
+  point.settings = std::vector<ServiceSettings>{wifi};
+  const std::string path = snapshot_path(mac.platform).value();
+  ASSERT_TRUE(make_dirs(path.substr(0, path.rfind('/'))));
+  ASSERT_TRUE(replace_file_atomically(path, to_text(point.to_json())));
+
+  Json plan = plan_json(make_restore_plan(mac.ctx(), std::nullopt, true));
+  const std::vector<std::string> planned = plan_ids(plan);
+  EXPECT_EQ((std::vector<std::string>{"restore_point_vpn", "dns_restore", "dns_reset", "dns_flush"}),
+            std::vector<std::string>(planned.begin(), planned.begin() + 4));
+  EXPECT_EQ("Wi-Fi", plan[1]["target"]);
+  EXPECT_EQ("Thunderbolt Bridge", plan[2]["target"]);
+  EXPECT_EQ("оставлен как есть: он был в точке восстановления", (*plan_entry(plan, "utun_destroy:utun5"))["left_alone"]);
+  EXPECT_EQ(true, (*plan_entry(plan, "utun_destroy:utun4"))["as_root"]);
+  EXPECT_EQ("proxy_restore", plan[plan.size() - 2]["id"]);
+  EXPECT_EQ("proxy_reset", plan.back()["id"]);
+
+  // The saved DNS goes back as the user; the tunnel stays out of the batch.
+  std::vector<RestoreStep> steps = restore_network(mac.ctx(), std::nullopt, true);
+  EXPECT_EQ(std::vector<std::string>(planned.begin() + 1, planned.end()), ids(steps));
+  EXPECT_EQ(dns_restore_shell(wifi), mac.runner.calls_of("sh").front().back());
+  EXPECT_FALSE(contains(test::admin_text(mac.runner.calls_of("osascript").front()), "utun5"));
+
+  // A restore point from before settings were kept: the plain restore.
+  point.settings.reset();
+  ASSERT_TRUE(replace_file_atomically(path, to_text(point.to_json())));
+  Json plain = plan_json(make_restore_plan(mac.ctx(), std::nullopt, true));
+  EXPECT_EQ("dns_reset", plain[0]["id"]);
+  EXPECT_EQ(plan_ids(plan_json(make_restore_plan(mac.ctx(), std::nullopt, false))), plan_ids(plain));
 }
 
 }  // namespace

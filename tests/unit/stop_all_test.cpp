@@ -43,8 +43,8 @@ TEST(StopAsUser, RootOnlyForWhatTheUserCouldNotDo) {
   EXPECT_EQ(std::vector<std::string>{kService}, user.services_left);
   EXPECT_EQ(1, user.agents_total);  // the daemon waits for the batch
   EXPECT_EQ(1, user.agents_unloaded);
-  EXPECT_EQ(1, user.killed_by_user);
-  ASSERT_EQ(1u, user.processes_left.size());  // 4242 is gone: not for root
+  EXPECT_EQ(2, user.killed_by_user);  // 4242 had ended: stopped all the same
+  ASSERT_EQ(1u, user.processes_left.size());  // and not for root
   EXPECT_EQ("813", user.processes_left[0].pid);
   EXPECT_EQ("/usr/local/bin/wireguard-go", user.processes_left[0].command);
   EXPECT_EQ((std::vector<test::Argv>{{"kill", "-9", "402"}, {"kill", "-9", "813"}, {"kill", "-9", "4242"}}),
@@ -113,7 +113,7 @@ TEST(StopAllVpnAndRestore, NothingToStopStillRestoresBehindOnePrompt) {
       .on({"osascript"}, test::accepted_prompt([](std::string_view) { return std::pair{0, std::string()}; }))
       .on({}, test::printed(""));
   Json answer = stop_all_vpn_and_restore(mac.ctx(), StopAllRequest{});
-  EXPECT_EQ(Json::parse(R"({"ok":true,"detail":"подключений (scutil) разорвано: 0/0; agents без sudo: 0/0; процессов убито без sudo: 0/0; admin-пакет (0/0 успешно, один запрос пароля на всю кнопку): no admin actions needed","disabled_only":[],"services_disconnected":0,"services_total":0,"cancelled":false})"),
+  EXPECT_EQ(Json::parse(R"({"ok":true,"detail":"подключений (scutil) разорвано: 0/0; agents без sudo: 0/0; процессов убито без sudo: 0/0; admin-пакет (0/0 успешно, один запрос пароля на всю кнопку): no admin actions needed","disabled_only":[],"services_disconnected":0,"services_total":0,"cancelled":false,"processes_stopped":0,"processes_total":0,"agents_stopped":0,"agents_total":0,"daemons_stopped":0,"daemons_total":0,"failed":[]})"),
             answer["stop"]);
   EXPECT_EQ(14u, answer["restore"].size());
   EXPECT_EQ(1u, mac.runner.calls_of("osascript").size());

@@ -1,0 +1,74 @@
+// Undoing the last repair: before every restore and stop-all the services'
+// own settings are kept in undo.json beside the restore point, and a
+// stop-all adds the launchd jobs it turned off. Undo puts the settings back
+// as the user and turns those jobs on again. Removed routes, destroyed
+// tunnels and reloaded packet-filter rules are not brought back.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "admin_batch.h"
+#include "core/context.h"
+#include "core/json.h"
+#include "core/result.h"
+#include "network_settings.h"
+
+namespace medic {
+
+// A launchd job a stop-all booted out or disabled. JSON keys "domain"
+// ("system" or "gui/UID"), "label" ("" when the list has none), "plist".
+struct LaunchdJob {
+  std::string domain, label, plist;
+
+  Json to_json() const;
+  bool operator==(const LaunchdJob&) const = default;
+};
+
+// JSON keys "saved_at", "before" ("restore" or "stop_all"), "settings",
+// "launchd_jobs".
+struct UndoRecord {
+  std::string saved_at;  // RFC 3339, UTC
+  std::string before;
+  std::vector<ServiceSettings> settings;
+  std::vector<LaunchdJob> launchd_jobs;
+
+  Json to_json() const;
+};
+
+// undo.json beside the restore point, or none without a home folder.
+std::optional<std::string> undo_path(const Platform& platform);
+
+// The services' settings as they are now, before the repair `before`.
+UndoRecord undo_record_now(const Context& ctx, std::string_view before);
+
+// Replaces undo.json atomically: only the last repair can be undone.
+Result<void> save_undo(const Context& ctx, const UndoRecord& record);
+
+// Reads an undo file's text; none unless every key is there and valid.
+std::optional<UndoRecord> parse_undo(std::string_view text);
+
+// The undo file: none when there is none; a failure when it cannot be read.
+Result<std::optional<UndoRecord>> load_undo(const Context& ctx);
+
+// Adds the jobs to the undo file the repair saved.
+Result<void> add_undo_jobs(const Context& ctx, const std::vector<LaunchdJob>& jobs);
+
+// Saves the services' settings as they are now to the undo file, before a
+// repair changes them; a failed save is a failed "undo_save" step.
+std::optional<RestoreStep> save_undo_before(const Context& ctx, std::string_view repair);
+
+inline constexpr std::string_view kNothingToUndo = "nothing to undo";
+
+// Puts the settings back (a "dns_restore" and a "proxy_restore" step per
+// service that still exists), turns each job back on ("job:LABEL"; system
+// daemons as root behind one prompt, and only a property list that passes
+// the daemon check and still names the same label), and ends with the
+// "not_brought_back" step that says what an undo cannot return. Logs
+// "network"/"undo_last_repair". The file goes when every step succeeded.
+// Fails with kNothingToUndo without a file, or with why it cannot be read.
+Result<std::vector<RestoreStep>> undo_last_repair(const Context& ctx);
+
+}  // namespace medic

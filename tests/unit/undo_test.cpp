@@ -1,0 +1,115 @@
+#include "undo.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+
+#include "core/paths.h"
+#include "core/text.h"
+#include "fake_runner.h"
+#include "fixes.h"
+#include "support.h"
+
+namespace medic {
+namespace {
+
+UndoRecord record_with(std::vector<LaunchdJob> jobs) {
+  ServiceSettings wifi;
+  wifi.service = "Wi-Fi";
+  wifi.dns_servers = {"1.1.1.1"};
+  ServiceSettings gone = wifi;
+  gone.service = "Old VPN";
+  return {"2025-03-05T14:07:09+00:00", "stop_all", {wifi, gone}, std::move(jobs)};
+}
+
+TEST(ParseUndo, OnlyWholeValidRecords) {
+  const UndoRecord valid = record_with({{"gui/501", "com.example.agent", "/Users/me/Library/LaunchAgents/a.plist"},
+                                        {"system", "", "/Library/LaunchDaemons/d.plist"}});
+  ASSERT_TRUE(parse_undo(to_text(valid.to_json())));
+  EXPECT_EQ(valid.launchd_jobs, parse_undo(to_text(valid.to_json()))->launchd_jobs);
+  const std::function<void(Json&)> broken[] = {
+      // The domain enters shell text unquoted.
+      [](Json& j) { j["launchd_jobs"][0]["domain"] = "gui/501; reboot"; },
+      [](Json& j) { j["launchd_jobs"][0]["domain"] = "gui/"; },
+      [](Json& j) { j["launchd_jobs"][0]["domain"] = "user/501"; },
+      [](Json& j) { j["launchd_jobs"][0]["label"] = "a b"; },
+      [](Json& j) { j["launchd_jobs"][0]["plist"] = ""; },
+      [](Json& j) { j["before"] = "fix"; },
+      [](Json& j) { j["settings"][0]["dns_servers"] = {"-x"}; },
+      [](Json& j) { j.erase("launchd_jobs"); },
+  };
+  for (const auto& change : broken) {
+    Json j = valid.to_json();
+    change(j);
+    EXPECT_FALSE(parse_undo(to_text(j))) << to_text(j);
+  }
+  EXPECT_FALSE(parse_undo("{\"saved_at\": \"x\", \"before\": \"restore\", \"settings\": [], \"launchd_jobs\": []} \xff"));
+}
+
+struct UndoMac : test::FakeMac {
+  UndoMac() {
+    runner.on({"networksetup", "-listallnetworkservices"}, test::printed("header\nWi-Fi\n"))
+        .on({"sh"}, test::printed(""))
+        .on({"plutil"}, test::printed(R"({"Label": "com.example.daemon"})"));
+  }
+  void save(const UndoRecord& record) { ASSERT_TRUE(save_undo(ctx(), record)); }
+  bool undo_file_exists() { return ::access(undo_path(platform)->c_str(), F_OK) == 0; }
+};
+
+TEST(UndoLastRepair, NothingOrAnUnreadableFileIsAPlainFailure) {
+  UndoMac mac;
+  Result<std::vector<RestoreStep>> none = undo_last_repair(mac.ctx());
+  ASSERT_FALSE(none);
+  EXPECT_EQ(kNothingToUndo, none.error());
+  mac.save(record_with({}));
+  ASSERT_TRUE(replace_file_atomically(*undo_path(mac.platform), "{\"before\": 1}"));
+  Result<std::vector<RestoreStep>> broken = undo_last_repair(mac.ctx());
+  ASSERT_FALSE(broken);
+  EXPECT_EQ("undo.json: not a valid undo record", broken.error());
+  EXPECT_TRUE(mac.runner.calls_of("sh").empty());
+}
+
+TEST(UndoLastRepair, SettingsAndAgentsAsTheUserThenWhatCannotComeBack) {
+  UndoMac mac;
+  const std::string agent = mac.home.path() + "/a.plist";
+  ASSERT_TRUE(write_file(agent, {"<plist/>"}));
+  mac.runner = test::FakeRunner();
+  mac.runner.on({"networksetup", "-listallnetworkservices"}, test::printed("header\nWi-Fi\n"))
+      .on({"sh", "-c", turn_on_shell("gui/501", "com.example.agent", agent)}, test::printed("ALREADY_LOADED\n"))
+      .on({"sh"}, test::printed(""));
+  mac.save(record_with({{"gui/501", "com.example.agent", agent}}));
+
+  Result<std::vector<RestoreStep>> steps = undo_last_repair(mac.ctx());
+  ASSERT_TRUE(steps);
+  std::vector<std::string> ids;
+  for (const RestoreStep& s : *steps) ids.push_back(s.id);
+  // "Old VPN" no longer exists: nothing goes back to it.
+  EXPECT_EQ((std::vector<std::string>{"dns_restore", "proxy_restore", "job:com.example.agent", "not_brought_back"}), ids);
+  EXPECT_EQ("Wi-Fi", (*steps)[0].target.value_or(""));
+  EXPECT_EQ((RestoreStep{"job:com.example.agent", "Включение службы com.example.agent", true, "уже был включён"}),
+            (*steps)[2]);
+  EXPECT_EQ("not_brought_back", steps->back().detail_code.value_or(""));
+  EXPECT_TRUE(mac.runner.calls_of("osascript").empty());
+  EXPECT_FALSE(mac.undo_file_exists());  // done: nothing left to undo
+}
+
+TEST(UndoLastRepair, RootOnlyForADaemonThatPassesItsChecks) {
+  UndoMac mac;
+  // Not in the system's LaunchDaemons folder, and a label the list does not hold.
+  mac.save(record_with({{"system", "com.example.daemon", mac.home.path() + "/d.plist"},
+                        {"system", "com.example.daemon", "/Library/LaunchDaemons/../../tmp/d.plist"}}));
+  Result<std::vector<RestoreStep>> steps = undo_last_repair(mac.ctx());
+  ASSERT_TRUE(steps);
+  for (const RestoreStep& s : *steps) {
+    if (!s.id.starts_with("job:")) continue;
+    EXPECT_FALSE(s.ok);
+    EXPECT_TRUE(s.detail.starts_with("refused as administrator")) << s.detail;
+  }
+  EXPECT_TRUE(mac.runner.calls_of("osascript").empty());
+  EXPECT_TRUE(mac.undo_file_exists());  // kept: the user may try again
+}
+
+}  // namespace
+}  // namespace medic
