@@ -109,7 +109,7 @@ std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJo
     // osascript's argument would end at the NUL, cutting the script short.
     if (!job.refused && job.shell.find('\0') != std::string::npos) job.refused = std::string(kNulRefused);
     if (job.left_alone) {
-      steps[i] = {std::move(job.id), std::move(job.label), true, std::move(*job.left_alone)};
+      steps[i] = {std::move(job.id), std::move(job.label), true, std::move(*job.left_alone), job.left_alone_code};
     } else if (job.refused) {
       steps[i] = {std::move(job.id), std::move(job.label), false, std::move(*job.refused)};
     } else {

@@ -26,6 +26,9 @@ struct AdminJob {
   // Set when the program found that the target needs nothing after all: the
   // job is left out of the script and its step succeeds with this text.
   std::optional<std::string> left_alone;
+  // Why it was left alone, as a code the window words itself
+  // ("system_tunnel", "in_restore_point"); its step's detail_code.
+  std::optional<std::string> left_alone_code;
 
   bool operator==(const AdminJob&) const = default;
 };
@@ -37,8 +40,9 @@ struct RestoreStep {
   bool ok = false;
   std::string detail;  // never empty: "ok" when the tool printed nothing
   // A known detail, as a code the window words in its own language:
-  // kPromptCancelledCode when the password prompt was cancelled. JSON key
-  // "detail_code", present only when set.
+  // kPromptCancelledCode when the password prompt was cancelled, a job's
+  // left_alone_code when it was left alone. JSON key "detail_code", present
+  // only when set.
   std::optional<std::string> detail_code;
   // What the step acts on, when it names one: the network service of the
   // DNS and proxy steps. JSON key "target", present only when set.

@@ -1,5 +1,7 @@
 #include "restore.h"
 
+#include <algorithm>
+
 #include "core/process.h"
 #include "core/text.h"
 #include "diagnostics.h"
@@ -63,7 +65,8 @@ AdminJob kill_daemon_job(const std::string& name, const std::string& listing, in
 
 std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
                                                const std::optional<std::string>& daemon_name,
-                                               const std::vector<std::string>& keep) {
+                                               const std::vector<std::string>& keep,
+                                               std::vector<std::string>* found) {
   const Platform& platform = ctx.platform;
   const bool kills = daemon_name && !trim(*daemon_name).empty();
   // The listings the plan is made from, at once.
@@ -84,10 +87,16 @@ std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
   };
   // Exactly the IPv6 half-default routes found, each into its own utun.
   std::vector<std::string> suspicious = parse_suspicious_routes(stdout_text(r[2]));
+  if (found) {
+    for (const std::string& line : suspicious) {
+      found->push_back(starts_with(line, "128") ? "route_b" : "route_a");
+    }
+  }
   for (std::string& line : parse_suspicious_routes6(stdout_text(r[3]))) {
     std::optional<TunnelRoute6> route6 = suspicious_route6(line);
     if (!route6 || !is_utun_name(route6->interface)) continue;
     suspicious.push_back(std::move(line));
+    if (found) found->push_back("route6:" + route6->destination + "%" + route6->interface);
     jobs.push_back({"route6:" + route6->destination + "%" + route6->interface,
                     "Удаление маршрута IPv6 " + route6->destination + " (" + route6->interface + ")",
                     route + " -n delete -inet6 " + shell_single_quote(route6->destination) + " -interface " +
@@ -100,8 +109,10 @@ std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
                  tool_path("ifconfig") + " " + shell_single_quote(name) + " destroy"};
     if (std::find(own.begin(), own.end(), name) != own.end()) {
       job.left_alone = std::string(kSystemTunnel);
+      job.left_alone_code = "system_tunnel";
     } else if (std::find(keep.begin(), keep.end(), name) != keep.end()) {
       job.left_alone = std::string(kInRestorePoint);
+      job.left_alone_code = "in_restore_point";
     }
     jobs.push_back(std::move(job));
   }
@@ -168,7 +179,7 @@ RestorePlan make_restore_plan(const Context& ctx, const std::optional<std::strin
     }
   }
   plan.before.push_back({"dns_flush", "Очистка кэша DNS", std::nullopt, "dscacheutil", {"-flushcache"}});
-  plan.jobs = build_restore_admin_jobs(ctx, daemon_name, keep);
+  plan.jobs = build_restore_admin_jobs(ctx, daemon_name, keep, &plan.routes_found);
   return plan;
 }
 
@@ -188,8 +199,17 @@ Json plan_json(const RestorePlan& plan) {
   for (const AdminJob& job : plan.jobs) {
     const bool runs = !job.left_alone && !job.refused;
     Json entry = {{"id", job.id}, {"label", job.label}, {"as_root", runs}};
-    if (job.left_alone) entry["left_alone"] = *job.left_alone;
-    if (job.refused) entry["left_alone"] = *job.refused;
+    if (job.left_alone) {
+      entry["left_alone"] = *job.left_alone;
+      entry["left_alone_code"] = job.left_alone_code.value_or("");
+    }
+    if (job.refused) {
+      entry["left_alone"] = *job.refused;
+      entry["left_alone_code"] = "refused";
+    }
+    if (starts_with(job.id, "route")) {
+      entry["found"] = std::find(plan.routes_found.begin(), plan.routes_found.end(), job.id) != plan.routes_found.end();
+    }
     out.push_back(std::move(entry));
   }
   for (const UserStep& s : plan.after) user(s);

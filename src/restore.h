@@ -25,9 +25,12 @@ bool is_utun_name(std::string_view name);
 // (not blank) is given, end every process whose program is called exactly
 // that (the last piece of its path in `ps -axo pid=,comm=`). That job is
 // refused, saying "no process named …", when none is.
+// `found`, when given, receives the ids of the route jobs whose route the
+// table lists now (the IPv4 pair is deleted either way).
 std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
                                                const std::optional<std::string>& daemon_name,
-                                               const std::vector<std::string>& keep = {});
+                                               const std::vector<std::string>& keep = {},
+                                               std::vector<std::string>* found = nullptr);
 
 // Explains failed utun destroys that a running VPN still holds.
 void apply_utun_friendly_message(std::vector<RestoreStep>& steps);
@@ -40,6 +43,8 @@ struct RestorePlan {
   std::vector<UserStep> after;
   // The restore point being returned to shows a VPN at work.
   bool restore_point_vpn = false;
+  // The route jobs whose route is there now.
+  std::vector<std::string> routes_found;
 };
 
 // Reads what the restore needs (services, interfaces, routes, the restore
@@ -51,9 +56,11 @@ RestorePlan make_restore_plan(const Context& ctx, const std::optional<std::strin
                               bool to_restore_point);
 
 // The plan as the window reads it: a bare array of {"id", "label",
-// "as_root"}, in run order, with "target" (a service) and "left_alone" (why
-// a job will not run) where they apply. A first "restore_point_vpn" entry
-// warns when the restore point shows a VPN at work.
+// "as_root"}, in run order, with "target" (a service), "left_alone" (why a
+// job will not run) and its "left_alone_code" ("system_tunnel",
+// "in_restore_point", "refused"), and for route jobs "found", where they
+// apply. A first "restore_point_vpn" entry warns when the restore point
+// shows a VPN at work.
 Json plan_json(const RestorePlan& plan);
 
 // Appends the "network"/"restore" record for the steps.

@@ -110,6 +110,7 @@ StopSummary summarize_stop(const StopAllRequest& request, const UserStopPhase& u
     if (starts_with(s.id, "daemon:")) ++summary.daemons_total;
     if (!s.ok) {
       summary.failed.push_back(s.label);
+      summary.failed_ids.push_back(s.id);
       continue;
     }
     ++summary.admin_ok;
@@ -127,7 +128,10 @@ StopSummary summarize_stop(const StopAllRequest& request, const UserStopPhase& u
   summary.processes_total = user.processes_asked;
   summary.agents_stopped = user.agents_unloaded;
   summary.agents_total = user.agents_total;
-  for (const std::string& name : user.agents_failed) summary.failed.push_back("Отключение агента " + name);
+  for (const std::string& name : user.agents_failed) {
+    summary.failed.push_back("Отключение агента " + name);
+    summary.failed_ids.push_back("agent:" + name);
+  }
   std::string warning;
   if (!summary.disabled_only.empty()) {
     warning = "; ⚠️ " + join(summary.disabled_only, ", ") + ": " + std::string(kDisabledOnly);
@@ -213,6 +217,7 @@ Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request)
   stop["daemons_stopped"] = summary.daemons_stopped;
   stop["daemons_total"] = summary.daemons_total;
   stop["failed"] = string_array(summary.failed);
+  stop["failed_ids"] = string_array(summary.failed_ids);
   Json out = Json::object();
   out["stop"] = stop;
   out["restore"] = json_array(restore);

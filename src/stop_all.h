@@ -58,7 +58,8 @@ struct StopSummary {
   int processes_stopped = 0, processes_total = 0;
   int agents_stopped = 0, agents_total = 0;
   int daemons_stopped = 0, daemons_total = 0;
-  std::vector<std::string> failed;  // the labels of what could not be stopped
+  std::vector<std::string> failed;      // the labels of what could not be stopped
+  std::vector<std::string> failed_ids;  // their step ids: daemon:, pid:, service:, agent:NAME
   // The password prompt was cancelled: nothing that needs root ran.
   bool cancelled = false;
 };
@@ -75,7 +76,8 @@ void log_stop(const Context& ctx, const StopAllRequest& request, const UserStopP
 // Saves the undo file first and adds the launchd jobs it turned off.
 // Answers {"stop": {ok, detail, disabled_only, services_disconnected,
 // services_total, cancelled, processes_stopped, processes_total,
-// agents_stopped, agents_total, daemons_stopped, daemons_total, failed},
+// agents_stopped, agents_total, daemons_stopped, daemons_total, failed,
+// failed_ids},
 // "restore": [steps]}; logs "fix"/"stop_all_vpn", then "network"/"restore".
 // Never fails.
 Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request);

@@ -1,10 +1,11 @@
-// Every parser of the network probe's tools, on any bytes.
+// Every parser of the network probe's and the settings' tools, on any bytes.
 #include <algorithm>
 #include <string>
 
 #include "core/text.h"
 #include "diagnostics.h"
 #include "fuzz_check.h"
+#include "network_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace medic;
@@ -27,5 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)proxy_block_enabled(text);
   (void)proxy_hostport(text);
   (void)service_proxies("Wi-Fi", {text, text, text, text, text});
+  for (const std::string& item : parse_setting_list(text)) FUZZ_CHECK(!item.empty() && trim(item) == item);
+  const ProxySetting proxy = parse_proxy_setting(text);
+  FUZZ_CHECK(proxy.port >= 0 && proxy.port <= 65535);
+  (void)parse_auto_proxy_url(text);
+  (void)parse_auto_discovery(text);
   return 0;
 }

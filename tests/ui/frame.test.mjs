@@ -59,8 +59,8 @@ test('log panel: counts, error badge, copy and clear', async (t) => {
   const app = await openApp({ fail: ['diagnose_network'] });
   t.after(() => app.close());
   const { page } = app;
-  // The network check fails; the internet check beside it answers.
-  const toggle = page.getByRole('button', { name: /^Лог \(2\)/ });
+  // The network check fails; the internet check and the look for a repair to undo answer.
+  const toggle = page.getByRole('button', { name: /^Лог \(3\)/ });
   await toggle.waitFor();
   await page.getByText('1 ошибок').waitFor();
   await toggle.click();
@@ -68,9 +68,10 @@ test('log panel: counts, error badge, copy and clear', async (t) => {
   await page.getByRole('button', { name: 'Копировать лог' }).click();
   await page.getByRole('button', { name: 'Скопировано ✓' }).waitFor();
   const lines = app.clipboard.at(-1).split('\n');
-  assert.equal(lines.length, 2);
+  assert.equal(lines.length, 3);
   assert.match(lines[0], /^\[\d\d:\d\d:\d\d\] \[Сеть\] ERR — Проверить сеть: bridge failure: diagnose_network$/);
   assert.match(lines[1], /^\[\d\d:\d\d:\d\d\] \[Сеть\] OK — Проверить интернет: в сети: /);
+  assert.match(lines[2], /^\[\d\d:\d\d:\d\d\] \[Сеть\] OK — Что можно отменить: отменять нечего$/);
   await page.getByRole('button', { name: 'Очистить' }).click();
   await page.getByRole('button', { name: /Лог \(0\)/ }).waitFor();
   await page.getByRole('button', { name: 'Копировать лог' }).waitFor();

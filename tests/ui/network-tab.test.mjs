@@ -2,7 +2,13 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
-import { eventually, openApp } from './harness.mjs';
+import { eventually, openApp, patchedScenario } from './harness.mjs';
+
+// A restore asks first: the plan in a dialog, then the confirm button.
+async function restoreNetwork(page) {
+  await page.getByRole('button', { name: 'Восстановить сеть' }).click();
+  await page.getByRole('dialog', { name: 'Восстановить сеть?' }).getByRole('button', { name: 'Восстановить', exact: true }).click();
+}
 
 test('leftovers: no internet, the routes blamed, restore with progress, internet works again', async (t) => {
   const app = await openApp({ scenario: 'vpn-leftovers' });
@@ -18,7 +24,7 @@ test('leftovers: no internet, the routes blamed, restore with progress, internet
   // tun2socks still runs.
   await page.getByText('VPN всё ещё запущен — сначала остановите его на вкладке «VPN», затем восстановите сеть').waitFor();
   await page.getByText(/^128\.0\/1\s+10\.64\.0\.1/).waitFor();
-  await page.getByRole('button', { name: 'Восстановить сеть' }).click();
+  await restoreNetwork(page);
   await page.getByRole('heading', { name: 'Ход восстановления' }).waitFor();
   await page.getByText('Удаление маршрута 128.0.0.0/1').waitFor();
   assert.ok((await page.locator('.steps .badge-ok').count()) >= 10);
@@ -37,7 +43,7 @@ test('IPv6 leftovers go, the system tunnels stay, the internet comes back', asyn
   const { page } = app;
   await page.locator('.internet-line').getByText(/^Нет интернета: /).waitFor();
   await page.getByText(/^::\/1\s+utun4/).waitFor();
-  await page.getByRole('button', { name: 'Восстановить сеть' }).click();
+  await restoreNetwork(page);
   await page.getByText('Удаление маршрута IPv6 8000::/1 (utun4)').waitFor();
   const utun0 = page.locator('.steps li', { hasText: 'Уничтожение интерфейса utun0' });
   await utun0.getByText('не тронут: это собственный интерфейс macOS, а не след VPN', { exact: false }).waitFor();
@@ -86,7 +92,7 @@ test('a cancelled password window: one message at the top, the held-back steps n
   const app = await openApp({ scenario: 'cancelled-prompt' });
   t.after(() => app.close());
   const { page } = app;
-  await page.getByRole('button', { name: 'Восстановить сеть' }).click();
+  await restoreNetwork(page);
   const banner = page.locator('.network-tab > .prompt-cancelled:first-child');
   await banner
     .getByText('Вы отменили окно ввода пароля — всё, для чего нужен пароль администратора, осталось как было.', { exact: false })
@@ -122,8 +128,8 @@ test('killing a VPN-like process asks first; No sends nothing, Yes ends it', asy
   await page.waitForTimeout(300);
   assert.equal(app.requests.filter((r) => r.name === 'apply_fix').length, 0);
   assert.equal(app.actionLog().filter((r) => r.tab === 'fix').length, 0);
-  // The two checks on opening, nothing else.
-  await page.getByRole('button', { name: /Лог \(2\)/ }).waitFor();
+  // The two checks and the look for a repair to undo on opening, nothing else.
+  await page.getByRole('button', { name: /Лог \(3\)/ }).waitFor();
 
   app.dialogAnswer = 'Yes';
   await kill.click();
@@ -147,8 +153,17 @@ test('restore point: save, then compare after a change', async (t) => {
   app.setState((s) => s.interfaces.push('utun7'));
   await page.getByRole('button', { name: 'Сравнить с текущим' }).click();
   await page.getByText('• новые utun: utun7').waitFor();
+  // A second restore point would replace the first: the window asks, naming when that one was taken.
   await page.getByRole('button', { name: 'Снять точку восстановления' }).click();
+  const replace = page.getByRole('dialog', { name: 'Заменить точку восстановления?' });
+  await replace.getByText(/^Сейчас сохранена точка от \d+ \S+ \d{4} г\. в \d+:\d\d\. Новая заменит её/).waitFor();
+  await replace.getByRole('button', { name: 'Отмена' }).click();
+  await replace.waitFor({ state: 'detached' });
+  assert.equal(app.requests.filter((r) => r.name === 'save_snapshot').length, 1);
+  await page.getByRole('button', { name: 'Снять точку восстановления' }).click();
+  await replace.getByRole('button', { name: 'Заменить' }).click();
   await eventually(async () => (await page.getByText('• новые utun: utun7').count()) === 0);
+  assert.equal(app.requests.filter((r) => r.name === 'save_snapshot').length, 2);
 });
 
 test('copy and save the report', async (t) => {
@@ -186,4 +201,133 @@ test('leaving the tab and coming back checks again', async (t) => {
   await page.getByRole('tab', { name: 'Сеть' }).click();
   await eventually(() => app.requests.filter((r) => r.name === 'diagnose_network').length === 2);
   await eventually(() => app.requests.filter((r) => r.name === 'check_internet').length === 2);
+});
+
+test('the restore plan: what will be done, cancel runs nothing, confirm restores', async (t) => {
+  const app = await openApp({ scenario: 'vpn-leftovers' });
+  t.after(() => app.close());
+  const { page } = app;
+  const open = page.getByRole('button', { name: 'Восстановить сеть' });
+  await page.getByText('Обнаружены проблемы').waitFor();
+  await open.click();
+  const dialog = page.getByRole('dialog', { name: 'Восстановить сеть?' });
+  await dialog.getByText('Вот что будет сделано:').waitFor();
+  assert.equal(await dialog.getAttribute('aria-modal'), 'true');
+  assert.ok(await page.evaluate(() => document.activeElement?.closest('[role="dialog"]') != null));
+  for (const line of [
+    /^DNS станет автоматическим \(адреса выдаст роутер\) для подключений: Wi-Fi, /,
+    'Mac забудет запомненные адреса сайтов (кэш DNS) и найдёт их заново.',
+    'Будут удалены маршруты VPN, которые уводят весь трафик в туннель (всего: 2).',
+    'Будут закрыты туннели — виртуальные подключения, оставшиеся от VPN (всего: 2).',
+    'Правила брандмауэра будут заново загружены из стандартных настроек macOS — так уйдут правила, которые мог оставить VPN.',
+    /^Все прокси будут отключены для подключений: Wi-Fi, /,
+  ]) {
+    await dialog.getByRole('listitem').filter({ hasText: line }).waitFor();
+  }
+  await dialog.getByText('macOS один раз спросит пароль администратора — сразу для всего.', { exact: false }).waitFor();
+  assert.deepEqual(app.requests.find((r) => r.name === 'plan_restore').args, { daemonProcessName: null, toRestorePoint: false });
+
+  // Cancel, then Escape: nothing runs, the log says it was called off.
+  await dialog.getByRole('button', { name: 'Отмена' }).click();
+  await dialog.waitFor({ state: 'detached' });
+  await open.click();
+  await dialog.getByText('Вот что будет сделано:').waitFor();
+  await page.keyboard.press('Escape');
+  await dialog.waitFor({ state: 'detached' });
+  await page.waitForTimeout(300);
+  assert.equal(app.requests.filter((r) => r.name === 'restore_network').length, 0);
+  assert.equal(app.actionLog().filter((r) => r.action === 'restore').length, 0);
+  await page.getByRole('button', { name: /Лог/ }).click();
+  await page.locator('.log-cancelled', { hasText: '[Сеть] CANCELLED — Восстановить сеть: отменено до начала' }).first().waitFor();
+  await page.getByText(/OK — План восстановления: шагов: \d+; с паролем: \d+/).first().waitFor();
+
+  // The daemon name goes into both the plan and the restore.
+  await page.getByRole('textbox', { name: 'имя процесса VPN-демона (опц.)' }).fill('tun2socks');
+  await open.click();
+  await dialog.getByText('Программа «tun2socks» будет завершена.').waitFor();
+  await dialog.getByRole('button', { name: 'Восстановить', exact: true }).click();
+  await page.getByRole('heading', { name: 'Ход восстановления' }).waitFor();
+  await page.getByText('Завершение процесса «tun2socks»').waitFor();
+  assert.deepEqual(app.requests.find((r) => r.name === 'restore_network').args, {
+    daemonProcessName: 'tun2socks',
+    toRestorePoint: false,
+  });
+});
+
+// Wi-Fi has DNS set by hand.
+const manualDns = (name) =>
+  patchedScenario(name, (s) => {
+    s.services[0].manual_dns = ['1.1.1.1'];
+  });
+
+test('undo after a restore brings back the DNS set by hand', async (t) => {
+  const app = await openApp({ scenario: manualDns('vpn-leftovers') });
+  t.after(() => app.close());
+  const { page } = app;
+  const dns = page.locator('.list-card', { has: page.getByRole('heading', { name: /^DNS-серверы/ }) });
+  await page.getByText('Обнаружены проблемы').waitFor();
+  assert.equal(await page.getByRole('button', { name: 'Отменить последнее исправление' }).count(), 0);
+  await restoreNetwork(page);
+  await page.locator('.internet-line').getByText('Интернет снова работает ✓').waitFor();
+  await dns.getByText('192.168.1.1').waitFor();
+
+  const offer = page.locator('.undo-offer');
+  await offer.getByRole('heading', { name: 'Последнее исправление' }).waitFor();
+  await offer.getByText(/^Восстановление сети, \d+ \S+ \d{4} г\. в \d+:\d\d\.$/).waitFor();
+  await offer
+    .getByText(/^Отмена вернёт настройки DNS и прокси, какие были до исправления, для подключений: Wi-Fi, /)
+    .waitFor();
+  await offer.getByRole('button', { name: 'Отменить последнее исправление' }).click();
+
+  const progress = page.locator('.undo-progress');
+  await progress.getByRole('heading', { name: 'Ход отмены' }).waitFor();
+  await progress.locator('.steps li', { hasText: 'Возврат настроек DNS (Wi-Fi)' }).locator('.badge-ok').waitFor();
+  await progress
+    .getByText(
+      'Удалённые маршруты VPN, закрытые туннели и перезагруженные правила брандмауэра не возвращаются — VPN-приложение создаст их заново, когда вы снова подключитесь.',
+    )
+    .waitFor();
+  // The window checks again: the DNS set by hand and the SOCKS proxy are back, the offer is gone.
+  await dns.getByText('1.1.1.1').waitFor();
+  await page.getByText(/SOCKS.*127\.0\.0\.1/).first().waitFor();
+  await offer.waitFor({ state: 'detached' });
+  assert.deepEqual(app.state().services[0].manual_dns, ['1.1.1.1']);
+  await page.getByRole('button', { name: /Лог/ }).click();
+  await page.getByText(/OK — Отменить последнее исправление: выполнено шагов: (\d+)\/\1$/).waitFor();
+  await page.getByText(/OK — Повторная проверка после отмены исправления: здорова: /).waitFor();
+});
+
+test('back to the restore point: its settings return, the plan says so', async (t) => {
+  const app = await openApp({ scenario: manualDns('clean') });
+  t.after(() => app.close());
+  const { page } = app;
+  await page.getByText('Всё в порядке').waitFor();
+  assert.equal(await page.getByRole('button', { name: 'Вернуть сеть к этой точке' }).count(), 0);
+  await page.getByRole('button', { name: 'Снять точку восстановления' }).click();
+  const point = page.locator('.restore-point');
+  await point
+    .getByText(/^Вернёт настройки DNS и прокси, сохранённые \d+ \S+ \d{4} г\. в \d+:\d\d, и уберёт то, что оставил VPN\.$/)
+    .waitFor();
+  // Then a VPN sets its own DNS and a SOCKS proxy.
+  app.setState((s) => {
+    s.services[0].manual_dns = ['10.64.0.1'];
+    s.services[0].socks_proxy = { enabled: true, server: '127.0.0.1', port: 1080 };
+  });
+  const dns = page.locator('.list-card', { has: page.getByRole('heading', { name: /^DNS-серверы/ }) });
+  await page.getByRole('button', { name: 'Проверить сеть' }).click();
+  await dns.getByText('10.64.0.1').waitFor();
+  await page.getByRole('heading', { name: 'Прокси (HTTP/HTTPS/SOCKS/PAC) (1)' }).waitFor();
+  await point.getByRole('button', { name: 'Вернуть сеть к этой точке' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Вернуть сеть к точке восстановления?' });
+  await dialog
+    .getByText(/^DNS-серверы и домены поиска станут такими, как в точке восстановления, для подключений: Wi-Fi/)
+    .waitFor();
+  await dialog.getByText(/^Прокси станут такими, как в точке восстановления, для подключений: Wi-Fi/).waitFor();
+  assert.deepEqual(app.requests.find((r) => r.name === 'plan_restore').args, { daemonProcessName: null, toRestorePoint: true });
+  await dialog.getByRole('button', { name: 'Восстановить', exact: true }).click();
+  await page.getByRole('heading', { name: 'Ход восстановления' }).waitFor();
+  assert.deepEqual(app.requests.find((r) => r.name === 'restore_network').args, { daemonProcessName: null, toRestorePoint: true });
+  await dns.getByText('1.1.1.1').waitFor();
+  await page.getByRole('heading', { name: 'Прокси (HTTP/HTTPS/SOCKS/PAC) (0)' }).waitFor();
+  assert.deepEqual(app.state().services[0].manual_dns, ['1.1.1.1']);
 });

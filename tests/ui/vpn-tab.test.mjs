@@ -9,6 +9,15 @@ async function openVpnTab(options) {
   return app;
 }
 
+const STOP_ALL = 'Остановить все VPN и восстановить сеть';
+const stopDialog = (page) => page.getByRole('dialog', { name: 'Остановить все VPN и восстановить сеть?' });
+
+// Stop all asks first, in the window: what it will stop, then the restore.
+async function stopAllVpn(page) {
+  await page.getByRole('button', { name: STOP_ALL }).click();
+  await stopDialog(page).getByRole('button', { name: 'Остановить и восстановить' }).click();
+}
+
 test('nothing found on a clean Mac: only the banner and the scan button', async (t) => {
   const app = await openVpnTab({ scenario: 'clean' });
   t.after(() => app.close());
@@ -31,10 +40,33 @@ test('an active VPN: traces by category with their buttons, then stop all', asyn
   assert.ok(await page.getByRole('button', { name: 'Открыть настройки расширений' }).count() >= 1);
   assert.ok(await page.getByRole('button', { name: 'Разорвать' }).count() >= 1);
 
-  await page.getByRole('button', { name: 'Остановить все VPN и восстановить сеть' }).click();
-  await eventually(() => app.dialogs.length === 1);
-  assert.match(app.dialogs[0].message, /^Остановить все найденные VPN-процессы/);
+  await page.getByRole('button', { name: STOP_ALL }).click();
+  const dialog = stopDialog(page);
+  assert.ok(await page.evaluate(() => document.activeElement?.closest('[role="dialog"]') != null));
+  for (const line of [
+    /^Будут завершены программы: WireGuard, wireguard-go/,
+    'Будут разорваны VPN-подключения: WireGuard.',
+    /^Будут выключены элементы автозагрузки \(программы, которые macOS запускает сама\): .*com\.wireguard\.wg-quick/,
+    /Кнопка «Отменить последнее исправление» включит их обратно\.$/,
+    // The restore that follows, from its plan.
+    /^DNS станет автоматическим \(адреса выдаст роутер\) для подключений: Wi-Fi/,
+    'Будут удалены маршруты VPN, которые уводят весь трафик в туннель (всего: 2).',
+    'Туннели, которыми пользуется сама macOS, останутся как есть (всего: 4).',
+  ]) {
+    await dialog.getByRole('listitem').filter({ hasText: line }).waitFor();
+  }
+  await dialog.getByText('Затем сеть будет восстановлена:').waitFor();
+  await dialog.getByText('macOS один раз спросит пароль администратора — сразу для всего.', { exact: false }).waitFor();
+  assert.equal(app.dialogs.length, 0);
+  await dialog.getByRole('button', { name: 'Остановить и восстановить' }).click();
   await page.getByText('🟢 Активных VPN-процессов нет (найдены только установленные следы)').waitFor({ timeout: 20000 });
+  // What was done, in numbers, instead of a pointer to the log.
+  const summary = page.locator('.stop-summary');
+  await summary.getByRole('heading', { name: 'Что сделано' }).waitFor();
+  await summary.getByText(/^Программ завершено: (\d+) из \1$/).waitFor();
+  await summary.getByText('VPN-подключений разорвано: 1 из 1').waitFor();
+  await summary.getByText('Элементов автозагрузки выключено: 2 из 2').waitFor();
+  assert.equal(await summary.getByText(/^Не получилось/).count(), 0);
   const stop = app.requests.find((r) => r.name === 'stop_all_vpn_and_restore');
   assert.deepEqual(stop.args.serviceIds, ['D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11']);
   assert.equal(stop.args.daemonProcessName, null);
@@ -44,14 +76,21 @@ test('an active VPN: traces by category with their buttons, then stop all', asyn
   assert.deepEqual(actions.slice(-2), ['stop_all_vpn', 'restore']);
 });
 
-test('stop all answered No sends nothing', async (t) => {
-  const app = await openVpnTab({ scenario: 'active-vpn', dialogAnswer: 'No' });
+test('stop all called off in its dialog sends nothing', async (t) => {
+  const app = await openVpnTab({ scenario: 'active-vpn' });
   t.after(() => app.close());
   const { page } = app;
-  await page.getByRole('button', { name: 'Остановить все VPN и восстановить сеть' }).click();
-  await eventually(() => app.dialogs.length === 1);
+  await page.getByRole('button', { name: STOP_ALL }).click();
+  const dialog = stopDialog(page);
+  await dialog.getByText('Затем сеть будет восстановлена:').waitFor();
+  await dialog.getByRole('button', { name: 'Отмена' }).click();
+  await dialog.waitFor({ state: 'detached' });
   await page.waitForTimeout(300);
   assert.equal(app.requests.filter((r) => r.name === 'stop_all_vpn_and_restore').length, 0);
+  assert.deepEqual(app.requests.find((r) => r.name === 'plan_restore').args, { daemonProcessName: null, toRestorePoint: false });
+  assert.equal(app.state().launchd_jobs.filter((job) => job.loaded === false).length, 0);
+  await page.getByRole('button', { name: /Лог/ }).click();
+  await page.locator('.log-cancelled', { hasText: '[VPN] CANCELLED — Остановить все VPN + восстановить сеть: отменено до начала' }).waitFor();
 });
 
 test('daemons that can only be disabled get the amber banner', async (t) => {
@@ -61,7 +100,7 @@ test('daemons that can only be disabled get the amber banner', async (t) => {
   const app = await openVpnTab({ scenario });
   t.after(() => app.close());
   const { page } = app;
-  await page.getByRole('button', { name: 'Остановить все VPN и восстановить сеть' }).click();
+  await stopAllVpn(page);
   await page.getByText(/^⚠️ com\.wireguard\.wg-quick\.plist — отключены от автозагрузки/).waitFor({ timeout: 20000 });
 });
 
@@ -69,7 +108,7 @@ test('a VPN that comes back after the stop gets the reconnect banner', async (t)
   const app = await openVpnTab({ scenario: 'vpn-reconnects' });
   t.after(() => app.close());
   const { page } = app;
-  await page.getByRole('button', { name: 'Остановить все VPN и восстановить сеть' }).click();
+  await stopAllVpn(page);
   await page.getByText(/Отключение отработало успешно, но VPN снова активен/).waitFor({ timeout: 20000 });
   const settings = page.locator('.banner').getByRole('button', { name: 'Открыть настройки расширений' });
   await settings.click();
@@ -87,7 +126,7 @@ test('stopping all VPNs checks the internet again and says so at the top', async
   await page.getByText('🟡 Есть активные VPN-процессы').waitFor();
   // The tab checks the internet only after a stop.
   assert.equal(await page.locator('.internet-line').count(), 0);
-  await page.getByRole('button', { name: 'Остановить все VPN и восстановить сеть' }).click();
+  await stopAllVpn(page);
   await page.locator('.internet-line').getByText('Интернет снова работает ✓').waitFor({ timeout: 20000 });
   const names = app.requests.map((r) => r.name);
   assert.ok(names.lastIndexOf('check_internet') > names.indexOf('stop_all_vpn_and_restore'));
@@ -99,8 +138,8 @@ test('a cancelled password window on stop all: one message, and the button stays
   const app = await openVpnTab({ scenario: 'cancelled-prompt' });
   t.after(() => app.close());
   const { page } = app;
-  const stopAll = page.getByRole('button', { name: 'Остановить все VPN и восстановить сеть' });
-  await stopAll.click();
+  const stopAll = page.getByRole('button', { name: STOP_ALL });
+  await stopAllVpn(page);
   const banner = page.locator('.vpn-tab > .prompt-cancelled:first-child');
   await banner
     .getByText('Вы отменили окно ввода пароля — всё, для чего нужен пароль администратора, осталось как было.', { exact: false })
@@ -116,4 +155,35 @@ test('a cancelled password window on stop all: one message, and the button stays
   assert.equal(await page.getByText(/VPN снова активен|User canceled/).count(), 0);
   await page.getByRole('button', { name: /Лог/ }).click();
   await page.locator('.log-cancelled', { hasText: '[VPN] CANCELLED — Остановить все VPN + восстановить сеть: ' }).waitFor();
+});
+
+test('undo after stop all turns the start-up items back on', async (t) => {
+  const app = await openVpnTab({ scenario: 'active-vpn' });
+  t.after(() => app.close());
+  const { page } = app;
+  const loaded = () => app.state().launchd_jobs.map((job) => job.loaded !== false);
+  await page.getByText('🟡 Есть активные VPN-процессы').waitFor();
+  assert.equal(await page.getByRole('button', { name: 'Отменить последнее исправление' }).count(), 0);
+  await stopAllVpn(page);
+  await page.getByText('🟢 Активных VPN-процессов нет (найдены только установленные следы)').waitFor({ timeout: 20000 });
+  assert.deepEqual(loaded(), [false, false]);
+
+  const offer = page.locator('.undo-offer');
+  await offer.getByText(/^Остановка всех VPN и восстановление сети, \d+ \S+ \d{4} г\. в \d+:\d\d\.$/).waitFor();
+  await offer.getByText(/^Отмена вернёт настройки DNS и прокси, какие были до исправления, для подключений: Wi-Fi/).waitFor();
+  await offer.getByText('Элементов автозагрузки будет снова включено: 2.').waitFor();
+  const scans = app.requests.filter((r) => r.name === 'scan_vpn').length;
+  await offer.getByRole('button', { name: 'Отменить последнее исправление' }).click();
+
+  const progress = page.locator('.undo-progress');
+  for (const label of ['com.wireguard.wg-quick', 'com.wireguard.macos.login-item-helper']) {
+    await progress.locator('.steps li', { hasText: `Включение элемента автозагрузки (${label})` }).locator('.badge-ok').waitFor();
+  }
+  await progress.getByText(/^Удалённые маршруты VPN, закрытые туннели и перезагруженные правила брандмауэра не возвращаются/).waitFor();
+  assert.deepEqual(loaded(), [true, true]);
+  // The window looks again, and there is nothing left to undo.
+  await eventually(() => app.requests.filter((r) => r.name === 'scan_vpn').length > scans);
+  await offer.waitFor({ state: 'detached' });
+  // The manual DNS the VPN had set on Wi-Fi is back too.
+  assert.deepEqual(app.state().services[0].manual_dns, ['10.64.0.1']);
 });

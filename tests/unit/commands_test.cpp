@@ -45,6 +45,11 @@ TEST(Dispatch, RejectsBadRequestsBeforeAnyBodyRuns) {
       {"restore_network", R"({"daemonProcessName":["x"]})",
        "command \"restore_network\": argument \"daemonProcessName\" must be a string or null, not array"},
       {"save_report", R"({"section":"x"})", "command \"save_report\": missing argument \"content\""},
+      {"plan_restore", R"({"toRestorePoint":"true"})",
+       "command \"plan_restore\": argument \"toRestorePoint\" must be a boolean or null, not string"},
+      {"restore_network", R"({"toRestorePoint":1})",
+       "command \"restore_network\": argument \"toRestorePoint\" must be a boolean or null, not number"},
+      {"undo_last_repair", "[]", "command \"undo_last_repair\": arguments must be a JSON object, not array"},
   };
   test::FakeMac mac;
   const Context ctx = mac.ctx();

@@ -201,6 +201,10 @@ TEST(PlanRestore, TheRestoresStepsInItsOrderWithoutRunningAnything) {
   const Json& own = *plan_entry(plan, "utun_destroy:utun0");
   EXPECT_EQ(false, own["as_root"]);
   EXPECT_TRUE(own["left_alone"].get<std::string>().starts_with("оставлен как есть")) << own;
+  EXPECT_EQ("system_tunnel", own["left_alone_code"]);
+  // The IPv4 pair is deleted either way; the window counts only what is there.
+  EXPECT_EQ(false, (*plan_entry(plan, "route_a"))["found"]);
+  EXPECT_EQ(true, (*plan_entry(plan, "route6:::/1%utun4"))["found"]);
   EXPECT_EQ(nullptr, plan_entry(plan, "restore_point_vpn"));
 }
 
@@ -224,7 +228,7 @@ TEST(PlanRestore, ToARestorePointWithTheUsersSettings) {
             std::vector<std::string>(planned.begin(), planned.begin() + 4));
   EXPECT_EQ("Wi-Fi", plan[1]["target"]);
   EXPECT_EQ("Thunderbolt Bridge", plan[2]["target"]);
-  EXPECT_EQ("оставлен как есть: он был в точке восстановления", (*plan_entry(plan, "utun_destroy:utun5"))["left_alone"]);
+  EXPECT_EQ("in_restore_point", (*plan_entry(plan, "utun_destroy:utun5"))["left_alone_code"]);
   EXPECT_EQ(true, (*plan_entry(plan, "utun_destroy:utun4"))["as_root"]);
   EXPECT_EQ("proxy_restore", plan[plan.size() - 2]["id"]);
   EXPECT_EQ("proxy_reset", plan.back()["id"]);

@@ -104,6 +104,12 @@ TEST(SummarizeStop, CountsSummaryAndWarning) {
   }
   EXPECT_EQ((std::vector<std::string>{"a.plist", "b.plist"}),
             summarize_stop(request, user, cases[3].steps).disabled_only);
+  // The window's short summary: what stopped and what failed, by id.
+  user.agents_failed = {"x.plist"};
+  StopSummary one_fails = summarize_stop(request, user, cases[2].steps);
+  EXPECT_EQ(1, one_fails.daemons_stopped);
+  EXPECT_EQ(1, one_fails.daemons_total);
+  EXPECT_EQ((std::vector<std::string>{"service:s", "agent:x.plist"}), one_fails.failed_ids);
 }
 
 TEST(StopAllVpnAndRestore, NothingToStopStillRestoresBehindOnePrompt) {
@@ -113,7 +119,7 @@ TEST(StopAllVpnAndRestore, NothingToStopStillRestoresBehindOnePrompt) {
       .on({"osascript"}, test::accepted_prompt([](std::string_view) { return std::pair{0, std::string()}; }))
       .on({}, test::printed(""));
   Json answer = stop_all_vpn_and_restore(mac.ctx(), StopAllRequest{});
-  EXPECT_EQ(Json::parse(R"({"ok":true,"detail":"подключений (scutil) разорвано: 0/0; agents без sudo: 0/0; процессов убито без sudo: 0/0; admin-пакет (0/0 успешно, один запрос пароля на всю кнопку): no admin actions needed","disabled_only":[],"services_disconnected":0,"services_total":0,"cancelled":false,"processes_stopped":0,"processes_total":0,"agents_stopped":0,"agents_total":0,"daemons_stopped":0,"daemons_total":0,"failed":[]})"),
+  EXPECT_EQ(Json::parse(R"({"ok":true,"detail":"подключений (scutil) разорвано: 0/0; agents без sudo: 0/0; процессов убито без sudo: 0/0; admin-пакет (0/0 успешно, один запрос пароля на всю кнопку): no admin actions needed","disabled_only":[],"services_disconnected":0,"services_total":0,"cancelled":false,"processes_stopped":0,"processes_total":0,"agents_stopped":0,"agents_total":0,"daemons_stopped":0,"daemons_total":0,"failed":[],"failed_ids":[]})"),
             answer["stop"]);
   EXPECT_EQ(14u, answer["restore"].size());
   EXPECT_EQ(1u, mac.runner.calls_of("osascript").size());

@@ -6,22 +6,33 @@ import type {
   InternetCheck,
   NetworkSnapshot,
   NetworkState,
+  PlanEntry,
   RestoreStep,
   SecurityReport,
   SnapshotDiff,
   StopAllResult,
+  UndoRecord,
   VpnScan,
 } from './records';
 
 type NoArgs = Record<string, never>;
 
-// The seventeen commands: camelCase arguments in, the answer record out.
+// What a restore is asked to do; its plan takes the same arguments.
+export type RestoreArgs = { daemonProcessName: string | null; toRestorePoint: boolean };
+
+// The commands: camelCase arguments in, the answer record out.
 export type Commands = {
   diagnose_network: { args: NoArgs; result: NetworkState };
-  restore_network: { args: { daemonProcessName?: string | null }; result: RestoreStep[] };
+  plan_restore: { args: RestoreArgs; result: PlanEntry[] };
+  restore_network: {
+    args: { daemonProcessName?: string | null; toRestorePoint?: boolean };
+    result: RestoreStep[];
+  };
   save_snapshot: { args: NoArgs; result: NetworkSnapshot };
   load_snapshot: { args: NoArgs; result: NetworkSnapshot | null };
   diff_snapshot: { args: NoArgs; result: SnapshotDiff };
+  load_undo: { args: NoArgs; result: UndoRecord | null };
+  undo_last_repair: { args: NoArgs; result: RestoreStep[] };
   check_mac_health: { args: NoArgs; result: HealthReport };
   check_security: { args: NoArgs; result: SecurityReport };
   scan_vpn: { args: NoArgs; result: VpnScan };

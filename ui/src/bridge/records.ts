@@ -18,9 +18,59 @@ export type NetworkState = {
   connected_services?: string[];
 };
 
+export type Proxy = {
+  enabled: boolean;
+  server: string;
+  port: number;
+  // The proxy asked for a password. It lives in the keychain and is not
+  // saved with the settings: the user types it again if asked.
+  authenticated: boolean;
+};
+
+// The DNS and proxy settings of one network service.
+export type ServiceSettings = {
+  service: string;
+  dns_servers: string[];
+  search_domains: string[];
+  web_proxy: Proxy;
+  secure_web_proxy: Proxy;
+  socks_proxy: Proxy;
+  auto_proxy_url: string;
+  auto_proxy_enabled: boolean;
+  auto_discovery: boolean;
+  bypass_domains: string[];
+};
+
 export type NetworkSnapshot = {
   taken_at: string;
   state: NetworkState;
+  // Missing from restore points taken before settings were saved with them;
+  // such a point cannot be restored to.
+  settings?: ServiceSettings[];
+};
+
+// One step a restore would run, in the order it would run them. `target`
+// names the network service of the DNS and proxy steps; `left_alone` says
+// why a tunnel will not be touched.
+export type PlanEntry = {
+  id: string;
+  label: string;
+  as_root: boolean;
+  target?: string;
+  // Why the job will not run, and which kind of reason that is.
+  left_alone?: string;
+  left_alone_code?: 'system_tunnel' | 'in_restore_point' | 'refused';
+  // Route jobs: whether the table lists that route now (the IPv4 pair is
+  // deleted either way).
+  found?: boolean;
+};
+
+// What the last repair changed that can be put back.
+export type UndoRecord = {
+  saved_at: string;
+  before: 'restore' | 'stop_all';
+  settings: ServiceSettings[];
+  launchd_jobs: { domain: string; label: string; plist: string }[];
 };
 
 export type SnapshotDiff = {
@@ -37,8 +87,11 @@ export type RestoreStep = {
   ok: boolean;
   detail: string;
   // Why a step did not run, when the back end can name it: "prompt_cancelled"
-  // is a step that needs root after the user cancelled the password window.
-  detail_code?: 'prompt_cancelled';
+  // is a step that needs root after the user cancelled the password window;
+  // "not_brought_back" closes an undo with what it cannot return.
+  detail_code?: 'prompt_cancelled' | 'not_brought_back' | 'system_tunnel' | 'in_restore_point';
+  // The network service of a DNS or proxy step.
+  target?: string;
 };
 
 export type InternetStepId = 'route' | 'dns' | 'http';
@@ -114,6 +167,16 @@ export type StopAllResult = {
     disabled_only: string[];
     services_disconnected: number;
     services_total: number;
+    processes_stopped: number;
+    processes_total: number;
+    agents_stopped: number;
+    agents_total: number;
+    daemons_stopped: number;
+    daemons_total: number;
+    // The labels of the stop steps that failed, and their ids
+    // ("daemon:NAME", "agent:NAME", "pid:PID", "service:ID").
+    failed: string[];
+    failed_ids: string[];
     // The password window was cancelled: only what runs as the user ran.
     cancelled: boolean;
   };

@@ -9,8 +9,8 @@ function without(table: MessageTable, key: string): MessageTable {
 }
 
 describe('key table', () => {
-  test('Russian has 175 keys', () => {
-    expect(russianKeys).toHaveLength(175);
+  test('Russian has 234 keys', () => {
+    expect(russianKeys).toHaveLength(234);
   });
 
   test.each(LANGUAGES.map(({ code }) => code))('%s has exactly the Russian keys, none of them empty', (code) => {

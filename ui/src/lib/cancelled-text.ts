@@ -15,8 +15,10 @@ const has = (table: object, key: string) => Object.prototype.hasOwnProperty.call
 // name each network service, which the user does not need here.
 const DONE_NAMES: Readonly<Record<string, MessageKey>> = {
   dns_reset: 'doneDnsReset',
+  dns_restore: 'doneDnsRestore',
   dns_flush: 'doneDnsFlush',
   proxy_reset: 'doneProxyReset',
+  proxy_restore: 'doneProxyRestore',
 };
 
 // What a restore did without the password, each kind of step once, in order;

@@ -214,6 +214,11 @@ describe('a cancelled password window', () => {
       done: ['DNS settings reset', 'proxies turned off'],
     },
     {
+      name: 'settings brought back from the restore point are named as such',
+      steps: [step('dns_restore', 'DNS'), held('route_a'), step('proxy_restore', 'P')],
+      done: ['DNS settings brought back', 'proxy settings brought back'],
+    },
+    {
       name: 'a step of an unknown kind keeps its label',
       steps: [step('new_step', 'Новый шаг'), held('pf_flush')],
       done: ['Новый шаг'],

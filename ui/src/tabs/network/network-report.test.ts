@@ -168,8 +168,9 @@ test('restore report and log details', () => {
     label: 'U',
     ok: true,
     detail: 'оставлен как есть: это собственный интерфейс macOS',
+    detail_code: 'system_tunnel' as const,
   };
-  expect(restoreReport([own, { ...own, id: 'utun_destroy:utun4', detail: 'ok' }])).toBe(
+  expect(restoreReport([own, { ...own, id: 'utun_destroy:utun4', detail: 'ok', detail_code: undefined }])).toBe(
     '[OK] U — оставлен как есть: это собственный интерфейс macOS\n[OK] U',
   );
   expect(restoreDetail(steps)).toBe('2/3 шагов упали: B; C');

@@ -71,10 +71,12 @@ export function networkReport(state: NetworkState, internet: InternetCheck | nul
   ].join('\n\n');
 }
 
-// A utun the restore found to be macOS's own and so did not destroy: its
-// step succeeds, and only the back end's explanation tells it apart.
-export function leftAlone(step: RestoreStep): boolean {
-  return step.ok && step.id.startsWith('utun_destroy:') && step.detail.includes('macOS');
+// A utun the restore did not destroy, and why: macOS's own, or one the
+// restore point also had.
+export function leftAlone(step: RestoreStep): 'system' | 'saved' | null {
+  if (!step.ok || !step.id.startsWith('utun_destroy:')) return null;
+  if (step.detail_code === 'system_tunnel') return 'system';
+  return step.detail_code === 'in_restore_point' ? 'saved' : null;
 }
 
 // The steps a cancelled password window held back are named once, at the top.

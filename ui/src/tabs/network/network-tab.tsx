@@ -1,15 +1,22 @@
-import { useEffect, useState } from 'react';
-import { callCommand } from '../../bridge/call-command';
-import type { NetworkSnapshot, NetworkState, SnapshotDiff } from '../../bridge/records';
+import { useEffect, useRef, useState } from 'react';
+import { callCommand, type RestoreArgs } from '../../bridge/call-command';
+import type { NetworkSnapshot, NetworkState, PlanEntry, RestoreStep, SnapshotDiff } from '../../bridge/records';
 import { useI18n } from '../../i18n';
-import { doneWithoutPassword, restoreCancelled, skippedForPassword } from '../../lib/cancelled-text';
+import { doneWithoutPassword, fillIn, restoreCancelled } from '../../lib/cancelled-text';
 import { internetDetail } from '../../lib/internet-text';
+import { planDetail, proxyNeedsPassword, restorePlanText } from '../../lib/restore-plan';
+import { formatWhen } from '../../lib/when';
+import { useLog } from '../../log/log-provider';
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { CancelledBanner } from '../../widgets/cancelled-banner';
 import { FixButton } from '../../widgets/fix-button';
+import { InWindowDialog } from '../../widgets/in-window-dialog';
 import { InternetLine } from '../../widgets/internet-line';
 import { ListCard } from '../../widgets/list-card';
+import { PlanView } from '../../widgets/plan-view';
 import { ReportActions } from '../../widgets/report-actions';
+import { StepsList } from '../../widgets/steps-list';
+import { UndoCard, useUndo } from '../../widgets/undo-card';
 import { VerdictBox } from '../../widgets/verdict-box';
 import {
   connectedServices,
@@ -32,17 +39,30 @@ const RECHECK = {
   action: 'Повторная проверка после восстановления',
   describe: (s: NetworkState) => `здорова: ${s.healthy ? 'да' : 'нет'}`,
 };
+const UNDO_RECHECK = { ...RECHECK, action: 'Повторная проверка после отмены исправления' };
 const INTERNET_RECHECK = { action: 'Проверка интернета после восстановления' };
 const snapshotDetail = () => 'снята';
 const diffDetail = (d: SnapshotDiff) => (d.matches_snapshot ? 'совпадает' : 'есть отличия');
 
+// The log's name for a restore with these arguments.
+function restoreAction({ daemonProcessName: name, toRestorePoint }: RestoreArgs): string {
+  const base = toRestorePoint ? 'Вернуть сеть к точке восстановления' : 'Восстановить сеть';
+  return name ? `${base} (демон: ${name})` : base;
+}
+
 export function NetworkTab() {
-  const { t } = useI18n();
+  const { t, lang } = useI18n();
+  const { addLog } = useLog();
   const diagnosing = useLoggedCommand('diagnose_network', {
     tab: TAB,
     action: 'Проверить сеть',
     describe: diagnoseDetail,
     runOnMount: true,
+  });
+  const planning = useLoggedCommand('plan_restore', {
+    tab: TAB,
+    action: 'План восстановления',
+    describe: planDetail,
   });
   const restoring = useLoggedCommand('restore_network', {
     tab: TAB,
@@ -68,14 +88,23 @@ export function NetworkTab() {
     action: 'Сравнить с точкой восстановления',
     describe: diffDetail,
   });
+  const undo = useUndo(TAB);
   const [daemon, setDaemon] = useState('');
   const [snapshot, setSnapshot] = useState<NetworkSnapshot | null>(null);
   const [diff, setDiff] = useState<SnapshotDiff | null>(null);
+  // The restore being asked about, and its plan: null while it is being
+  // worked out, "failed" when it could not be.
+  const [asking, setAsking] = useState<RestoreArgs | null>(null);
+  const [plan, setPlan] = useState<PlanEntry[] | 'failed' | null>(null);
+  // A plan that answers after its dialog closed is dropped.
+  const planTicket = useRef(0);
+  const [replacing, setReplacing] = useState(false);
   const state = diagnosing.value;
   const internet = checkingInternet.value;
   const steps = restoring.value;
   // The re-check after a restore belongs to the restore.
   const busy = restoring.busy ? 'restore' : diagnosing.busy ? 'diagnose' : null;
+  const working = busy !== null || undo.busy;
 
   useEffect(() => {
     callCommand('load_snapshot').then(
@@ -98,20 +127,53 @@ export function NetworkTab() {
     void checkInternet(false);
   };
 
-  const restore = () => {
+  // Nothing is restored before the user has seen the plan and said yes.
+  const ask = async (toRestorePoint: boolean) => {
     const name = daemon.trim();
-    // No re-check after a failed restore.
-    void restoring.run(
-      { daemonProcessName: name || null },
-      {
-        action: name ? `Восстановить сеть (демон: ${name})` : 'Восстановить сеть',
-        followUp: (answer) =>
-          Promise.all([diagnosing.run(undefined, RECHECK), checkInternet(true, !restoreCancelled(answer))]),
-      },
+    const args = { daemonProcessName: name || null, toRestorePoint };
+    const ticket = ++planTicket.current;
+    setAsking(args);
+    setPlan(null);
+    const answer = await planning.run(
+      args,
+      toRestorePoint ? { action: 'План возврата к точке восстановления' } : undefined,
     );
+    if (ticket === planTicket.current) setPlan(answer ?? 'failed');
   };
 
+  const cancel = (args: RestoreArgs) => {
+    planTicket.current++;
+    setAsking(null);
+    addLog({
+      tab: TAB,
+      action: restoreAction(args),
+      ok: true,
+      cancelled: true,
+      detail: 'отменено до начала: ничего не сделано',
+    });
+  };
+
+  const restore = (args: RestoreArgs) => {
+    planTicket.current++;
+    setAsking(null);
+    undo.forget();
+    // No re-check after a failed restore.
+    void restoring.run(args, {
+      action: restoreAction(args),
+      followUp: (answer) =>
+        Promise.all([
+          diagnosing.run(undefined, RECHECK),
+          checkInternet(true, !restoreCancelled(answer)),
+          undo.loading.run(),
+        ]),
+    });
+  };
+
+  const afterUndo = () =>
+    Promise.all([diagnosing.run(undefined, UNDO_RECHECK), checkInternet(false), undo.loading.run()]);
+
   const save = async () => {
+    setReplacing(false);
     const taken = await saving.run();
     if (taken === undefined) return;
     setSnapshot(taken);
@@ -121,6 +183,11 @@ export function NetworkTab() {
   const compare = async () => {
     const found = await comparing.run();
     if (found !== undefined) setDiff(found);
+  };
+
+  const leftAloneNote = (s: RestoreStep) => {
+    const why = leftAlone(s);
+    return why === 'system' ? t('restoreLeftAlone') : why === 'saved' ? t('restoreLeftAloneSaved') : null;
   };
 
   const processLine = (item: string) => {
@@ -143,6 +210,10 @@ export function NetworkTab() {
     );
   };
 
+  const takenAt = snapshot ? formatWhen(snapshot.taken_at, lang) : '';
+  const savedSettings = snapshot?.settings;
+  const proxyPassword = savedSettings !== undefined && proxyNeedsPassword(savedSettings);
+
   return (
     <div className="stack network-tab">
       {steps && restoreCancelled(steps) && (
@@ -154,7 +225,7 @@ export function NetworkTab() {
         <button type="button" className="primary" disabled={busy !== null} onClick={check}>
           {busy === 'diagnose' ? t('checkingNetwork') : t('checkNetworkBtn')}
         </button>
-        <button type="button" className="primary" disabled={busy !== null} onClick={restore}>
+        <button type="button" className="primary" disabled={working} onClick={() => void ask(false)}>
           {busy === 'restore' ? t('restoringNetwork') : t('restoreNetworkBtn')}
         </button>
         <input
@@ -166,6 +237,7 @@ export function NetworkTab() {
           onChange={(e) => setDaemon(e.target.value)}
         />
       </div>
+      <UndoCard undo={undo} disabled={working} refresh={afterUndo} />
       {state && (
         <>
           <div className="grid-2">
@@ -190,16 +262,14 @@ export function NetworkTab() {
       <section className="card snapshot">
         <h3 className="caption">{t('snapshotTitle')}</h3>
         <div className="row">
-          <button type="button" className="secondary" onClick={() => void save()}>
+          <button type="button" className="secondary" onClick={() => (snapshot ? setReplacing(true) : void save())}>
             {t('snapshotSaveBtn')}
           </button>
           <button type="button" className="secondary" disabled={!snapshot} onClick={() => void compare()}>
             {t('snapshotCompareBtn')}
           </button>
         </div>
-        <p className="hint">
-          {snapshot ? `${t('snapshotTakenAt')} ${new Date(snapshot.taken_at).toLocaleString()}` : t('snapshotNone')}
-        </p>
+        <p className="hint">{snapshot ? `${t('snapshotTakenAt')} ${takenAt}` : t('snapshotNone')}</p>
         {diff?.has_snapshot &&
           (diff.matches_snapshot ? (
             <p className="ok-text">{t('snapshotMatches')}</p>
@@ -213,30 +283,50 @@ export function NetworkTab() {
               ))}
             </div>
           ))}
+        {/* Older restore points hold no settings: nothing to return to. */}
+        {savedSettings && (
+          <div className="restore-point">
+            <p className="hint">{fillIn(t('snapshotRestoreHint'), { when: takenAt })}</p>
+            {proxyPassword && <p className="warn-text">{t('snapshotProxyPassword')}</p>}
+            <div className="row">
+              <button type="button" className="primary" disabled={working} onClick={() => void ask(true)}>
+                {t('snapshotRestoreBtn')}
+              </button>
+            </div>
+          </div>
+        )}
       </section>
       {steps && (
         <section className="card restore-progress">
           <h3 className="caption">{t('restoreProgress')}</h3>
-          <ul className="steps">
-            {steps.map((s, i) => {
-              // The message at the top says once why these did not run.
-              const skipped = skippedForPassword(s);
-              const [badge, mark] = skipped
-                ? ['badge-unknown', t('stepNotDone')]
-                : s.ok
-                  ? ['badge-ok', 'OK']
-                  : ['badge-bad', 'ERR'];
-              return (
-                <li key={i}>
-                  <span className={`badge ${badge}`}>{mark}</span> {s.label}
-                  {!s.ok && !skipped && <span className="step-detail"> — {s.detail}</span>}
-                  {leftAlone(s) && <span className="step-detail"> — {t('restoreLeftAlone')}</span>}
-                </li>
-              );
-            })}
-          </ul>
+          <StepsList steps={steps} note={leftAloneNote} />
           <ReportActions section="Сеть — Восстановление" text={restoreReport(steps)} tabName={TAB} />
         </section>
+      )}
+      {asking && (
+        <InWindowDialog
+          title={t(asking.toRestorePoint ? 'planRestorePointTitle' : 'planRestoreTitle')}
+          confirmLabel={t('planRestoreConfirm')}
+          confirmDisabled={plan === null}
+          onConfirm={() => restore(asking)}
+          onCancel={() => cancel(asking)}
+        >
+          <PlanView
+            plan={plan === null || plan === 'failed' ? plan : restorePlanText(plan, t, asking.daemonProcessName)}
+            intro={t('planIntro')}
+          />
+          {asking.toRestorePoint && proxyPassword && <p className="hint">{t('snapshotProxyPassword')}</p>}
+        </InWindowDialog>
+      )}
+      {replacing && snapshot && (
+        <InWindowDialog
+          title={t('snapshotReplaceTitle')}
+          confirmLabel={t('snapshotReplaceBtn')}
+          onConfirm={() => void save()}
+          onCancel={() => setReplacing(false)}
+        >
+          <p>{fillIn(t('snapshotReplaceText'), { when: takenAt })}</p>
+        </InWindowDialog>
       )}
     </div>
   );

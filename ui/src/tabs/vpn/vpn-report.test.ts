@@ -1,7 +1,15 @@
 import { expect, test } from 'vitest';
 import type { StopAllResult, VpnTrace } from '../../bridge/records';
 import { translate, type MessageKey } from '../../i18n';
-import { scanDetail, stopAllArgs, stopDoneWithoutPassword, stopOutcome, vpnReport } from './vpn-report';
+import {
+  scanDetail,
+  stopAllArgs,
+  stopDoneWithoutPassword,
+  stopOutcome,
+  stopPlanLines,
+  stopSummary,
+  vpnReport,
+} from './vpn-report';
 
 const trace = (category: VpnTrace['category'], over: Partial<VpnTrace> = {}): VpnTrace => ({
   category,
@@ -48,6 +56,23 @@ test('scan log detail', () => {
   expect(scanDetail({ traces: [trace('app')], any_active: false })).toBe('следов: 1; активных процессов: нет');
 });
 
+const stopped: StopAllResult['stop'] = {
+  ok: true,
+  detail: '',
+  disabled_only: [],
+  services_disconnected: 0,
+  services_total: 0,
+  processes_stopped: 0,
+  processes_total: 0,
+  agents_stopped: 0,
+  agents_total: 0,
+  daemons_stopped: 0,
+  daemons_total: 0,
+  failed: [],
+  failed_ids: [],
+  cancelled: false,
+};
+
 test.each([
   {
     name: 'connections disconnected come first',
@@ -59,9 +84,7 @@ test.each([
 ])('after a cancelled stop-all: $name', ({ disconnected, total, done }) => {
   const result: StopAllResult = {
     stop: {
-      ok: true,
-      detail: '',
-      disabled_only: [],
+      ...stopped,
       services_disconnected: disconnected,
       services_total: total,
       cancelled: true,
@@ -74,4 +97,81 @@ test.each([
   expect(stopDoneWithoutPassword(result, (key) => translate('en', key))).toEqual(done);
   expect(stopOutcome(result)).toBe('cancelled');
   expect(stopOutcome({ ...result, stop: { ...result.stop, cancelled: false } })).toBe('ok');
+});
+
+const en = (key: MessageKey) => translate('en', key);
+
+test.each([
+  {
+    name: 'a connected VPN with its programs and start-up items',
+    traces: [
+      trace('process', { label: 'WireGuard', pid: '812' }),
+      trace('process', { label: 'wireguard-go', pid: '813' }),
+      trace('process', { label: 'wireguard-go', pid: '814' }),
+      trace('extension', { label: 'WireGuardNetworkExtension' }),
+      trace('daemon', {
+        label: 'com.wireguard.wg-quick.plist',
+        path: '/Library/LaunchDaemons/com.wireguard.wg-quick.plist',
+      }),
+      trace('agent', {
+        label: 'com.wireguard.helper.plist',
+        path: '/Users/me/Library/LaunchAgents/com.wireguard.helper.plist',
+      }),
+      trace('service', {
+        label:
+          '* (Connected)      D1B3A1A6-5B0C VPN (com.wireguard.macos) "WireGuard Home"   [VPN/com.wireguard.macos]',
+        path: 'D1B3A1A6-5B0C',
+      }),
+      trace('app', { label: 'WireGuard.app', path: '/Applications/WireGuard.app' }),
+    ],
+    lines: [
+      'These programs are ended: WireGuard, wireguard-go.',
+      'These VPN connections are disconnected: WireGuard Home.',
+      'These start-up items (programs macOS starts by itself) are turned off: com.wireguard.wg-quick, com.wireguard.helper.',
+      'If one cannot be stopped at once, it is switched off so that it does not start again after a restart. "Undo last repair" turns them back on.',
+    ],
+  },
+  {
+    // What stopAllArgs leaves out is not promised either.
+    name: 'a leftover helper only, nothing without a pid or a path',
+    traces: [trace('process', { label: 'tun2socks', pid: '4242' }), trace('service', { label: 'x', path: null })],
+    lines: ['These programs are ended: tun2socks.'],
+  },
+])('the stop-all plan: $name', ({ traces, lines }) => {
+  expect(stopPlanLines({ traces, any_active: true }, en)).toEqual(lines);
+});
+
+test.each([
+  {
+    name: 'everything asked, one daemon failed',
+    stop: {
+      processes_stopped: 3,
+      processes_total: 3,
+      services_disconnected: 1,
+      services_total: 1,
+      agents_stopped: 1,
+      agents_total: 1,
+      daemons_stopped: 0,
+      daemons_total: 1,
+      failed: ['Отключение демона com.wireguard.wg-quick.plist', 'Завершение процесса 813', 'Новый шаг'],
+      failed_ids: ['daemon:com.wireguard.wg-quick.plist', 'pid:813', 'new:x'],
+    },
+    restoreOk: [true, true, false],
+    lines: [
+      'Programs ended: 3 of 3',
+      'VPN connections disconnected: 1 of 1',
+      'Start-up items turned off: 1 of 2',
+      'Network restore steps done: 2 of 3',
+      'Did not work: turn off com.wireguard.wg-quick.plist, end process 813, Новый шаг',
+    ],
+  },
+  {
+    name: 'only a process asked: nothing said of the rest',
+    stop: { processes_stopped: 1, processes_total: 1 },
+    restoreOk: [true],
+    lines: ['Programs ended: 1 of 1', 'Network restore steps done: 1 of 1'],
+  },
+])('the stop-all summary: $name', ({ stop, restoreOk, lines }) => {
+  const restore = restoreOk.map((ok, i) => ({ id: `s${i}`, label: `S${i}`, ok, detail: ok ? 'ok' : 'boom' }));
+  expect(stopSummary({ stop: { ...stopped, ...stop }, restore }, en)).toEqual(lines);
 });

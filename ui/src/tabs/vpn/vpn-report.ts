@@ -52,3 +52,68 @@ export function stopDoneWithoutPassword(result: StopAllResult, t: (key: MessageK
   const services = done > 0 ? [fillIn(t('doneServicesDisconnected'), { done, total })] : [];
   return [...services, ...doneWithoutPassword(result.restore, t)];
 }
+
+// The name a connection service goes by: the quoted one in its `scutil --nc
+// list` line.
+const serviceName = (label: string) => /"([^"]+)"/.exec(label)?.[1] ?? label;
+
+// What a stop-all will stop before it restores, in plain words: the same
+// traces as stopAllArgs sends.
+export function stopPlanLines(scan: VpnScan, t: (key: MessageKey) => string): string[] {
+  const { traces } = scan;
+  const names = (picked: VpnTrace[], name: (trace: VpnTrace) => string) => [...new Set(picked.map(name))];
+  const processes = names(
+    traces.filter((trace) => present(trace.pid)),
+    (trace) => trace.label,
+  );
+  const services = names(
+    traces.filter((trace) => trace.category === 'service' && present(trace.path)),
+    (trace) => serviceName(trace.label),
+  );
+  const items = names(
+    traces.filter((trace) => (trace.category === 'daemon' || trace.category === 'agent') && present(trace.path)),
+    (trace) => trace.label.replace(/\.plist$/, ''),
+  );
+  const lines: string[] = [];
+  const named = (key: MessageKey, list: string[]) => {
+    if (list.length > 0) lines.push(fillIn(t(key), { list: list.join(t('listSeparator')) }));
+  };
+  named('planStopProcesses', processes);
+  named('planStopServices', services);
+  named('planStopItems', items);
+  if (items.length > 0) lines.push(fillIn(t('planStopItemsNote'), { button: t('undoBtn') }));
+  return lines;
+}
+
+// A failed stop step by its id, worded in the interface language; an id
+// this window does not know keeps the back end's label.
+const FAILED: [prefix: string, key: MessageKey][] = [
+  ['daemon:', 'failedItem'],
+  ['agent:', 'failedItem'],
+  ['pid:', 'failedProcess'],
+  ['service:', 'failedService'],
+];
+
+function failedText(id: string, label: string, t: (key: MessageKey) => string): string {
+  const known = FAILED.find(([prefix]) => id.startsWith(prefix));
+  return known ? fillIn(t(known[1]), { name: id.slice(known[0].length) }) : label;
+}
+
+// What a stop-all did, for the lines under its heading: each kind of thing
+// it stopped as done of asked, the restore that followed, what failed.
+export function stopSummary(result: StopAllResult, t: (key: MessageKey) => string): string[] {
+  const { stop, restore } = result;
+  const lines: string[] = [];
+  const counted = (key: MessageKey, done: number, total: number) => {
+    if (total > 0) lines.push(fillIn(t(key), { done, total }));
+  };
+  counted('stopSummaryProcesses', stop.processes_stopped, stop.processes_total);
+  counted('stopSummaryServices', stop.services_disconnected, stop.services_total);
+  counted('stopSummaryItems', stop.agents_stopped + stop.daemons_stopped, stop.agents_total + stop.daemons_total);
+  counted('stopSummaryRestore', restore.filter((step) => step.ok).length, restore.length);
+  if (stop.failed.length > 0) {
+    const failed = stop.failed.map((label, i) => failedText(stop.failed_ids[i] ?? '', label, t));
+    lines.push(fillIn(t('stopSummaryFailed'), { list: failed.join(t('listSeparator')) }));
+  }
+  return lines;
+}

@@ -1,13 +1,17 @@
-import { useState } from 'react';
-import { confirmDialog } from '../../bridge/native';
-import type { StopAllResult, VpnTrace } from '../../bridge/records';
+import { useRef, useState } from 'react';
+import type { PlanEntry, StopAllResult, VpnScan, VpnTrace } from '../../bridge/records';
 import { useI18n } from '../../i18n';
 import { internetDetail } from '../../lib/internet-text';
+import { planDetail, restorePlanText } from '../../lib/restore-plan';
+import { useLog } from '../../log/log-provider';
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { CancelledBanner } from '../../widgets/cancelled-banner';
 import { FixButton } from '../../widgets/fix-button';
+import { InWindowDialog } from '../../widgets/in-window-dialog';
 import { InternetLine } from '../../widgets/internet-line';
+import { PlanView } from '../../widgets/plan-view';
 import { ReportActions } from '../../widgets/report-actions';
+import { UndoCard, useUndo } from '../../widgets/undo-card';
 import {
   CATEGORIES,
   EXTENSION_SETTINGS,
@@ -15,10 +19,13 @@ import {
   stopAllArgs,
   stopDoneWithoutPassword,
   stopOutcome,
+  stopPlanLines,
+  stopSummary,
   vpnReport,
 } from './vpn-report';
 
 const TAB = 'VPN';
+const STOP_ACTION = 'Остановить все VPN + восстановить сеть';
 
 const stopDetail = (result: StopAllResult) => result.stop.detail;
 
@@ -30,9 +37,14 @@ export function VpnTab() {
     describe: scanDetail,
     runOnMount: true,
   });
+  const planning = useLoggedCommand('plan_restore', {
+    tab: TAB,
+    action: 'План восстановления сети после остановки VPN',
+    describe: planDetail,
+  });
   const stopping = useLoggedCommand('stop_all_vpn_and_restore', {
     tab: TAB,
-    action: 'Остановить все VPN + восстановить сеть',
+    action: STOP_ACTION,
     describe: stopDetail,
     outcome: stopOutcome,
   });
@@ -42,6 +54,14 @@ export function VpnTab() {
     action: 'Проверка интернета после остановки VPN',
     describe: internetDetail,
   });
+  const undo = useUndo(TAB);
+  const { addLog } = useLog();
+  // The scan the stop-all is asked about, and the plan of its restore: null
+  // while it is being worked out, "failed" when it could not be.
+  const [asking, setAsking] = useState<VpnScan | null>(null);
+  const [plan, setPlan] = useState<PlanEntry[] | 'failed' | null>(null);
+  // A plan that answers after its dialog closed is dropped.
+  const planTicket = useRef(0);
   const [disabledOnly, setDisabledOnly] = useState<string[]>([]);
   const [reconnect, setReconnect] = useState(false);
   const scan = scanning.value;
@@ -51,19 +71,46 @@ export function VpnTab() {
   const cancelled = stopped?.stop.cancelled === true;
   const busy = stopping.busy ? 'stop' : scanning.busy ? 'scan' : null;
 
-  const stopAll = async () => {
+  // Nothing is stopped before the user has seen what will be and said yes.
+  const ask = async () => {
     if (!scan) return;
-    if (!(await confirmDialog(t('vpnConfirmStopAll'), { title: 'Korvel VPN Medic', kind: 'warning' }))) return;
-    const answer = await stopping.run(stopAllArgs(scan));
+    const ticket = ++planTicket.current;
+    setAsking(scan);
+    setPlan(null);
+    const answer = await planning.run({
+      daemonProcessName: stopAllArgs(scan).daemonProcessName,
+      toRestorePoint: false,
+    });
+    if (ticket === planTicket.current) setPlan(answer ?? 'failed');
+  };
+
+  const cancel = () => {
+    planTicket.current++;
+    setAsking(null);
+    addLog({
+      tab: TAB,
+      action: STOP_ACTION,
+      ok: true,
+      cancelled: true,
+      detail: 'отменено до начала: ничего не сделано',
+    });
+  };
+
+  const stopAll = async (asked: VpnScan) => {
+    planTicket.current++;
+    setAsking(null);
+    undo.forget();
+    const answer = await stopping.run(stopAllArgs(asked));
     // After a failed stop everything stays as it was.
     if (answer === undefined) return;
     setDisabledOnly(answer.stop.disabled_only);
-    const [after] = await Promise.all([scanning.run(), checkingInternet.run()]);
+    const [after] = await Promise.all([scanning.run(), checkingInternet.run(), undo.loading.run()]);
     // What needed the password did not run, so a VPN still up did not come back.
     setReconnect(!answer.stop.cancelled && after !== undefined && after.any_active);
   };
 
   const rescan = () => void scanning.run();
+  const afterUndo = () => Promise.all([scanning.run(), undo.loading.run()]);
   const actions = (trace: VpnTrace) => {
     const buttons = [];
     if (trace.pid) {
@@ -135,6 +182,16 @@ export function VpnTab() {
     <div className="stack vpn-tab">
       {stopped && cancelled && <CancelledBanner done={stopDoneWithoutPassword(stopped, t)} button="vpnStopAll" />}
       <InternetLine check={checkingInternet.value} busy={checkingInternet.busy} afterRepair={!cancelled} />
+      {stopped && !cancelled && (
+        <section className="card stop-summary" role="status">
+          <h3 className="caption">{t('stopSummaryTitle')}</h3>
+          <ul>
+            {stopSummary(stopped, t).map((line) => (
+              <li key={line}>{line}</li>
+            ))}
+          </ul>
+        </section>
+      )}
       {scan && (
         <div className={`banner ${scan.any_active ? 'banner-warn' : 'banner-ok'}`} role="status">
           {traces.length === 0
@@ -160,11 +217,12 @@ export function VpnTab() {
           {busy === 'scan' ? t('vpnScanning') : t('vpnScanBtn')}
         </button>
         {(scan?.any_active || cancelled) && (
-          <button type="button" className="danger" disabled={busy !== null} onClick={() => void stopAll()}>
+          <button type="button" className="danger" disabled={busy !== null || undo.busy} onClick={() => void ask()}>
             {busy === 'stop' ? t('vpnStopping') : t('vpnStopAll')}
           </button>
         )}
       </div>
+      <UndoCard undo={undo} disabled={busy !== null} refresh={afterUndo} />
       {traces.length > 0 && (
         <>
           {CATEGORIES.map(({ category, heading }) => {
@@ -193,6 +251,27 @@ export function VpnTab() {
           <p className="hint">{t('vpnCleanupNote')}</p>
           <ReportActions section="VPN" text={vpnReport(traces, t)} tabName={TAB} />
         </>
+      )}
+      {asking && (
+        <InWindowDialog
+          title={t('planStopTitle')}
+          confirmLabel={t('planStopConfirm')}
+          confirmDisabled={plan === null}
+          onConfirm={() => void stopAll(asking)}
+          onCancel={cancel}
+          danger
+        >
+          <p>{t('planStopLead')}</p>
+          <ul className="plan-lines">
+            {stopPlanLines(asking, t).map((line) => (
+              <li key={line}>{line}</li>
+            ))}
+          </ul>
+          <PlanView
+            plan={plan === null || plan === 'failed' ? plan : restorePlanText(plan, t)}
+            intro={t('planStopThenRestore')}
+          />
+        </InWindowDialog>
       )}
     </div>
   );

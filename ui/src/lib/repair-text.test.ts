@@ -1,0 +1,236 @@
+import { describe, expect, test } from 'vitest';
+import type { PlanEntry, RestoreStep, UndoRecord } from '../bridge/records';
+import { translate, type MessageKey } from '../i18n';
+import { restorePlanText } from './restore-plan';
+import { stepLabel, undoDetail, undoText } from './undo-text';
+
+// Each line as its key and what filled its slots, so that the rows say which
+// sentence comes with what, whatever its wording; unfilled slots go.
+const keyed = (key: MessageKey) => (key === 'listSeparator' ? ', ' : `${key}: {list}{count}{name}`);
+const unslotted = (line: string) => line.replace(/\{\w+\}/g, '');
+
+const user = (id: string, target?: string): PlanEntry => ({
+  id,
+  label: id,
+  as_root: false,
+  ...(target ? { target } : {}),
+});
+const root = (id: string, code?: PlanEntry['left_alone_code']): PlanEntry => ({
+  id,
+  label: id,
+  as_root: !code,
+  ...(code ? { left_alone: 'why', left_alone_code: code } : {}),
+});
+const route = (id: string, found: boolean): PlanEntry => ({ ...root(id), found });
+const SYSTEM = 'system_tunnel';
+const SAVED = 'in_restore_point';
+// The IPv4 pair is in every plan; only one of them is there now.
+const middle = [root('mdns_restart'), route('route_a', true), route('route_b', false)];
+const firewall = [root('pf_flush'), root('pf_reload')];
+
+describe('a restore plan in words', () => {
+  test.each([
+    {
+      name: 'a plain restore of VPN leftovers',
+      daemon: null,
+      plan: [
+        user('dns_reset', 'Wi-Fi'),
+        user('dns_reset', 'Thunderbolt Bridge'),
+        user('dns_flush'),
+        ...middle,
+        route('route6:8000::/1%utun4', true),
+        root('utun_destroy:utun4'),
+        root('utun_destroy:utun5'),
+        ...firewall,
+        user('proxy_reset', 'Wi-Fi'),
+        user('proxy_reset', 'Thunderbolt Bridge'),
+      ],
+      warning: false,
+      lines: [
+        'planDnsAuto: Wi-Fi, Thunderbolt Bridge',
+        'planDnsCache: ',
+        'planRoutes: 2',
+        'planTunnels: 2',
+        'planFirewall: ',
+        'planProxyOff: Wi-Fi, Thunderbolt Bridge',
+      ],
+      password: true,
+    },
+    {
+      name: 'back to a restore point taken with a VPN on',
+      daemon: null,
+      plan: [
+        user('restore_point_vpn'),
+        user('dns_restore', 'Wi-Fi'),
+        user('dns_reset', 'USB LAN'),
+        user('dns_flush'),
+        ...middle,
+        root('utun_destroy:utun0', SYSTEM),
+        root('utun_destroy:utun4', SAVED),
+        root('utun_destroy:utun7'),
+        ...firewall,
+        user('proxy_restore', 'Wi-Fi'),
+        user('proxy_reset', 'USB LAN'),
+      ],
+      warning: true,
+      lines: [
+        'planDnsSaved: Wi-Fi',
+        'planDnsAuto: USB LAN',
+        'planDnsCache: ',
+        'planRoutes: 1',
+        'planTunnels: 1',
+        'planTunnelsSystem: 1',
+        'planTunnelsSaved: 1',
+        'planFirewall: ',
+        'planProxySaved: Wi-Fi',
+        'planProxyOff: USB LAN',
+      ],
+      password: true,
+    },
+    {
+      name: "only macOS's own tunnels: none to close",
+      daemon: null,
+      plan: [...middle, root('utun_destroy:utun0', SYSTEM), root('utun_destroy:utun1', SYSTEM), ...firewall],
+      warning: false,
+      lines: ['planDnsCache: ', 'planRoutes: 1', 'planTunnelsSystem: 2', 'planFirewall: '],
+      password: true,
+    },
+    {
+      name: 'a daemon to end, and a step this window does not know',
+      daemon: 'tun2socks',
+      plan: [...middle, root('kill_daemon'), root('new_step')],
+      warning: false,
+      lines: ['planDnsCache: ', 'planRoutes: 1', 'planKillDaemon: tun2socks', 'new_step'],
+      password: true,
+    },
+    {
+      name: 'a daemon name no process has, and nothing as administrator',
+      daemon: 'ghost',
+      plan: [user('dns_reset', 'Wi-Fi'), root('kill_daemon', 'refused')],
+      warning: false,
+      lines: ['planDnsAuto: Wi-Fi', 'planKillDaemonNone: ghost'],
+      password: false,
+    },
+  ])('$name', ({ plan, daemon, warning, lines, password }) => {
+    const text = restorePlanText(plan, keyed, daemon);
+    expect(text.lines.map(unslotted)).toEqual(lines);
+    expect(text.warning).toBe(warning ? keyed('planVpnWarning') : null);
+    expect(text.password).toBe(password ? keyed('planPassword') : null);
+  });
+
+  test('reads as a sentence in each language', () => {
+    const plan = [
+      user('dns_reset', 'Wi-Fi'),
+      user('dns_reset', 'Ethernet'),
+      route('route_a', true),
+      route('route_b', true),
+    ];
+    expect(restorePlanText(plan, (key) => translate('en', key)).lines).toEqual([
+      'DNS goes back to automatic (your router provides it) for: Wi-Fi, Ethernet.',
+      'VPN routes that send all traffic into a tunnel are removed (2 in all).',
+    ]);
+    expect(restorePlanText(plan, (key) => translate('zh', key)).lines[0]).toBe(
+      '以下连接的 DNS 将改回自动（由路由器提供）：Wi-Fi、Ethernet。',
+    );
+  });
+});
+
+describe('undo in words', () => {
+  const proxy = { enabled: false, server: '', port: 0, authenticated: false };
+  const settings = (service: string) => ({
+    service,
+    dns_servers: ['1.1.1.1'],
+    search_domains: [],
+    web_proxy: proxy,
+    secure_web_proxy: proxy,
+    socks_proxy: proxy,
+    auto_proxy_url: '',
+    auto_proxy_enabled: false,
+    auto_discovery: false,
+    bypass_domains: [],
+  });
+  const job = (label: string) => ({ domain: 'system', label, plist: `/Library/LaunchDaemons/${label}.plist` });
+  // Midday UTC is the same date in every time zone a test machine has.
+  const record = (over: Partial<UndoRecord>): UndoRecord => ({
+    saved_at: '2026-03-15T12:00:00Z',
+    before: 'restore',
+    settings: [],
+    launchd_jobs: [],
+    ...over,
+  });
+
+  test.each([
+    {
+      name: 'a stop-all: settings of each connection and the start-up items',
+      lang: 'en' as const,
+      record: record({
+        before: 'stop_all',
+        settings: [settings('Wi-Fi'), settings('Thunderbolt Bridge')],
+        launchd_jobs: [job('com.example.vpnd'), job('com.example.helper')],
+      }),
+      head: /^All VPNs stopped and the network restored, March 15, 2026 at \d/,
+      lines: [
+        'Undoing it puts back the DNS and proxy settings these connections had before: Wi-Fi, Thunderbolt Bridge.',
+        'Start-up items it turns back on: 2.',
+      ],
+    },
+    {
+      name: 'a restore: settings only, the date as Russian writes it',
+      lang: 'ru' as const,
+      record: record({ settings: [settings('Wi-Fi')] }),
+      head: /^Восстановление сети, 15 марта 2026/,
+      lines: ['Отмена вернёт настройки DNS и прокси, какие были до исправления, для подключений: Wi-Fi.'],
+    },
+    {
+      name: 'a date the back end did not write as one stays as it came',
+      lang: 'zh' as const,
+      record: record({ saved_at: 'yesterday' }),
+      head: /^恢复网络，yesterday。$/,
+      lines: [],
+    },
+  ])('$name', ({ lang, record, head, lines }) => {
+    const text = undoText(record, (key) => translate(lang, key), lang);
+    expect(text.head).toMatch(head);
+    expect(text.lines).toEqual(lines);
+  });
+
+  const step = (id: string, over: Partial<RestoreStep> = {}): RestoreStep => ({
+    id,
+    label: `метка ${id}`,
+    ok: true,
+    detail: 'ok',
+    ...over,
+  });
+
+  test('steps of repairs and undos in the interface language', () => {
+    const en = (key: MessageKey) => translate('en', key);
+    expect(
+      [
+        step('dns_restore', { target: 'Wi-Fi' }),
+        step('proxy_restore', { target: 'Wi-Fi' }),
+        step('job:com.example.vpnd'),
+        step('undo_save', { ok: false }),
+        step('route_a'),
+      ].map((s) => stepLabel(s, en)),
+    ).toEqual([
+      'Bringing back DNS settings (Wi-Fi)',
+      'Bringing back proxy settings (Wi-Fi)',
+      'Turning a start-up item back on (com.example.vpnd)',
+      'Saving the settings for undo',
+      'метка route_a',
+    ]);
+  });
+
+  test('the log counts the undo steps, not the closing note', () => {
+    const held = { ok: false, detail: 'cancelled', detail_code: 'prompt_cancelled' as const };
+    const steps = [
+      step('dns_restore'),
+      step('proxy_restore', { ok: false, detail: 'boom' }),
+      step('job:a', held),
+      step('not_brought_back', { detail_code: 'not_brought_back' }),
+    ];
+    expect(undoDetail(steps)).toBe(
+      'выполнено шагов: 1/3; окно пароля отменено: не выполнено 1; упали: метка proxy_restore',
+    );
+  });
+});

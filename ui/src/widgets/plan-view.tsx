@@ -1,0 +1,23 @@
+import { useI18n } from '../i18n';
+import type { PlanText } from '../lib/restore-plan';
+
+// A restore's plan in a dialog: the warning first, then what will be done,
+// then the password prompt. `plan` is null while it is being worked out and
+// "failed" when it could not be.
+export function PlanView({ plan, intro }: { plan: PlanText | 'failed' | null; intro: string }) {
+  const { t } = useI18n();
+  if (plan === null) return <p className="hint">{t('planPreparing')}</p>;
+  if (plan === 'failed') return <p className="warn-text">{t('planUnavailable')}</p>;
+  return (
+    <>
+      {plan.warning && <p className="banner banner-warn">⚠️ {plan.warning}</p>}
+      <p>{intro}</p>
+      <ul className="plan-lines">
+        {plan.lines.map((line) => (
+          <li key={line}>{line}</li>
+        ))}
+      </ul>
+      {plan.password && <p className="plan-password">{plan.password}</p>}
+    </>
+  );
+}

@@ -1,0 +1,37 @@
+import type { RestoreStep } from '../bridge/records';
+import { useI18n } from '../i18n';
+import { skippedForPassword } from '../lib/cancelled-text';
+import { stepLabel } from '../lib/undo-text';
+
+// The steps of a repair with how each went. `note` adds a word after a step
+// that went well but needs one (a tunnel left alone).
+export function StepsList({
+  steps,
+  note,
+}: {
+  steps: readonly RestoreStep[];
+  note?: (step: RestoreStep) => string | null;
+}) {
+  const { t } = useI18n();
+  return (
+    <ul className="steps">
+      {steps.map((s, i) => {
+        // The message at the top says once why these did not run.
+        const skipped = skippedForPassword(s);
+        const [badge, mark] = skipped
+          ? ['badge-unknown', t('stepNotDone')]
+          : s.ok
+            ? ['badge-ok', 'OK']
+            : ['badge-bad', 'ERR'];
+        const extra = note?.(s);
+        return (
+          <li key={i}>
+            <span className={`badge ${badge}`}>{mark}</span> {stepLabel(s, t)}
+            {!s.ok && !skipped && <span className="step-detail"> — {s.detail}</span>}
+            {extra && <span className="step-detail"> — {extra}</span>}
+          </li>
+        );
+      })}
+    </ul>
+  );
+}
