@@ -61,7 +61,7 @@ std::vector<RestoreStep> read_batch_output(const std::vector<AdminJob>& jobs, st
   size_t from = 0;  // just after the previous job's end-marker prefix
   for (size_t i = 0; i < jobs.size(); ++i) {
     const AdminJob& job = jobs[i];
-    RestoreStep s{job.id, job.label, false, std::string(kMarkerNotFound)};
+    RestoreStep s{job.id, job.label, false, std::string(kMarkerNotFound), std::nullopt, job.target};
     const std::string begin = begin_marker(token, i);
     const std::string end = end_marker_prefix(token, i);
     size_t b = text.find(begin, from);
@@ -84,7 +84,9 @@ std::vector<RestoreStep> read_batch_output(const std::vector<AdminJob>& jobs, st
 RestoreStep step(const Context& ctx, std::string id, std::string label,
                  std::string_view program, const std::vector<std::string>& args) {
   FixResult r = run_capture(ctx, program, args, ctx.platform.repair_timeout);
-  return {std::move(id), std::move(label), r.ok, r.detail.empty() ? "ok" : r.detail};
+  RestoreStep out{std::move(id), std::move(label), r.ok, r.detail.empty() ? "ok" : r.detail};
+  if (!r.ok && r.detail == kTimedOut) out.detail_code = "timed_out";
+  return out;
 }
 
 std::vector<RestoreStep> run_user_steps(const Context& ctx, const std::vector<UserStep>& steps) {
@@ -109,9 +111,9 @@ std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJo
     // osascript's argument would end at the NUL, cutting the script short.
     if (!job.refused && job.shell.find('\0') != std::string::npos) job.refused = std::string(kNulRefused);
     if (job.left_alone) {
-      steps[i] = {std::move(job.id), std::move(job.label), true, std::move(*job.left_alone), job.left_alone_code};
+      steps[i] = {std::move(job.id), std::move(job.label), true, std::move(*job.left_alone), job.reason_code, job.target};
     } else if (job.refused) {
-      steps[i] = {std::move(job.id), std::move(job.label), false, std::move(*job.refused)};
+      steps[i] = {std::move(job.id), std::move(job.label), false, std::move(*job.refused), job.reason_code, job.target};
     } else {
       runnable.push_back(std::move(job));
       place.push_back(i);
@@ -127,7 +129,8 @@ std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJo
     std::optional<std::string> code;
     if (prompt_cancelled(r)) code = std::string(kPromptCancelledCode);
     for (AdminJob& job : runnable) {
-      ran.push_back({std::move(job.id), std::move(job.label), false, std::string(kAuthFailedPrefix) + r.detail, code});
+      ran.push_back({std::move(job.id), std::move(job.label), false, std::string(kAuthFailedPrefix) + r.detail, code,
+                     job.target});
     }
   }
   for (size_t k = 0; k < ran.size(); ++k) steps[place[k]] = std::move(ran[k]);

@@ -26,9 +26,13 @@ struct AdminJob {
   // Set when the program found that the target needs nothing after all: the
   // job is left out of the script and its step succeeds with this text.
   std::optional<std::string> left_alone;
-  // Why it was left alone, as a code the window words itself
-  // ("system_tunnel", "in_restore_point"); its step's detail_code.
-  std::optional<std::string> left_alone_code;
+  // Why it was left alone or refused, as a code the window words itself
+  // ("system_tunnel", "in_restore_point", "no_such_process"); its step's
+  // detail_code.
+  std::optional<std::string> reason_code;
+  // What it acts on (an interface, a process, a service, a launchd job):
+  // its step's target.
+  std::optional<std::string> target;
 
   bool operator==(const AdminJob&) const = default;
 };

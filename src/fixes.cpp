@@ -243,7 +243,8 @@ std::string guarded_kill_shell(std::string_view pid, std::string_view command, I
   if (if_ended == IfEnded::fails) {
     return check + "; else echo 'process " + id + " has ended or now runs another program: not signalled' >&2; false; fi";
   }
-  return check + "; elif [ -z \"$c\" ]; then echo 'process " + id + " had already ended'; else echo 'process " + id +
+  return check + "; elif [ -z \"$c\" ]; then echo 'process " + id + " " + std::string(kAlreadyEnded) +
+         "'; else echo 'process " + id +
          " now runs another program: not signalled' >&2; false; fi";
 }
 

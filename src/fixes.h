@@ -132,6 +132,9 @@ std::string guarded_kill_shell(std::string_view pid, std::string_view command, I
 // one failure that asks for administrator rights.
 inline constexpr std::string_view kNotPermitted = "Operation not permitted";
 
+// What a root kill prints when the process was gone before it came.
+inline constexpr std::string_view kAlreadyEnded = "had already ended";
+
 inline constexpr std::string_view kUnloadedNow = "выгружен немедленно";
 inline constexpr std::string_view kDisabledOnly =
     "отключён от будущей загрузки, но может оставаться активным до перезагрузки или "

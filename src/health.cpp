@@ -1,6 +1,7 @@
 #include "health.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/folders.h"
 #include "core/process.h"
@@ -37,7 +38,48 @@ Json HealthReport::to_json() const {
   out["launch_agents_system"] = string_array(launch_agents_system);
   out["launch_daemons_system"] = string_array(launch_daemons_system);
   out["disk_free"] = disk_free;
+  out["disk_used_percent"] = or_null(disk_used_percent);
   return out;
+}
+
+namespace {
+
+// A size as `df -h` prints it ("228Gi", "3.6Gi", "0Bi", "500M", "1,8Ti"),
+// in bytes; none for anything else.
+std::optional<double> df_size(std::string_view text) {
+  static constexpr std::string_view kUnits = "BKMGTPE";
+  if (ends_with(text, "i")) text.remove_suffix(1);
+  double scale = 1;
+  if (!text.empty()) {
+    const size_t unit = kUnits.find(text.back());
+    if (unit != std::string_view::npos) {
+      for (size_t i = 0; i < unit; ++i) scale *= 1024;
+      text.remove_suffix(1);
+    }
+  }
+  std::optional<double> number = parse_decimal(text);
+  if (!number || *number < 0) return std::nullopt;
+  return *number * scale;
+}
+
+}  // namespace
+
+std::optional<int> disk_used_percent(std::string_view df_h) {
+  for (const std::string& line : split_lines(df_h)) {
+    std::vector<std::string> cells = words(line);
+    if (cells.size() < 5 || cells.back() != "/") continue;
+    // The first cell ending in "%" is Capacity; Size, Used, Avail come
+    // before it. The file-system name may hold spaces ("map auto_home").
+    for (size_t i = 3; i < cells.size(); ++i) {
+      if (!ends_with(cells[i], "%")) continue;
+      std::optional<double> size = df_size(cells[i - 3]), avail = df_size(cells[i - 1]);
+      if (!size || !avail || *size <= 0 || *avail > *size) return std::nullopt;
+      // A hair above the quotient, so that an exact 76 does not floor to 75.
+      return static_cast<int>(std::floor((*size - *avail) / *size * 100 + 1e-9));
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 std::vector<ProcessInfo> parse_ps_aux(std::string_view ps_aux) {
@@ -101,6 +143,7 @@ HealthReport check_mac_health(const Context& ctx) {
   report.launch_agents_system = list_dir_plist_names(ctx.platform.system_path("/Library/LaunchAgents"));
   report.launch_daemons_system = list_dir_plist_names(ctx.platform.system_path("/Library/LaunchDaemons"));
   report.disk_free = stdout_text(r[2]);
+  report.disk_used_percent = disk_used_percent(report.disk_free);
 
   Json detail = Json::object();
   detail["top_cpu_count"] = report.top_cpu.size();

@@ -3,6 +3,7 @@
 // Read-only; runs the tools as the user.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,8 @@ struct HealthReport {
   std::vector<std::string> launch_agents_system;
   std::vector<std::string> launch_daemons_system;
   std::string disk_free;  // `df -h /` whole, unparsed; "" when it cannot run
+  // How full the start-up disk is, from disk_free (see disk_used_percent).
+  std::optional<int> disk_used_percent;
 
   Json to_json() const;
 };
@@ -43,6 +46,13 @@ std::vector<ProcessInfo> parse_ps_aux(std::string_view ps_aux);
 // read as decimal numbers (0 when not a number); equal shares keep the
 // listing order.
 std::vector<ProcessInfo> top_processes(std::vector<ProcessInfo> rows, bool by_memory);
+
+// (Size − Avail) / Size of the `/` row of `df -h /`, in whole percent
+// rounded down; none when there is no such row or its sizes cannot be read.
+// Not the Capacity column: since macOS 10.15 `/` is the read-only system
+// volume, whose Capacity counts only its own use ("228Gi 11Gi 3.6Gi 76%"
+// on a disk with 3.6 GiB free).
+std::optional<int> disk_used_percent(std::string_view df_h);
 
 // The login-item names System Events printed, split at ", ".
 std::vector<std::string> parse_login_items(std::string_view osascript_out);

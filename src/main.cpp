@@ -15,6 +15,7 @@
 #include "core/paths.h"
 #include "core/context.h"
 #include "shell/assets.h"
+#include "settings.h"
 #include "shell/shell.h"
 
 namespace medic {
@@ -130,6 +131,10 @@ class CommandWorker {
       }
       Shell& shell = shell_;
       shell_.post([&shell, reply = std::move(reply)] { shell.send_reply(reply); });
+      // The shell's own words follow a language the page has just stored.
+      if (Result<Request> asked = parse_request(next.request); asked && asked->cmd == "set_language") {
+        shell_.post([&shell, language = load_settings(ctx_.platform).language] { shell.set_language(language); });
+      }
       std::lock_guard lock(mutex_);
       busy_ = false;
     }
@@ -162,6 +167,7 @@ int run_app() {
   const SystemClock clock;
   const Context ctx{platform, runner, clock};
   WindowConfig config = main_window_config();
+  config.language = load_settings(platform).language;
 #ifndef MEDIC_DISTRIBUTION
   // Development: the document from Vite's server (ui/: npm run dev).
   if (const char* address = std::getenv("KORVEL_MEDIC_DEV_SERVER"); address && *address) {

@@ -45,6 +45,7 @@ namespace {
 // runs the command read here.
 AdminJob kill_daemon_job(const std::string& name, const std::string& listing, int own_pid) {
   AdminJob job{"kill_daemon", "Завершение процесса «" + name + "»", ""};
+  job.target = name;
   std::vector<std::string> kills;
   for (const std::string& line : split_lines(listing)) {
     std::optional<SpaceSplit> parts = split_first_space(trim(line));
@@ -55,6 +56,7 @@ AdminJob kill_daemon_job(const std::string& name, const std::string& listing, in
   }
   if (kills.empty()) {
     job.refused = "no process named " + name;
+    job.reason_code = "no_such_process";
   } else {
     job.shell = "s=0; " + join(kills, "; ") + "; [ \"$s\" = 0 ]";
   }
@@ -97,22 +99,25 @@ std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
     if (!route6 || !is_utun_name(route6->interface)) continue;
     suspicious.push_back(std::move(line));
     if (found) found->push_back("route6:" + route6->destination + "%" + route6->interface);
-    jobs.push_back({"route6:" + route6->destination + "%" + route6->interface,
-                    "Удаление маршрута IPv6 " + route6->destination + " (" + route6->interface + ")",
-                    route + " -n delete -inet6 " + shell_single_quote(route6->destination) + " -interface " +
-                        shell_single_quote(route6->interface)});
+    AdminJob job{"route6:" + route6->destination + "%" + route6->interface,
+                 "Удаление маршрута IPv6 " + route6->destination + " (" + route6->interface + ")",
+                 route + " -n delete -inet6 " + shell_single_quote(route6->destination) + " -interface " +
+                     shell_single_quote(route6->interface)};
+    job.target = route6->interface;
+    jobs.push_back(std::move(job));
   }
   const std::vector<std::string> own = system_tunnels(stdout_text(r[1]), suspicious);
   for (const std::string& name : words(stdout_text(r[0]))) {
     if (!is_utun_name(name)) continue;
     AdminJob job{"utun_destroy:" + name, "Уничтожение интерфейса " + name,
                  tool_path("ifconfig") + " " + shell_single_quote(name) + " destroy"};
+    job.target = name;
     if (std::find(own.begin(), own.end(), name) != own.end()) {
       job.left_alone = std::string(kSystemTunnel);
-      job.left_alone_code = "system_tunnel";
+      job.reason_code = "system_tunnel";
     } else if (std::find(keep.begin(), keep.end(), name) != keep.end()) {
       job.left_alone = std::string(kInRestorePoint);
-      job.left_alone_code = "in_restore_point";
+      job.reason_code = "in_restore_point";
     }
     jobs.push_back(std::move(job));
   }
@@ -126,6 +131,7 @@ void apply_utun_friendly_message(std::vector<RestoreStep>& steps) {
   for (RestoreStep& s : steps) {
     if (starts_with(s.id, "utun_destroy:") && !s.ok && contains(s.detail, "Invalid argument")) {
       s.detail = std::string(kUtunHeld);
+      s.detail_code = "utun_held";
     }
   }
 }
@@ -201,7 +207,7 @@ Json plan_json(const RestorePlan& plan) {
     Json entry = {{"id", job.id}, {"label", job.label}, {"as_root", runs}};
     if (job.left_alone) {
       entry["left_alone"] = *job.left_alone;
-      entry["left_alone_code"] = job.left_alone_code.value_or("");
+      entry["left_alone_code"] = job.reason_code.value_or("");
     }
     if (job.refused) {
       entry["left_alone"] = *job.refused;

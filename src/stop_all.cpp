@@ -78,6 +78,7 @@ std::vector<AdminJob> stop_jobs(const Context& ctx, const StopAllRequest& reques
     size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     AdminJob job{"daemon:" + name, "Отключение демона " + name, ""};
+    job.target = name;
     Result<std::string> checked = checked_daemon_plist(ctx.platform, path);
     std::optional<std::string> label;
     if (checked) {
@@ -91,12 +92,15 @@ std::vector<AdminJob> stop_jobs(const Context& ctx, const StopAllRequest& reques
   }
   for (const UserStopPhase::Process& p : user.processes_left) {
     // A daemon's bootout earlier in the batch may already have ended it.
-    jobs.push_back({"pid:" + p.pid, "Завершение процесса " + p.pid,
-                    guarded_kill_shell(p.pid, p.command, IfEnded::done)});
+    AdminJob job{"pid:" + p.pid, "Завершение процесса " + p.pid, guarded_kill_shell(p.pid, p.command, IfEnded::done)};
+    job.target = p.pid;
+    jobs.push_back(std::move(job));
   }
   for (const std::string& id : user.services_left) {
-    jobs.push_back({"service:" + id, "Разрыв VPN-подключения " + id,
-                    tool_path("scutil") + " --nc stop " + shell_single_quote(id)});
+    AdminJob job{"service:" + id, "Разрыв VPN-подключения " + id,
+                 tool_path("scutil") + " --nc stop " + shell_single_quote(id)};
+    job.target = id;
+    jobs.push_back(std::move(job));
   }
   return jobs;
 }

@@ -66,6 +66,7 @@ std::string turned_on_text(const FixResult& r) {
 // daemon check now and still names the label that was turned off.
 AdminJob daemon_job(const Context& ctx, const LaunchdJob& job) {
   AdminJob out{job_id(job), "Включение службы " + job_name(job), ""};
+  out.target = job_name(job);
   Result<std::string> checked = checked_daemon_plist(ctx.platform, job.plist);
   if (!checked) {
     out.refused = checked.error();
@@ -204,7 +205,8 @@ Result<std::vector<RestoreStep>> undo_last_repair(const Context& ctx) {
                       ? run_capture(ctx, "sh", {"-c", turn_on_shell(job.domain, label, job.plist)},
                                     ctx.platform.repair_timeout)
                       : FixResult{false, "no such file: " + job.plist};
-    steps.push_back({job_id(job), "Включение службы " + job_name(job), r.ok, turned_on_text(r)});
+    steps.push_back({job_id(job), "Включение службы " + job_name(job), r.ok, turned_on_text(r), std::nullopt,
+                     job_name(job)});
   }
   for (RestoreStep& s : run_admin_batch(ctx, std::move(daemons), AdminPurpose::undo)) {
     if (s.ok) s.detail = contains(s.detail, "ALREADY_LOADED") ? "уже был включён" : "включён снова";

@@ -40,6 +40,44 @@ std::string page_ended_message(bool reloading) {
          (reloading ? "; reloading the document" : " again; not reloading");
 }
 
+const MenuTexts& menu_texts(std::string_view language) {
+  struct Entry {
+    std::string_view language;
+    MenuTexts texts;
+  };
+  // The words macOS itself uses in these languages.
+  static constexpr Entry kEntries[] = {
+      {"ru",
+       {"О программе {name}", "Скрыть {name}", "Скрыть остальные", "Показать все", "Завершить {name}",
+        "Правка", "Отменить", "Повторить", "Вырезать", "Скопировать", "Вставить", "Выбрать все",
+        "Окно", "Свернуть", "Изменить масштаб", "Закрыть", "Все окна — на передний план"}},
+      {"en",
+       {"About {name}", "Hide {name}", "Hide Others", "Show All", "Quit {name}", "Edit", "Undo", "Redo",
+        "Cut", "Copy", "Paste", "Select All", "Window", "Minimize", "Zoom", "Close", "Bring All to Front"}},
+      {"uk",
+       {"Про {name}", "Приховати {name}", "Приховати інші", "Показати всі", "Вийти з {name}", "Редагування",
+        "Відмінити", "Повторити", "Вирізати", "Скопіювати", "Вставити", "Вибрати все", "Вікно",
+        "Згорнути", "Масштабувати", "Закрити", "Усі вікна на передній план"}},
+      {"zh",
+       {"关于 {name}", "隐藏 {name}", "隐藏其他", "全部显示", "退出 {name}", "编辑", "撤销", "重做", "剪切",
+        "拷贝", "粘贴", "全选", "窗口", "最小化", "缩放", "关闭", "前置全部窗口"}},
+  };
+  for (const Entry& entry : kEntries) {
+    if (entry.language == language) return entry.texts;
+  }
+  return kEntries[0].texts;
+}
+
+std::string with_name(std::string_view text, std::string_view name) {
+  std::string out(text);
+  if (size_t at = out.find("{name}"); at != std::string::npos) out.replace(at, 6, name);
+  return out;
+}
+
+std::string_view button_label(std::string_view asked, std::string_view fallback) {
+  return asked.empty() ? fallback : asked;
+}
+
 DialogStyle dialog_style(std::string_view kind) {
   if (kind == "error") return DialogStyle::error;
   if (kind == "warning") return DialogStyle::warning;

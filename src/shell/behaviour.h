@@ -57,6 +57,21 @@ std::string page_ended_message(bool reloading);
 inline constexpr std::string_view kDialogYes = "Yes";
 inline constexpr std::string_view kDialogNo = "No";
 
+// The words of the macOS menus in an interface language ("ru", "en", "uk",
+// "zh"; any other reads as "ru"). "{name}" stands for the application's name.
+struct MenuTexts {
+  std::string_view about, hide, hide_others, show_all, quit;
+  std::string_view edit, undo, redo, cut, copy, paste, select_all;
+  std::string_view window, minimize, zoom, close, bring_all_to_front;
+};
+const MenuTexts& menu_texts(std::string_view language);
+
+// The text with "{name}" replaced by the name.
+std::string with_name(std::string_view text, std::string_view name);
+
+// A button's words: the page's, else the default.
+std::string_view button_label(std::string_view asked, std::string_view fallback);
+
 enum class DialogStyle { information, warning, error };
 DialogStyle dialog_style(std::string_view kind);  // "warning", "error"; anything else informs
 

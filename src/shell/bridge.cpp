@@ -30,6 +30,8 @@ Result<ShellRequest> parse_shell_request(std::string_view text, Json& id_out) {
     request.message = text_field("message");
     request.title = text_field("title");
     request.kind = text_field("kind");
+    request.yes = text_field("yes");
+    request.no = text_field("no");
   } else if (op == "clipboard") {
     request.op = ShellRequest::Op::clipboard;
     request.text = text_field("text");

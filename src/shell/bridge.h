@@ -40,6 +40,7 @@ struct ShellRequest {
   std::string message;  // dialog
   std::string title;    // dialog
   std::string kind;     // dialog: "info", "warning" or "error"
+  std::string yes, no;  // dialog: the buttons' words; "" for kDialogYes, kDialogNo
   std::string text;     // clipboard
 };
 

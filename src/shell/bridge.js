@@ -58,6 +58,9 @@
         message: String(message),
         title: String(options.title == null ? '' : options.title),
         kind: String(options.kind == null ? 'info' : options.kind),
+        // The buttons' words in the interface language; the answer is still "Yes" or "No".
+        yes: String(options.yes == null ? '' : options.yes),
+        no: String(options.no == null ? '' : options.no),
       }),
     clipboard: (text) => send('medicShell', { op: 'clipboard', text: String(text) }),
   };

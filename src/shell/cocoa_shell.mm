@@ -119,7 +119,7 @@ class CocoaShell final : public Shell {
     delegate_ = [MedicDelegate new];
     delegate_.shell = this;
     app_.delegate = delegate_;
-    install_default_menu(config.title);
+    install_default_menu(config.title, config.language);
     NSWindow.allowsAutomaticWindowTabbing = NO;
 
     scheme_handler_ = [MedicSchemeHandler new];
@@ -273,8 +273,8 @@ class CocoaShell final : public Shell {
     alert.alertStyle = style == DialogStyle::error     ? NSAlertStyleCritical
                        : style == DialogStyle::warning ? NSAlertStyleWarning
                                                        : NSAlertStyleInformational;
-    [alert addButtonWithTitle:ns(kDialogYes)];
-    [alert addButtonWithTitle:ns(kDialogNo)].keyEquivalent = @"\033";
+    [alert addButtonWithTitle:ns(button_label(request.yes, kDialogYes))];
+    [alert addButtonWithTitle:ns(button_label(request.no, kDialogNo))].keyEquivalent = @"\033";
     Json id = request.id;
     __weak MedicDelegate* delegate = delegate_;
     [alert beginSheetModalForWindow:window_
@@ -310,50 +310,49 @@ class CocoaShell final : public Shell {
 
   // The menus an application is expected to have: the application menu,
   // the edit commands (copy and paste in the page need them) and the
-  // window commands.
-  void install_default_menu(const std::string& title) {
-    NSString* name = ns(title);
+  // window commands, in the interface language.
+  void install_default_menu(const std::string& title, const std::string& language) {
+    title_ = title;
+    const MenuTexts& text = menu_texts(language);
+    auto item = [&](NSMenu* menu, std::string_view words, SEL action, NSString* key) {
+      return [menu addItemWithTitle:ns(with_name(words, title)) action:action keyEquivalent:key];
+    };
     NSMenu* bar = [NSMenu new];
     NSMenu* app_menu = [NSMenu new];
-    [app_menu addItemWithTitle:[@"About " stringByAppendingString:name]
-                        action:@selector(orderFrontStandardAboutPanel:)
-                 keyEquivalent:@""];
+    item(app_menu, text.about, @selector(orderFrontStandardAboutPanel:), @"");
     [app_menu addItem:[NSMenuItem separatorItem]];
-    [app_menu addItemWithTitle:[@"Hide " stringByAppendingString:name]
-                        action:@selector(hide:)
-                 keyEquivalent:@"h"];
-    NSMenuItem* hide_others = [app_menu addItemWithTitle:@"Hide Others"
-                                                  action:@selector(hideOtherApplications:)
-                                           keyEquivalent:@"h"];
+    item(app_menu, text.hide, @selector(hide:), @"h");
+    NSMenuItem* hide_others = item(app_menu, text.hide_others, @selector(hideOtherApplications:), @"h");
     hide_others.keyEquivalentModifierMask = NSEventModifierFlagCommand | NSEventModifierFlagOption;
-    [app_menu addItemWithTitle:@"Show All" action:@selector(unhideAllApplications:) keyEquivalent:@""];
+    item(app_menu, text.show_all, @selector(unhideAllApplications:), @"");
     [app_menu addItem:[NSMenuItem separatorItem]];
-    [app_menu addItemWithTitle:[@"Quit " stringByAppendingString:name]
-                        action:@selector(terminate:)
-                 keyEquivalent:@"q"];
-    NSMenu* edit = [[NSMenu alloc] initWithTitle:@"Edit"];
-    [edit addItemWithTitle:@"Undo" action:@selector(undo:) keyEquivalent:@"z"];
-    [edit addItemWithTitle:@"Redo" action:@selector(redo:) keyEquivalent:@"Z"];
+    item(app_menu, text.quit, @selector(terminate:), @"q");
+    NSMenu* edit = [[NSMenu alloc] initWithTitle:ns(text.edit)];
+    item(edit, text.undo, @selector(undo:), @"z");
+    item(edit, text.redo, @selector(redo:), @"Z");
     [edit addItem:[NSMenuItem separatorItem]];
-    [edit addItemWithTitle:@"Cut" action:@selector(cut:) keyEquivalent:@"x"];
-    [edit addItemWithTitle:@"Copy" action:@selector(copy:) keyEquivalent:@"c"];
-    [edit addItemWithTitle:@"Paste" action:@selector(paste:) keyEquivalent:@"v"];
-    [edit addItemWithTitle:@"Select All" action:@selector(selectAll:) keyEquivalent:@"a"];
-    NSMenu* window = [[NSMenu alloc] initWithTitle:@"Window"];
-    [window addItemWithTitle:@"Minimize" action:@selector(performMiniaturize:) keyEquivalent:@"m"];
-    [window addItemWithTitle:@"Zoom" action:@selector(performZoom:) keyEquivalent:@""];
-    [window addItemWithTitle:@"Close" action:@selector(performClose:) keyEquivalent:@"w"];
+    item(edit, text.cut, @selector(cut:), @"x");
+    item(edit, text.copy, @selector(copy:), @"c");
+    item(edit, text.paste, @selector(paste:), @"v");
+    item(edit, text.select_all, @selector(selectAll:), @"a");
+    NSMenu* window = [[NSMenu alloc] initWithTitle:ns(text.window)];
+    item(window, text.minimize, @selector(performMiniaturize:), @"m");
+    item(window, text.zoom, @selector(performZoom:), @"");
+    item(window, text.close, @selector(performClose:), @"w");
     [window addItem:[NSMenuItem separatorItem]];
-    [window addItemWithTitle:@"Bring All to Front" action:@selector(arrangeInFront:) keyEquivalent:@""];
+    item(window, text.bring_all_to_front, @selector(arrangeInFront:), @"");
     for (NSMenu* menu in @[ app_menu, edit, window ]) {
-      NSMenuItem* item = [NSMenuItem new];
-      item.submenu = menu;
-      [bar addItem:item];
+      NSMenuItem* holder = [NSMenuItem new];
+      holder.submenu = menu;
+      [bar addItem:holder];
     }
     app_.mainMenu = bar;
     app_.windowsMenu = window;
   }
 
+  void set_language(const std::string& language) override { install_default_menu(title_, language); }
+
+  std::string title_;
   std::function<void(std::string)> on_request_;
   DocumentSource document_;
   ReloadPolicy reload_policy_;

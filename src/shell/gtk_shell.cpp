@@ -223,7 +223,10 @@ class GtkShell final : public Shell {
         GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
         type, GTK_BUTTONS_NONE, "%s", request.message.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), request.title.c_str());
-    const std::string no = "_" + std::string(kDialogNo), yes = "_" + std::string(kDialogYes);
+    // The page's words in its language, else Yes and No; each with its
+    // first letter as the Alt mnemonic.
+    const std::string no = "_" + std::string(button_label(request.no, kDialogNo)),
+                      yes = "_" + std::string(button_label(request.yes, kDialogYes));
     gtk_dialog_add_buttons(GTK_DIALOG(dialog), no.c_str(), GTK_RESPONSE_NO, yes.c_str(),
                            GTK_RESPONSE_YES, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);

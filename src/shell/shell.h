@@ -24,6 +24,7 @@ struct WindowConfig {
   bool resizable = true;
   bool centered = true;
   bool developer_tools = false;  // the web inspector; debug builds only
+  std::string language = "ru";   // of the menus: "ru", "en", "uk" or "zh"
   DocumentSource document = embedded_document();
 #ifdef MEDIC_TEST_HOOKS
   // Test builds only: a script run in the page after each load, which may
@@ -46,6 +47,9 @@ class Shell {
   virtual Result<void> open(const WindowConfig& config, AssetTable assets) = 0;
   // Runs the event loop until the last window closes; the exit status.
   virtual int run() = 0;
+  // The interface language changed: the shell's own words (the menus)
+  // follow it. Main thread only.
+  virtual void set_language(const std::string& language) { (void)language; }
 };
 
 std::unique_ptr<Shell> make_shell();  // defined by the one back end that is linked in

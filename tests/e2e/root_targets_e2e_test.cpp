@@ -295,6 +295,7 @@ TEST(Bounds, AHangingRepairStepTimesOut) {
     ++user_steps;
     EXPECT_EQ(false, s["ok"]) << s;
     EXPECT_EQ("timed out", s["detail"]) << s;
+    EXPECT_EQ("timed_out", s["detail_code"]) << s;
   }
   EXPECT_EQ(6u, user_steps);  // three services, two steps each
   EXPECT_EQ(true, steps_by_id(r.answer())["route_a"]["ok"]);  // the batch still ran

@@ -142,10 +142,11 @@ TEST(CheckMacHealth, ActiveVpnRecordAndLog) {
   EXPECT_EQ("Filesystem        Size    Used   Avail Capacity iused ifree %iused  Mounted on\n"
             "/dev/disk3s1s1   460Gi   183Gi   262Gi    42%    459k  2.2G    0%   /\n",
             report["disk_free"]);
+  EXPECT_EQ(43, report["disk_used_percent"]);  // (460 - 262) / 460
   Strings keys;
   for (auto it = report.begin(); it != report.end(); ++it) keys.push_back(it.key());
   EXPECT_EQ((Strings{"top_cpu", "top_mem", "login_items", "launch_agents_user", "launch_agents_system",
-                     "launch_daemons_system", "disk_free"}),
+                     "launch_daemons_system", "disk_free", "disk_used_percent"}),
             keys);
 
   auto log = test::action_log(sim.path());

@@ -78,6 +78,28 @@ TEST(TopProcesses, RanksStablyAndKeepsTen) {
   EXPECT_EQ(Strings{}, pids(top_processes({}, false)));
 }
 
+TEST(DiskUsedPercent, FromSizeAndAvailNotCapacity) {
+  struct Case {
+    std::string df;
+    std::optional<int> expected;
+  };
+  const Case cases[] = {
+      // The system volume's Capacity says 76% on a disk with 3.6 GiB of 228 free.
+      {"Filesystem     Size   Used  Avail Capacity iused ifree %iused  Mounted on\n"
+       "/dev/disk3s1s1 228Gi  11Gi  3.6Gi    76%    356k   38M    1%   /\n",
+       98},
+      {test::read_fixture("df-h/4.txt"), 99},  // 1.8Ti, 15Gi free, "44%"
+      {test::read_fixture("df-h/1.txt"), 45},  // only the "/" row counts
+      {test::read_fixture("df-h/2.txt"), 5},
+      {"Filesystem Size Used Avail Capacity Mounted on\nmap auto_home 0Bi 0Bi 0Bi 100% /\n", std::nullopt},
+      {"Filesystem Size Used Avail Capacity Mounted on\n/dev/disk1 100G 50G 50,5G 50% /\n", 49},
+      {"/dev/disk1 100Gi 1Gi 200Gi 1% /\n", std::nullopt},  // more free than the disk holds
+      {"/dev/disk1 x y z 1% /\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.expected, disk_used_percent(c.df)) << c.df;
+}
+
 TEST(ParseLoginItems, CommaSpaceSeparated) {
   struct Case {
     const char* text;
@@ -128,7 +150,7 @@ TEST(CheckMacHealth, UnreadableFoldersAndMissingToolsStillGiveARecord) {
     report = check_mac_health(mac.ctx());
   }
   EXPECT_EQ(R"({"top_cpu":[],"top_mem":[],"login_items":[],"launch_agents_user":["mine.plist"],)"
-            R"("launch_agents_system":["x.plist"],"launch_daemons_system":[],"disk_free":""})",
+            R"("launch_agents_system":["x.plist"],"launch_daemons_system":[],"disk_free":"","disk_used_percent":null})",
             to_text(report.to_json()));
 
   // With a home, the record lands in its log, counting the unreadable folder as 0.

@@ -34,7 +34,9 @@ TEST(ApplyUtunFriendlyMessage, OnlyFailedUtunDestroysHeldByAVpn) {
   };
   apply_utun_friendly_message(steps);
   EXPECT_TRUE(steps[0].detail.starts_with("интерфейс всё ещё удерживается работающим VPN-процессом"));
+  EXPECT_EQ("utun_held", steps[0].detail_code.value_or(""));
   EXPECT_EQ("ifconfig: interface utun5 does not exist", steps[1].detail);
+  EXPECT_FALSE(steps[1].detail_code);
   EXPECT_EQ("Invalid argument", steps[2].detail);
   EXPECT_EQ("Invalid argument", steps[3].detail);
 }

@@ -188,16 +188,34 @@ TEST(Bridge, ReplyTravelsAsOneJsonStringLiteral) {
   }
 }
 
+TEST(MenuTexts, EveryLanguageHasEveryWord) {
+  for (const char* language : {"ru", "en", "uk", "zh"}) {
+    const MenuTexts& t = menu_texts(language);
+    for (std::string_view words : {t.about, t.hide, t.hide_others, t.show_all, t.quit, t.edit, t.undo, t.redo, t.cut,
+                                   t.copy, t.paste, t.select_all, t.window, t.minimize, t.zoom, t.close,
+                                   t.bring_all_to_front}) {
+      EXPECT_FALSE(words.empty()) << language;
+    }
+    for (std::string_view named : {t.about, t.hide, t.quit}) EXPECT_NE(std::string_view::npos, named.find("{name}"));
+  }
+  EXPECT_EQ("Quit Korvel VPN Medic", with_name(menu_texts("en").quit, "Korvel VPN Medic"));
+  EXPECT_EQ("退出 Korvel VPN Medic", with_name(menu_texts("zh").quit, "Korvel VPN Medic"));
+  EXPECT_EQ(menu_texts("ru").quit, menu_texts("de").quit);  // not one of ours: Russian
+}
+
 TEST(Bridge, ReadsShellRequestsAndKeepsTheIdOfBadOnes) {
   Json id;
   Result<ShellRequest> dialog = parse_shell_request(
-      R"({"id":"p.1","op":"dialog","message":"Продолжить?","title":"T","kind":"warning"})", id);
+      R"({"id":"p.1","op":"dialog","message":"Продолжить?","title":"T","kind":"warning","yes":"Восстановить"})", id);
   ASSERT_TRUE(dialog) << dialog.error();
   EXPECT_EQ(ShellRequest::Op::dialog, dialog->op);
   EXPECT_EQ("p.1", dialog->id);
   EXPECT_EQ("Продолжить?", dialog->message);
   EXPECT_EQ("T", dialog->title);
   EXPECT_EQ("warning", dialog->kind);
+  // The page's words for the buttons, or the defaults where it gave none.
+  EXPECT_EQ("Восстановить", button_label(dialog->yes, kDialogYes));
+  EXPECT_EQ("No", button_label(dialog->no, kDialogNo));
 
   Result<ShellRequest> clipboard = parse_shell_request(R"({"id":7,"op":"clipboard","text":"x"})", id);
   ASSERT_TRUE(clipboard) << clipboard.error();

@@ -57,7 +57,7 @@ TEST(StopAsUser, RootOnlyForWhatTheUserCouldNotDo) {
   EXPECT_EQ("pid:813", jobs[1].id);
   EXPECT_EQ(guarded_kill_shell("813", "/usr/local/bin/wireguard-go", IfEnded::done), jobs[1].shell);
   EXPECT_EQ((AdminJob{"service:" + kService, "Разрыв VPN-подключения " + kService,
-                      "scutil --nc stop '" + kService + "'"}),
+                      "scutil --nc stop '" + kService + "'", std::nullopt, std::nullopt, std::nullopt, kService}),
             jobs[2]);
 }
 

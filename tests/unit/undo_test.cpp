@@ -88,7 +88,8 @@ TEST(UndoLastRepair, SettingsAndAgentsAsTheUserThenWhatCannotComeBack) {
   // "Old VPN" no longer exists: nothing goes back to it.
   EXPECT_EQ((std::vector<std::string>{"dns_restore", "proxy_restore", "job:com.example.agent", "not_brought_back"}), ids);
   EXPECT_EQ("Wi-Fi", (*steps)[0].target.value_or(""));
-  EXPECT_EQ((RestoreStep{"job:com.example.agent", "Включение службы com.example.agent", true, "уже был включён"}),
+  EXPECT_EQ((RestoreStep{"job:com.example.agent", "Включение службы com.example.agent", true, "уже был включён",
+                         std::nullopt, "com.example.agent"}),
             (*steps)[2]);
   EXPECT_EQ("not_brought_back", steps->back().detail_code.value_or(""));
   EXPECT_TRUE(mac.runner.calls_of("osascript").empty());
