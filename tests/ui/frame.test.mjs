@@ -18,9 +18,54 @@ test('first run: consent screen, continue only with both boxes, then the main vi
   await boxes.nth(1).check();
   await next.click();
   await page.getByRole('tab', { name: 'Сеть' }).waitFor();
+  assert.deepEqual(await storedSettings(app, (s) => s.consent_accepted), { language: 'ru', consent_accepted: true });
+});
+
+// The settings file once `done` holds for it (the writes come one after another).
+async function storedSettings(app, done) {
   const file = join(app.settingsDir, 'settings.json');
-  for (let i = 0; i < 50 && !existsSync(file); i++) await page.waitForTimeout(100);
-  assert.equal(readFileSync(file, 'utf8'), '{\n  "language": "ru",\n  "consent_accepted": true\n}');
+  let settings = null;
+  for (let i = 0; i < 50; i++) {
+    settings = existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : null;
+    if (settings && done(settings)) break;
+    await app.page.waitForTimeout(100);
+  }
+  return settings;
+}
+
+test('first run speaks the system language when it is one of ours, else Russian', async (t) => {
+  for (const { systemLanguage, button, html } of [
+    { systemLanguage: 'en-GB', button: 'Accept and continue', html: 'en' },
+    { systemLanguage: 'zh-TW', button: '接受并继续', html: 'zh-Hans' },
+    { systemLanguage: 'uk-UA', button: 'Прийняти й продовжити', html: 'uk' },
+    { systemLanguage: 'de-DE', button: 'Принять и продолжить', html: 'ru' },
+  ]) {
+    const app = await openApp({ consent: null, systemLanguage });
+    t.after(() => app.close());
+    await app.page.getByRole('button', { name: button }).waitFor();
+    assert.equal(await app.page.evaluate(() => document.documentElement.lang), html, systemLanguage);
+  }
+});
+
+test('the consent screen switches language, and accepting keeps the language shown', async (t) => {
+  const app = await openApp({ consent: null, systemLanguage: 'en-US' });
+  t.after(() => app.close());
+  const { page } = app;
+  await page.getByRole('button', { name: '中文' }).click();
+  const boxes = page.getByRole('checkbox');
+  await boxes.nth(0).check();
+  await boxes.nth(1).check();
+  await page.getByRole('button', { name: '接受并继续' }).click();
+  await page.getByRole('tab', { name: '网络' }).waitFor();
+  assert.deepEqual(await storedSettings(app, (s) => s.consent_accepted), { language: 'zh', consent_accepted: true });
+  // Accepted in the system's language without touching the switch: that one is kept.
+  const other = await openApp({ consent: null, systemLanguage: 'uk' });
+  t.after(() => other.close());
+  await other.page.getByRole('checkbox').nth(0).check();
+  await other.page.getByRole('checkbox').nth(1).check();
+  await other.page.getByRole('button', { name: 'Прийняти й продовжити' }).click();
+  await other.page.getByRole('tab', { name: 'Мережа' }).waitFor();
+  assert.deepEqual(await storedSettings(other, (s) => s.consent_accepted), { language: 'uk', consent_accepted: true });
 });
 
 test('the privacy link opens the maker page in the current language', async (t) => {
@@ -62,7 +107,7 @@ test('log panel: counts, error badge, copy and clear', async (t) => {
   // The network check fails; the internet check and the look for a repair to undo answer.
   const toggle = page.getByRole('button', { name: /^Лог \(3\)/ });
   await toggle.waitFor();
-  await page.getByText('1 ошибок').waitFor();
+  await page.getByText('1 ошибка').waitFor();
   await toggle.click();
   await page.getByText(/ERR — Проверить сеть: bridge failure: diagnose_network/).waitFor();
   await page.getByRole('button', { name: 'Копировать лог' }).click();

@@ -72,9 +72,13 @@ class Backend {
 //   scenario: a name under sim/scenarios/ or a JSON file
 //   consent: true writes settings with the consent accepted (skips that screen)
 //   language: stored language
+//   systemLanguage: the browser's own language, which a first run starts in
 //   fail: command names whose bridge call rejects with "bridge failure: NAME"
-//   dialogAnswer: "Yes" or "No" (default "Yes")
-export async function openApp({ scenario = 'clean', consent = true, language = 'ru', fail = [], dialogAnswer = 'Yes', env = {} } = {}) {
+//   dialogAnswer: "Yes" or "No" (default "Yes"); the native dialog's options
+//   (title, kind and the buttons' words yes/no) are kept in app.dialogs
+export async function openApp({
+  scenario = 'clean', consent = true, language = 'ru', systemLanguage = 'ru-RU', fail = [], dialogAnswer = 'Yes', env = {},
+} = {}) {
   const simDir = mkdtempSync(join(tmpdir(), 'medic-ui-'));
   spawnSync(paths.simRun, [scenario, '--', 'true'], { env: { ...process.env, MEDIC_SIM_DIR: simDir, MEDIC_SIM_BIN: paths.simBin } });
   const settingsDir = join(simDir, 'home', 'Library', 'Application Support', 'KorvelVPNMedic');
@@ -90,7 +94,7 @@ export async function openApp({ scenario = 'clean', consent = true, language = '
       '--disable-component-update', '--disable-sync'],
   });
   // The built page allows only the window's own scheme; here it is served over http.
-  const context = await browser.newContext({ bypassCSP: true, viewport: { width: 860, height: 640 } });
+  const context = await browser.newContext({ bypassCSP: true, locale: systemLanguage, viewport: { width: 860, height: 640 } });
   const page = await context.newPage();
   const app = {
     page, simDir, settingsDir, dialogAnswer, dialogs: [], clipboard: [], requests: [], failing: new Set(fail),

@@ -62,7 +62,7 @@ test('an active VPN that works: no red verdict, a restore would disconnect it', 
   assert.equal(await page.getByText('Обнаружены проблемы').count(), 0);
   assert.equal(await page.getByText(/рекомендуется восстановление сети/).count(), 0);
   await page.getByRole('heading', { name: 'Подключённые VPN (1)' }).waitFor();
-  await page.getByText(/\(Connected\).*"WireGuard"/).waitFor();
+  await page.getByText(/\(Подключено\).*"WireGuard"/).waitFor();
   // pfctl needs root: the rules are unknown, never "none".
   const pf = page.locator('.list-card', { has: page.getByRole('heading', { name: /^pf anchors/ }) });
   await pf.getByText('Правила брандмауэра (pf) нельзя прочитать без пароля администратора.', { exact: false }).waitFor();
@@ -109,7 +109,7 @@ test('a cancelled password window: one message at the top, the held-back steps n
   const entry = page.locator('.log-line', { hasText: /\[Сеть\] CANCELLED — Восстановить сеть: окно пароля отменено: / });
   await entry.waitFor();
   assert.match(await entry.getAttribute('class'), /\blog-cancelled\b/);
-  assert.equal(await page.getByText(/ошибок$/).count(), 0);
+  assert.equal(await page.getByText(/ошиб(ка|ки|ок)$/).count(), 0);
   // The repair did not happen: the internet line sends the user back to it, not to restarting the Mac.
   await page.getByText(/— Проверка интернета после восстановления: /).waitFor();
   await page.locator('.internet-line').getByText(/^Нет интернета: /).waitFor();
@@ -124,7 +124,7 @@ test('killing a VPN-like process asks first; No sends nothing, Yes ends it', asy
   await kill.click();
   await eventually(() => app.dialogs.length === 1);
   assert.equal(app.dialogs[0].message, 'Завершить этот процесс? Это может прервать активное соединение.');
-  assert.deepEqual(app.dialogs[0].options, { title: 'Korvel VPN Medic', kind: 'warning' });
+  assert.deepEqual(app.dialogs[0].options, { title: 'Korvel VPN Medic', kind: 'warning', yes: 'Завершить', no: 'Отмена' });
   await page.waitForTimeout(300);
   assert.equal(app.requests.filter((r) => r.name === 'apply_fix').length, 0);
   assert.equal(app.actionLog().filter((r) => r.tab === 'fix').length, 0);
@@ -133,7 +133,8 @@ test('killing a VPN-like process asks first; No sends nothing, Yes ends it', asy
 
   app.dialogAnswer = 'Yes';
   await kill.click();
-  await page.getByText('Готово ✓').waitFor();
+  // The live region says how the fix went.
+  await page.getByRole('status').getByText('Завершить: Готово ✓').waitFor();
   await page.getByText('Похожие на VPN процессы (0)').waitFor();
   assert.ok(app.calls().some((argv) => argv.join(' ') === 'kill -9 4242'));
   await page.getByRole('button', { name: /Лог/ }).click();
@@ -192,15 +193,27 @@ test('copy and save the report', async (t) => {
   await page.getByText(/Скопировано ✓|Не вышло скопировать/).waitFor();
 });
 
-test('leaving the tab and coming back checks again', async (t) => {
+test('a result survives a look at another tab; the arrow keys move between tabs', async (t) => {
   const app = await openApp({ scenario: 'clean' });
   t.after(() => app.close());
   const { page } = app;
   await page.getByText('Всё в порядке').waitFor();
   await page.getByRole('tab', { name: 'Настройки' }).click();
   await page.getByRole('tab', { name: 'Сеть' }).click();
-  await eventually(() => app.requests.filter((r) => r.name === 'diagnose_network').length === 2);
-  await eventually(() => app.requests.filter((r) => r.name === 'check_internet').length === 2);
+  await page.getByText('Всё в порядке').waitFor();
+  assert.equal(app.requests.filter((r) => r.name === 'diagnose_network').length, 1);
+  assert.equal(app.requests.filter((r) => r.name === 'check_internet').length, 1);
+  // One tab stop for the bar; the arrows go round it.
+  const network = page.getByRole('tab', { name: 'Сеть' });
+  assert.equal(await network.getAttribute('tabindex'), '0');
+  await network.focus();
+  await page.keyboard.press('ArrowLeft');
+  const settings = page.getByRole('tab', { name: 'Настройки' });
+  assert.equal(await settings.getAttribute('aria-selected'), 'true');
+  assert.ok(await settings.evaluate((node) => node === document.activeElement));
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await network.getAttribute('aria-selected'), 'true');
+  assert.equal(await settings.getAttribute('tabindex'), '-1');
 });
 
 test('the restore plan: what will be done, cancel runs nothing, confirm restores', async (t) => {

@@ -112,7 +112,7 @@ test('a VPN that comes back after the stop gets the reconnect banner', async (t)
   await page.getByText(/Отключение отработало успешно, но VPN снова активен/).waitFor({ timeout: 20000 });
   const settings = page.locator('.banner').getByRole('button', { name: 'Открыть настройки расширений' });
   await settings.click();
-  await page.getByText('Готово ✓').waitFor();
+  await page.getByRole('button', { name: 'Готово ✓' }).waitFor();
   assert.ok(app.calls().some((argv) => argv[0] === 'open' && argv[1] === 'x-apple.systempreferences:com.apple.LoginItems-Settings.extension'));
   // A later scan neither sets nor clears the banner.
   await page.getByRole('button', { name: 'Найти все VPN' }).click();
@@ -124,10 +124,12 @@ test('stopping all VPNs checks the internet again and says so at the top', async
   t.after(() => app.close());
   const { page } = app;
   await page.getByText('🟡 Есть активные VPN-процессы').waitFor();
-  // The tab checks the internet only after a stop.
-  assert.equal(await page.locator('.internet-line').count(), 0);
+  // The tab checks the internet only after a stop. The Network tab, hidden,
+  // has its own line.
+  const line = page.getByRole('tabpanel').locator('.internet-line');
+  assert.equal(await line.count(), 0);
   await stopAllVpn(page);
-  await page.locator('.internet-line').getByText('Интернет снова работает ✓').waitFor({ timeout: 20000 });
+  await line.getByText('Интернет снова работает ✓').waitFor({ timeout: 20000 });
   const names = app.requests.map((r) => r.name);
   assert.ok(names.lastIndexOf('check_internet') > names.indexOf('stop_all_vpn_and_restore'));
   await page.getByRole('button', { name: /Лог/ }).click();

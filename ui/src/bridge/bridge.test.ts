@@ -52,6 +52,17 @@ describe('confirmDialog', () => {
     expect(bridge.dialog).toHaveBeenCalledWith('Удалить?', { title: 'Korvel VPN Medic', kind: 'warning' });
   });
 
+  test('the buttons carry the words given; Yes is still the affirmative one', async () => {
+    const bridge = installBridge({ dialog: vi.fn(async () => 'Yes') });
+    await expect(confirmDialog('End it?', { yes: 'End process', no: 'Cancel' })).resolves.toBe(true);
+    expect(bridge.dialog).toHaveBeenCalledWith('End it?', {
+      title: 'Korvel VPN Medic',
+      kind: 'warning',
+      yes: 'End process',
+      no: 'Cancel',
+    });
+  });
+
   test('counts as No without a bridge', async () => {
     await expect(confirmDialog('Удалить?')).resolves.toBe(false);
   });

@@ -3,11 +3,16 @@
 
 export type DialogKind = 'info' | 'warning' | 'error';
 
+// `yes` and `no` are the buttons' words in the interface language; a shell
+// that cannot set them shows its own.
+export type DialogOptions = { title: string; kind: DialogKind; yes?: string; no?: string };
+
 export interface MedicBridge {
   // Resolves with the command's JSON answer; rejects with a plain message string.
   invoke(name: string, args: object): Promise<unknown>;
-  // Resolves with the label of the pressed button: "Yes" or "No".
-  dialog(message: string, options: { title: string; kind: DialogKind }): Promise<string>;
+  // Resolves with "Yes" for the affirmative button and "No" otherwise,
+  // whatever `yes` and `no` label those buttons with.
+  dialog(message: string, options: DialogOptions): Promise<string>;
   clipboard(text: string): Promise<void>;
 }
 

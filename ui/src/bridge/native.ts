@@ -1,6 +1,6 @@
 import { bridgeMissing, type DialogKind } from './medic-bridge';
 
-export type ConfirmOptions = { title?: string; kind?: DialogKind };
+export type ConfirmOptions = { title?: string; kind?: DialogKind; yes?: string; no?: string };
 
 // Asks a Yes/No question in the native message dialog. True exactly when
 // the user pressed Yes; a dialog that cannot be shown counts as No.
@@ -11,6 +11,8 @@ export async function confirmDialog(message: string, options: ConfirmOptions = {
     const pressed = await bridge.dialog(message, {
       title: options.title ?? 'Korvel VPN Medic',
       kind: options.kind ?? 'warning',
+      ...(options.yes === undefined ? {} : { yes: options.yes }),
+      ...(options.no === undefined ? {} : { no: options.no }),
     });
     return pressed === 'Yes';
   } catch {

@@ -88,9 +88,20 @@ export type RestoreStep = {
   detail: string;
   // Why a step did not run, when the back end can name it: "prompt_cancelled"
   // is a step that needs root after the user cancelled the password window;
-  // "not_brought_back" closes an undo with what it cannot return.
-  detail_code?: 'prompt_cancelled' | 'not_brought_back' | 'system_tunnel' | 'in_restore_point';
-  // The network service of a DNS or proxy step.
+  // "not_brought_back" closes an undo with what it cannot return. A newer
+  // back end may send codes this window does not know: then `detail` speaks.
+  detail_code?:
+    | 'prompt_cancelled'
+    | 'not_brought_back'
+    | 'system_tunnel'
+    | 'in_restore_point'
+    | 'utun_held'
+    | 'timed_out'
+    | 'no_such_process'
+    | 'already_ended'
+    | (string & {});
+  // What the step acts on: the network service of a DNS or proxy step, the
+  // interface or process where the back end names one.
   target?: string;
 };
 
@@ -125,6 +136,9 @@ export type HealthReport = {
   launch_agents_system: string[];
   launch_daemons_system: string[];
   disk_free: string;
+  // (Size − Avail) / Size of the "/" row of disk_free, whole percent rounded
+  // down; null when that row cannot be read. Absent from older back ends.
+  disk_used_percent?: number | null;
 };
 
 export type PersistenceItem = {

@@ -1,5 +1,6 @@
 import { I18nProvider } from '../i18n';
 import { LogProvider } from '../log/log-provider';
+import { Announcer } from '../widgets/announcer';
 import { ConsentGate } from './consent-gate';
 import { MainView, type Tab } from './main-view';
 
@@ -7,9 +8,11 @@ export function AppRoot({ tabs }: { tabs: readonly Tab[] }) {
   return (
     <I18nProvider>
       <LogProvider>
-        <ConsentGate>
-          <MainView tabs={tabs} />
-        </ConsentGate>
+        <Announcer>
+          <ConsentGate>
+            <MainView tabs={tabs} />
+          </ConsentGate>
+        </Announcer>
       </LogProvider>
     </I18nProvider>
   );

@@ -1,5 +1,6 @@
 import { useEffect, useState, type ReactNode } from 'react';
 import { callCommand } from '../bridge/call-command';
+import { useI18n } from '../i18n';
 import { ConsentScreen } from './consent-screen';
 
 type Consent = 'unknown' | 'given' | 'missing';
@@ -7,6 +8,7 @@ type Consent = 'unknown' | 'given' | 'missing';
 // The main view (the children) once the user has accepted the documents;
 // the consent screen before. A failed settings read lets the user in.
 export function ConsentGate({ children }: { children: ReactNode }) {
+  const { lang } = useI18n();
   const [consent, setConsent] = useState<Consent>('unknown');
   useEffect(() => {
     let live = true;
@@ -19,9 +21,14 @@ export function ConsentGate({ children }: { children: ReactNode }) {
     };
   }, []);
 
+  // The language the screen was read in becomes the stored one, although
+  // the user may never have touched the switch.
   const accept = () => {
     setConsent('given');
-    callCommand('set_consent', { accepted: true }).catch(() => undefined);
+    callCommand('set_language', { language: lang })
+      .catch(() => undefined)
+      .then(() => callCommand('set_consent', { accepted: true }))
+      .catch(() => undefined);
   };
 
   if (consent === 'unknown') return <div className="blank" />;

@@ -1,11 +1,11 @@
 import { useState } from 'react';
-import { useI18n } from '../i18n';
+import { LANGUAGES, useI18n } from '../i18n';
 import { AppLogo } from '../widgets/app-logo';
 import { openWeb } from '../lib/web';
 
 // Accepting the privacy policy and the terms of use, once.
 export function ConsentScreen({ onAccept }: { onAccept: () => void }) {
-  const { t, lang } = useI18n();
+  const { t, lang, setLang } = useI18n();
   const [privacy, setPrivacy] = useState(false);
   const [terms, setTerms] = useState(false);
   const link = (path: string, label: string) => (
@@ -21,6 +21,20 @@ export function ConsentScreen({ onAccept }: { onAccept: () => void }) {
   );
   return (
     <main className="consent">
+      <div className="language-buttons consent-language" role="group" aria-label={t('languageLabel')}>
+        {LANGUAGES.map((language) => (
+          <button
+            key={language.code}
+            type="button"
+            lang={language.code}
+            className={language.code === lang ? 'small primary' : 'small secondary'}
+            aria-pressed={language.code === lang}
+            onClick={() => setLang(language.code)}
+          >
+            {language.name}
+          </button>
+        ))}
+      </div>
       <AppLogo size={56} />
       <h1 className="product">Korvel VPN Medic</h1>
       <h2>{t('consentTitle')}</h2>

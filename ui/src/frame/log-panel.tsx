@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { useI18n } from '../i18n';
 import { copyWithFallback } from '../lib/copy';
+import { plural } from '../lib/plural';
 import { useTimedStatus } from '../lib/use-timed-status';
 import { entryMark, formatLog, type LogEntry } from '../log/log-entry';
 import { useLog } from '../log/log-provider';
@@ -11,7 +12,7 @@ const lineClass = (e: LogEntry) => `log-line mono${LINE_CLASS[entryMark(e)]}`;
 // The strip below the content: collapsed at first; copy and clear beside
 // the toggle.
 export function LogPanel() {
-  const { t } = useI18n();
+  const { t, lang } = useI18n();
   const { entries, clear } = useLog();
   const [open, setOpen] = useState(false);
   const [copyStatus, show] = useTimedStatus();
@@ -27,11 +28,7 @@ export function LogPanel() {
       <div className="log-head">
         <button type="button" className="log-toggle" aria-expanded={open} onClick={() => setOpen(!open)}>
           <span aria-hidden="true">{open ? '▾' : '▸'}</span> {t('logTitle')} ({entries.length})
-          {errors > 0 && (
-            <span className="badge badge-bad">
-              {errors} {t('logErrors')}
-            </span>
-          )}
+          {errors > 0 && <span className="badge badge-bad">{plural(t('logErrorCount'), errors, lang)}</span>}
         </button>
         <button type="button" className="small secondary" onClick={copy}>
           {copyStatus || t('copyLogBtn')}

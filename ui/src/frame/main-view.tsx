@@ -1,4 +1,4 @@
-import { useState, type ComponentType } from 'react';
+import { useRef, useState, type ComponentType, type KeyboardEvent } from 'react';
 import { useI18n, type MessageKey } from '../i18n';
 import { AppLogo } from '../widgets/app-logo';
 import { openWeb } from '../lib/web';
@@ -6,12 +6,38 @@ import { LogPanel } from './log-panel';
 
 export type Tab = { id: string; label: MessageKey; view: ComponentType };
 
+// Keys that move between tabs, and where each goes from index `at` of `count`.
+const MOVES: Readonly<Record<string, (at: number, count: number) => number>> = {
+  ArrowRight: (at, count) => (at + 1) % count,
+  ArrowLeft: (at, count) => (at - 1 + count) % count,
+  Home: () => 0,
+  End: (_, count) => count - 1,
+};
+
 // The header, the tab bar with the first tab selected, the log and the
 // footer. The tabs come from the caller: the frame does not know them.
+// Every tab stays mounted once shown, hidden when another is selected, so
+// that its results and a repair under way survive a look at another tab.
 export function MainView({ tabs }: { tabs: readonly Tab[] }) {
   const { t, lang } = useI18n();
   const [selected, setSelected] = useState(tabs[0].id);
-  const View = tabs.find((tab) => tab.id === selected)!.view;
+  const [opened, setOpened] = useState<ReadonlySet<string>>(() => new Set([tabs[0].id]));
+  const buttons = useRef<(HTMLButtonElement | null)[]>([]);
+
+  const select = (id: string) => {
+    setSelected(id);
+    setOpened((before) => (before.has(id) ? before : new Set([...before, id])));
+  };
+
+  // Arrow keys select the neighbouring tab and move focus to it.
+  const move = (event: KeyboardEvent, at: number) => {
+    const to = MOVES[event.key]?.(at, tabs.length);
+    if (to === undefined) return;
+    event.preventDefault();
+    select(tabs[to].id);
+    buttons.current[to]?.focus();
+  };
+
   return (
     <div className="main-view">
       <header className="app-header">
@@ -25,22 +51,40 @@ export function MainView({ tabs }: { tabs: readonly Tab[] }) {
         </button>
       </header>
       <nav className="tab-bar" role="tablist">
-        {tabs.map((tab) => (
+        {tabs.map((tab, i) => (
           <button
             key={tab.id}
+            ref={(node) => {
+              buttons.current[i] = node;
+            }}
+            id={`tab-${tab.id}`}
             type="button"
             role="tab"
             aria-selected={tab.id === selected}
+            aria-controls={`panel-${tab.id}`}
+            tabIndex={tab.id === selected ? 0 : -1}
             className={tab.id === selected ? 'tab selected' : 'tab'}
-            onClick={() => setSelected(tab.id)}
+            onClick={() => select(tab.id)}
+            onKeyDown={(event) => move(event, i)}
           >
             {t(tab.label)}
           </button>
         ))}
       </nav>
-      <main className="content" role="tabpanel" key={selected}>
-        <View />
-      </main>
+      {tabs
+        .filter((tab) => opened.has(tab.id))
+        .map(({ id, view: View }) => (
+          <main
+            key={id}
+            id={`panel-${id}`}
+            className="content"
+            role="tabpanel"
+            aria-labelledby={`tab-${id}`}
+            hidden={id !== selected}
+          >
+            <View />
+          </main>
+        ))}
       <LogPanel />
       <footer>
         <button type="button" className="footer-link" onClick={() => void openWeb('/', lang)}>

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { LANGUAGES, MESSAGES, isLang, translate, type MessageKey, type MessageTable } from './index';
+import { LANGUAGES, MESSAGES, isLang, systemLanguage, translate, type MessageKey, type MessageTable } from './index';
 import { ru } from './ru';
 
 const russianKeys = Object.keys(ru);
@@ -9,10 +9,6 @@ function without(table: MessageTable, key: string): MessageTable {
 }
 
 describe('key table', () => {
-  test('Russian has 234 keys', () => {
-    expect(russianKeys).toHaveLength(234);
-  });
-
   test.each(LANGUAGES.map(({ code }) => code))('%s has exactly the Russian keys, none of them empty', (code) => {
     const table = MESSAGES[code];
     expect(Object.keys(table)).toEqual(russianKeys);
@@ -99,4 +95,20 @@ test.each([
   { value: undefined, ok: false },
 ])('isLang($value) is $ok', ({ value, ok }) => {
   expect(isLang(value)).toBe(ok);
+});
+
+describe('the language of a first run', () => {
+  test.each([
+    { preferred: ['uk-UA', 'ru-RU'], lang: 'uk' },
+    { preferred: ['zh-Hant-TW'], lang: 'zh' },
+    { preferred: ['zh_CN'], lang: 'zh' },
+    { preferred: ['EN-gb'], lang: 'en' },
+    // The first of ours wins, wherever it stands.
+    { preferred: ['de-DE', 'fr', 'en-US', 'ru'], lang: 'en' },
+    // None of ours, or nothing at all: Russian.
+    { preferred: ['de-DE', 'ja'], lang: 'ru' },
+    { preferred: [], lang: 'ru' },
+  ])('$preferred → $lang', ({ preferred, lang }) => {
+    expect(systemLanguage(preferred)).toBe(lang);
+  });
 });

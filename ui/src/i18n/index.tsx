@@ -7,6 +7,7 @@ import { en } from './en';
 import { ru, type MessageKey } from './ru';
 import { uk } from './uk';
 import { zh } from './zh';
+import { HTML_LANG } from './locale';
 
 export type { MessageKey } from './ru';
 
@@ -57,29 +58,49 @@ export type I18n = {
 
 const I18nContext = createContext<I18n | null>(null);
 
-// Starts in Russian and switches to the stored language once the settings
-// arrive; a stored value outside the four codes, or a failed read, keeps
-// Russian.
+// The first of the system's languages that is one of ours, by its primary
+// subtag ("zh-TW" and "zh-Hans-CN" are Chinese); Russian when none is.
+export function systemLanguage(preferred: readonly string[] = navigator.languages ?? []): Lang {
+  for (const tag of preferred) {
+    const primary = tag.toLowerCase().split(/[-_]/)[0];
+    if (isLang(primary)) return primary;
+  }
+  return DEFAULT_LANG;
+}
+
+// Shows nothing until the settings arrive. A user who has accepted the
+// documents then gets the stored language; before that the stored one is
+// only the default, and the system's language is used. A failed read keeps
+// the system's language too.
 export function I18nProvider({ children }: { children: ReactNode }) {
-  const [lang, setCurrent] = useState<Lang>(DEFAULT_LANG);
+  const [lang, setCurrent] = useState<Lang>(() => systemLanguage());
+  // Nothing is shown before the language is known, so that the first
+  // screen and the first log entries are never in a passing language.
+  const [ready, setReady] = useState(false);
   // A language picked before the settings arrive must not be overridden by
   // the stored one.
   const picked = useRef(false);
 
   useEffect(() => {
     let live = true;
-    callCommand('load_settings').then(
-      (settings) => {
-        if (!live || picked.current) return;
-        const stored: unknown = settings?.language;
-        if (isLang(stored)) setCurrent(stored);
-      },
-      () => undefined,
-    );
+    callCommand('load_settings')
+      .then(
+        (settings) => {
+          if (!live || picked.current || settings?.consent_accepted !== true) return;
+          const stored: unknown = settings?.language;
+          if (isLang(stored)) setCurrent(stored);
+        },
+        () => undefined,
+      )
+      .finally(() => live && setReady(true));
     return () => {
       live = false;
     };
   }, []);
+
+  useEffect(() => {
+    document.documentElement.lang = HTML_LANG[lang];
+  }, [lang]);
 
   const setLang = useCallback((next: Lang) => {
     picked.current = true;
@@ -91,6 +112,13 @@ export function I18nProvider({ children }: { children: ReactNode }) {
 
   const value = useMemo<I18n>(() => ({ lang, setLang, t: (key) => translate(lang, key) }), [lang, setLang]);
 
+  return <I18nContext value={value}>{ready ? children : <div className="blank" />}</I18nContext>;
+}
+
+// One language that never changes and touches no settings: for tests of
+// parts that need a language around them.
+export function FixedLanguage({ lang, children }: { lang: Lang; children: ReactNode }) {
+  const value = useMemo<I18n>(() => ({ lang, setLang: () => undefined, t: (key) => translate(lang, key) }), [lang]);
   return <I18nContext value={value}>{children}</I18nContext>;
 }
 

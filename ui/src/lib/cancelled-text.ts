@@ -2,11 +2,20 @@
 // window: one message instead of a failure on every step that needed it.
 import type { RestoreStep } from '../bridge/records';
 import type { MessageKey } from '../i18n';
+import { fillIn } from './fill-in';
+import { stepLabel } from './step-text';
 
 // A step that needs root and did not run because the window was cancelled.
 export const skippedForPassword = (step: RestoreStep) => step.detail_code === 'prompt_cancelled';
 
 export const restoreCancelled = (steps: readonly RestoreStep[]) => steps.some(skippedForPassword);
+
+// How a run of steps ended for the log: cancelled when the password window
+// held some back, failed when any other step failed, else OK.
+export function stepsOutcome(steps: readonly RestoreStep[]): 'ok' | 'cancelled' | 'failed' {
+  if (restoreCancelled(steps)) return 'cancelled';
+  return steps.some((s) => !s.ok) ? 'failed' : 'ok';
+}
 
 // Object.hasOwn is newer than the oldest WebKit the window runs in.
 const has = (table: object, key: string) => Object.prototype.hasOwnProperty.call(table, key);
@@ -22,18 +31,15 @@ const DONE_NAMES: Readonly<Record<string, MessageKey>> = {
 };
 
 // What a restore did without the password, each kind of step once, in order;
-// a step of an unknown kind keeps its label. Failed steps did nothing.
+// any other step goes by its label. Failed steps did nothing.
 export function doneWithoutPassword(steps: readonly RestoreStep[], t: (key: MessageKey) => string): string[] {
   const names = steps
     .filter((s) => s.ok && !skippedForPassword(s))
-    .map((s) => (has(DONE_NAMES, s.id) ? t(DONE_NAMES[s.id]) : s.label));
+    .map((s) => (has(DONE_NAMES, s.id) ? t(DONE_NAMES[s.id]) : stepLabel(s, t)));
   return [...new Set(names)];
 }
 
-// Puts values into the {name} slots of a text; unknown slots stay.
-export function fillIn(text: string, values: Readonly<Record<string, string | number>>): string {
-  return text.replace(/\{(\w+)\}/g, (slot, name: string) => (has(values, name) ? String(values[name]) : slot));
-}
+export { fillIn } from './fill-in';
 
 export type CancelledText = {
   head: string;

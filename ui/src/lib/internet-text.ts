@@ -1,5 +1,6 @@
 import type { InternetCheck } from '../bridge/records';
 import type { MessageKey } from '../i18n';
+import { fillIn } from './cancelled-text';
 
 // What keeps the Mac off the internet, as a user would tell it apart.
 export type InternetProblem = 'noLink' | 'noDns' | 'noAnswer' | 'loginPage';
@@ -62,7 +63,7 @@ export function internetLine(
 }
 
 // The in-window log detail of a check.
-export function internetDetail(check: InternetCheck): string {
-  if (check.online) return 'в сети: да';
-  return `в сети: нет; первый сбой: ${check.first_failure ?? 'нет'}`;
+export function internetDetail(check: InternetCheck, t: (key: MessageKey) => string): string {
+  if (check.online) return t('logOnline');
+  return fillIn(t('logOffline'), { step: check.first_failure ?? t('logNone') });
 }

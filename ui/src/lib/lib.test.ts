@@ -2,8 +2,8 @@ import { describe, expect, test } from 'vitest';
 import type { InternetCheck, InternetStepId, RestoreStep } from '../bridge/records';
 import { translate, type MessageKey } from '../i18n';
 import { cancelledText, doneWithoutPassword, fillIn, restoreCancelled } from './cancelled-text';
-import { errorText } from './error-text';
-import { fixAction } from './fix-action';
+import { errorText, failureText } from './error-text';
+import { fixAction, fixDetail } from './fix-action';
 import { internetDetail, internetLine } from './internet-text';
 import { formatList, reportWithPromo } from './report-text';
 import { overallSeverity, severityIcon, withOkFirst, type Verdict } from './verdict';
@@ -55,9 +55,10 @@ test('formatList', () => {
 });
 
 test('fix actions name the argument only when there is one', () => {
-  expect(fixAction('kill_pid', '4242')).toBe('Фикс: kill_pid (4242)');
-  expect(fixAction('kill_pid', '')).toBe('Фикс: kill_pid');
-  expect(fixAction('firewall_on')).toBe('Фикс: firewall_on');
+  const ru = (key: MessageKey) => translate('ru', key);
+  expect(fixAction('kill_pid', ru, '4242')).toBe('Фикс: kill_pid (4242)');
+  expect(fixAction('kill_pid', ru, '')).toBe('Фикс: kill_pid');
+  expect(fixAction('firewall_on', ru)).toBe('Фикс: firewall_on');
 });
 
 test('reports end with the promotional line', () => {
@@ -183,8 +184,8 @@ describe('internet line', () => {
   });
 
   test('log details', () => {
-    expect(internetDetail(internetCheck({}))).toBe('в сети: да');
-    expect(internetDetail(internetCheck({ dns: noDns, http: noConnection }))).toBe('в сети: нет; первый сбой: dns');
+    expect(internetDetail(internetCheck({}), t)).toBe('online: yes');
+    expect(internetDetail(internetCheck({ dns: noDns, http: noConnection }), t)).toBe('online: no; first failure: dns');
   });
 });
 
@@ -254,4 +255,34 @@ describe('a cancelled password window', () => {
   test('slots are filled by name; unknown ones stay', () => {
     expect(fillIn('{done} of {total}, {other}', { total: 3, done: 1 })).toBe('1 of 3, {other}');
   });
+});
+
+describe('failures in the interface language', () => {
+  const en = (key: MessageKey) => translate('en', key);
+  test.each([
+    { reason: 'Не удалось определить домашнюю папку', text: "Couldn't find your home folder" },
+    { reason: 'Не удалось определить папку Документы', text: "Couldn't find your Documents folder" },
+    {
+      reason: 'Permission denied (os error 13)',
+      text: 'No permission to write there (Permission denied (os error 13))',
+    },
+    {
+      reason: '/Users/a/Documents: Not a directory (os error 20)',
+      text: 'A file stands where a folder should be (/Users/a/Documents: Not a directory (os error 20))',
+    },
+    // Unknown texts and errors stay as they came.
+    { reason: 'Something else (os error 99)', text: 'Something else (os error 99)' },
+    { reason: new Error('boom'), text: 'boom' },
+  ])('$text', ({ reason, text }) => {
+    expect(failureText(reason, en)).toBe(text);
+  });
+});
+
+test.each([
+  { detail: 'выгружен немедленно', text: 'stopped at once' },
+  { detail: 'timed out', text: 'took too long and was stopped' },
+  { detail: 'had already ended', text: 'the program had already ended' },
+  { detail: 'No such process', text: 'No such process' },
+])('fix detail "$detail"', ({ detail, text }) => {
+  expect(fixDetail(detail, (key) => translate('en', key))).toBe(text);
 });

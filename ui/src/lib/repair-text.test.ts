@@ -2,7 +2,8 @@ import { describe, expect, test } from 'vitest';
 import type { PlanEntry, RestoreStep, UndoRecord } from '../bridge/records';
 import { translate, type MessageKey } from '../i18n';
 import { restorePlanText } from './restore-plan';
-import { stepLabel, undoDetail, undoText } from './undo-text';
+import { stepDetail, stepLabel } from './step-text';
+import { undoDetail, undoText } from './undo-text';
 
 // Each line as its key and what filled its slots, so that the rows say which
 // sentence comes with what, whatever its wording; unfilled slots go.
@@ -202,23 +203,58 @@ describe('undo in words', () => {
     ...over,
   });
 
-  test('steps of repairs and undos in the interface language', () => {
-    const en = (key: MessageKey) => translate('en', key);
-    expect(
-      [
-        step('dns_restore', { target: 'Wi-Fi' }),
-        step('proxy_restore', { target: 'Wi-Fi' }),
-        step('job:com.example.vpnd'),
-        step('undo_save', { ok: false }),
-        step('route_a'),
-      ].map((s) => stepLabel(s, en)),
-    ).toEqual([
-      'Bringing back DNS settings (Wi-Fi)',
-      'Bringing back proxy settings (Wi-Fi)',
-      'Turning a start-up item back on (com.example.vpnd)',
-      'Saving the settings for undo',
-      'метка route_a',
-    ]);
+  test.each([
+    {
+      s: step('dns_reset', { target: 'Wi-Fi' }),
+      en: 'Resetting DNS to automatic (Wi-Fi)',
+      zh: '将 DNS 恢复为自动 (Wi-Fi)',
+    },
+    { s: step('dns_restore', { target: 'Wi-Fi' }), en: 'Bringing back DNS settings (Wi-Fi)' },
+    { s: step('dns_flush'), en: 'Clearing the DNS cache', zh: '清除 DNS 缓存' },
+    { s: step('mdns_restart'), en: 'Restarting the macOS address lookup service (mDNSResponder)' },
+    { s: step('route_a'), en: 'Removing the VPN route 0.0.0.0/1', zh: '删除 VPN 路由 0.0.0.0/1' },
+    { s: step('route_b'), en: 'Removing the VPN route 128.0.0.0/1' },
+    {
+      s: step('route6:8000::/1%utun4'),
+      en: 'Removing the IPv6 route 8000::/1 (utun4)',
+      zh: '删除 IPv6 路由 8000::/1（utun4）',
+    },
+    { s: step('utun_destroy:utun3'), en: 'Closing the tunnel utun3', zh: '关闭隧道 utun3' },
+    { s: step('pf_flush'), en: 'Clearing all firewall (pf) rules' },
+    { s: step('pf_reload'), en: 'Loading the standard firewall rules again (/etc/pf.conf)' },
+    // The program's name: the target when sent, else the quoted one in the label.
+    { s: step('kill_daemon', { target: 'wg-go' }), en: 'Ending the program “wg-go”' },
+    { s: step('kill_daemon', { label: 'Завершение процесса «openvpn»' }), en: 'Ending the program “openvpn”' },
+    { s: step('proxy_reset', { target: 'Ethernet' }), en: 'Turning off all proxies (Ethernet)' },
+    { s: step('proxy_restore', { target: 'Wi-Fi' }), en: 'Bringing back proxy settings (Wi-Fi)' },
+    { s: step('undo_save', { ok: false }), en: 'Saving the settings for undo' },
+    { s: step('job:com.example.vpnd'), en: 'Turning a start-up item back on (com.example.vpnd)' },
+    { s: step('not_brought_back'), en: 'What is not brought back' },
+    { s: step('daemon:com.example.vpnd'), en: 'Turning off the start-up item com.example.vpnd' },
+    { s: step('agent:com.example.agent'), en: 'Turning off the start-up item com.example.agent' },
+    { s: step('pid:4242'), en: 'Ending process 4242', zh: '结束进程 4242' },
+    { s: step('service:D1B3'), en: 'Disconnecting the VPN connection D1B3', zh: '断开 VPN 连接 D1B3' },
+    // An id this window does not know keeps the back end's label.
+    { s: step('something_new'), en: 'метка something_new', zh: 'метка something_new' },
+  ])('step $s.id in English and Chinese', ({ s, en, zh }) => {
+    expect(stepLabel(s, (key) => translate('en', key))).toBe(en);
+    if (zh) expect(stepLabel(s, (key) => translate('zh', key))).toBe(zh);
+  });
+
+  test.each([
+    { code: 'prompt_cancelled', en: 'not done: the password window was cancelled' },
+    { code: 'system_tunnel', en: 'left alone: it belongs to macOS itself, not to a VPN' },
+    { code: 'in_restore_point', en: 'left alone: it was there in the restore point too' },
+    { code: 'utun_held', en: 'the tunnel is still held by a running VPN — that is expected while the VPN is on' },
+    { code: 'timed_out', en: 'took too long and was stopped' },
+    { code: 'no_such_process', en: 'no running program has that name' },
+    { code: 'already_ended', en: 'the program had already ended' },
+    // The tool's own text, as it is, for a code not known here or none.
+    { code: 'brand_new', en: 'Operation not permitted' },
+    { code: undefined, en: 'Operation not permitted' },
+  ])('detail $code', ({ code, en }) => {
+    const s = step('pf_flush', { ok: false, detail: 'Operation not permitted', detail_code: code });
+    expect(stepDetail(s, (key) => translate('en', key))).toBe(en);
   });
 
   test('the log counts the undo steps, not the closing note', () => {
@@ -229,8 +265,8 @@ describe('undo in words', () => {
       step('job:a', held),
       step('not_brought_back', { detail_code: 'not_brought_back' }),
     ];
-    expect(undoDetail(steps)).toBe(
-      'выполнено шагов: 1/3; окно пароля отменено: не выполнено 1; упали: метка proxy_restore',
+    expect(undoDetail(steps, (key) => translate('ru', key))).toBe(
+      'выполнено шагов: 1/3; окно пароля отменено: не выполнено 1; упали: Возврат настроек прокси',
     );
   });
 });

@@ -2,6 +2,7 @@
 import type { PlanEntry, Proxy, ServiceSettings } from '../bridge/records';
 import type { MessageKey } from '../i18n';
 import { fillIn } from './cancelled-text';
+import { stepLabel } from './step-text';
 
 type T = (key: MessageKey) => string;
 
@@ -60,7 +61,7 @@ export function restorePlanText(plan: readonly PlanEntry[], t: T, daemon: string
   // A name no process has is refused before the prompt: nothing to end.
   if (kill && daemon)
     lines.push(fillIn(t(kill.left_alone ? 'planKillDaemonNone' : 'planKillDaemon'), { name: daemon }));
-  else if (kill) lines.push(kill.label);
+  else if (kill) lines.push(stepLabel({ ...kill, ok: true, detail: '' }, t));
   named('planProxySaved', 'proxy_restore');
   named('planProxyOff', 'proxy_reset');
   // A step this window does not know yet keeps the back end's label.
@@ -74,8 +75,8 @@ export function restorePlanText(plan: readonly PlanEntry[], t: T, daemon: string
 }
 
 // The in-window log detail of a plan.
-export function planDetail(plan: readonly PlanEntry[]): string {
-  return `шагов: ${plan.length}; с паролем: ${plan.filter((e) => e.as_root).length}`;
+export function planDetail(plan: readonly PlanEntry[], t: T): string {
+  return fillIn(t('logPlanDetail'), { steps: plan.length, root: plan.filter((e) => e.as_root).length });
 }
 
 // A saved proxy needed a password, which is never saved with it.

@@ -3,6 +3,7 @@
 import type { RestoreStep, UndoRecord } from '../bridge/records';
 import type { Lang, MessageKey } from '../i18n';
 import { fillIn, skippedForPassword } from './cancelled-text';
+import { stepLabel } from './step-text';
 import { formatWhen } from './when';
 
 type T = (key: MessageKey) => string;
@@ -27,24 +28,21 @@ export function undoText(record: UndoRecord, t: T, lang: Lang): UndoText {
 // says that in its own words.
 export const closesUndo = (step: RestoreStep) => step.id === 'not_brought_back';
 
-// A step's label in the interface language where this window knows its id;
-// the rest keep the back end's label.
-export function stepLabel(step: RestoreStep, t: T): string {
-  const on = (key: MessageKey, what: string | undefined) => (what ? `${t(key)} (${what})` : t(key));
-  if (step.id === 'dns_restore') return on('stepDnsRestore', step.target);
-  if (step.id === 'proxy_restore') return on('stepProxyRestore', step.target);
-  if (step.id.startsWith('job:')) return on('stepJobBack', step.id.slice('job:'.length));
-  if (step.id === 'undo_save') return t('stepUndoSave');
-  return step.label;
-}
-
 // The in-window log detail of an undo.
-export function undoDetail(steps: readonly RestoreStep[]): string {
+export function undoDetail(steps: readonly RestoreStep[], t: T): string {
   const counted = steps.filter((s) => !closesUndo(s));
   const skipped = counted.filter(skippedForPassword).length;
   const failed = counted.filter((s) => !s.ok && !skippedForPassword(s));
-  const parts = [`выполнено шагов: ${counted.length - skipped - failed.length}/${counted.length}`];
-  if (skipped > 0) parts.push(`окно пароля отменено: не выполнено ${skipped}`);
-  if (failed.length > 0) parts.push(`упали: ${failed.map((s) => s.label).join('; ')}`);
+  const done = counted.length - skipped - failed.length;
+  const parts = [fillIn(t('logUndoDone'), { done, total: counted.length })];
+  if (skipped > 0) parts.push(fillIn(t('logUndoSkipped'), { skipped }));
+  if (failed.length > 0)
+    parts.push(fillIn(t('logUndoFailed'), { list: failed.map((s) => stepLabel(s, t)).join('; ') }));
   return parts.join('; ');
+}
+
+// The in-window log detail of what can be undone.
+export function undoRecordDetail(record: UndoRecord | null, t: T, lang: Lang): string {
+  if (!record) return t('logUndoNothing');
+  return undoText(record, t, lang).head;
 }

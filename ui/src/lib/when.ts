@@ -1,7 +1,5 @@
 import type { Lang } from '../i18n';
-
-// The locale each interface language writes dates in.
-const LOCALES: Record<Lang, string> = { ru: 'ru-RU', uk: 'uk-UA', en: 'en-US', zh: 'zh-CN' };
+import { LOCALES } from '../i18n/locale';
 
 // A moment the back end wrote (RFC 3339) as the interface language writes
 // a date and time: "15 марта 2026 г. в 14:05". Named fields rather than

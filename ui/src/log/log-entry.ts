@@ -1,10 +1,13 @@
 // The entries of the in-window log and their text form.
+import type { Lang } from '../i18n';
+import { LOCALES } from '../i18n/locale';
 
 export const LOG_LIMIT = 200;
 
 // How a call that answered ended: `cancelled` when the user stopped it
-// partway (the password window), which is neither OK nor an error.
-export type LogOutcome = 'ok' | 'cancelled';
+// partway (the password window), which is neither OK nor an error;
+// `failed` when it answered but some of the work did not go through.
+export type LogOutcome = 'ok' | 'cancelled' | 'failed';
 
 export type LogEntry = {
   tab: string;
@@ -18,9 +21,14 @@ export type LogEntry = {
 
 export type NewLogEntry = Omit<LogEntry, 'ts'>;
 
-// Local wall-clock time as the Russian locale writes it: 09:05:07.
-export function clockTime(date: Date = new Date()): string {
-  return date.toLocaleTimeString('ru-RU', { hour: '2-digit', minute: '2-digit', second: '2-digit', hour12: false });
+// Local wall-clock time as the interface language writes it: 09:05:07.
+export function clockTime(date: Date = new Date(), lang: Lang = 'ru'): string {
+  return date.toLocaleTimeString(LOCALES[lang], {
+    hour: '2-digit',
+    minute: '2-digit',
+    second: '2-digit',
+    hour12: false,
+  });
 }
 
 // Appends an entry, dropping the oldest beyond the limit.

@@ -3,7 +3,8 @@ import type { LogOutcome, NewLogEntry } from './log-entry';
 
 // Runs one command and adds exactly one in-window log entry for it: the
 // summary of the answer, or the failure's text, which is then passed on.
-// `outcome` tells an answer that reports a cancelled run from a plain OK.
+// `outcome` tells an answer that reports a cancelled run from a plain OK;
+// `failure` words a rejection for the log.
 export async function loggedCall<T>(
   addLog: (entry: NewLogEntry) => void,
   tab: string,
@@ -11,15 +12,17 @@ export async function loggedCall<T>(
   run: () => Promise<T>,
   describe: (result: T) => string,
   outcome?: (result: T) => LogOutcome,
+  failure: (reason: unknown) => string = errorText,
 ): Promise<T> {
   let result: T;
   try {
     result = await run();
   } catch (reason) {
-    addLog({ tab, action, ok: false, detail: errorText(reason) });
+    addLog({ tab, action, ok: false, detail: failure(reason) });
     throw reason;
   }
-  const cancelled = outcome?.(result) === 'cancelled';
-  addLog({ tab, action, ok: true, ...(cancelled ? { cancelled } : {}), detail: describe(result) });
+  const how = outcome?.(result) ?? 'ok';
+  const cancelled = how === 'cancelled';
+  addLog({ tab, action, ok: how !== 'failed', ...(cancelled ? { cancelled } : {}), detail: describe(result) });
   return result;
 }

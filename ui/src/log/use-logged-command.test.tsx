@@ -2,6 +2,7 @@ import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, expect, test, vi } from 'vitest';
 import type { VpnScan } from '../bridge/records';
+import { FixedLanguage } from '../i18n';
 import type { LogEntry, LogOutcome } from './log-entry';
 import { LogProvider, useLog } from './log-provider';
 import { useLoggedCommand, type LoggedCommand, type LoggedCommandOptions } from './use-logged-command';
@@ -44,9 +45,11 @@ function mount(options: LoggedCommandOptions<VpnScan>) {
   const root = createRoot(document.createElement('div'));
   act(() =>
     root.render(
-      <LogProvider>
-        <Probe />
-      </LogProvider>,
+      <FixedLanguage lang="ru">
+        <LogProvider>
+          <Probe />
+        </LogProvider>
+      </FixedLanguage>,
     ),
   );
   cleanups.push(() => act(() => root.unmount()));
@@ -122,5 +125,25 @@ test('an answer that reports a cancelled run is logged as cancelled, not OK', as
     { tab: 'VPN', action: 'Найти все VPN', ok: true, cancelled: true, detail: 'активен: да' },
     { tab: 'VPN', action: 'Найти все VPN', ok: true, detail: 'активен: нет' },
     { tab: 'VPN', action: 'Найти все VPN', ok: false, detail: 'нет ответа' },
+  ]);
+});
+
+test('a partial failure is logged as a failure; a known failure text is worded', async () => {
+  const bridge = fakeBridge();
+  // Here an active scan stands for a run where some steps failed.
+  const outcome = (s: VpnScan): LogOutcome => (s.any_active ? 'failed' : 'ok');
+  const seen = mount({ tab: 'VPN', action: 'Найти все VPN', describe: activeDetail, outcome });
+  act(() => void seen.command.run());
+  await bridge.answer(scan(true));
+  act(() => void seen.command.run());
+  await bridge.fail('Permission denied (os error 13)');
+  expect(entries(seen)).toEqual([
+    { tab: 'VPN', action: 'Найти все VPN', ok: false, detail: 'активен: да' },
+    {
+      tab: 'VPN',
+      action: 'Найти все VPN',
+      ok: false,
+      detail: 'Нет прав на запись в эту папку (Permission denied (os error 13))',
+    },
   ]);
 });

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import {
   callCommand,
   type ArgsParameter,
@@ -6,6 +6,8 @@ import {
   type CommandName,
   type CommandResult,
 } from '../bridge/call-command';
+import { useI18n } from '../i18n';
+import { failureText } from '../lib/error-text';
 import type { LogOutcome } from './log-entry';
 import { loggedCall } from './logged-call';
 import { useLog } from './log-provider';
@@ -44,35 +46,47 @@ export type LoggedCommand<K extends CommandName> = {
 // entry per call, and the last answer kept.
 export function useLoggedCommand<K extends CommandName>(
   name: K,
-  { tab, action, describe, outcome, runOnMount = false }: LoggedCommandOptions<CommandResult<K>>,
+  options: LoggedCommandOptions<CommandResult<K>>,
 ): LoggedCommand<K> {
   const { addLog } = useLog();
+  const { t } = useI18n();
+  const { runOnMount = false } = options;
+  // The texts follow the interface language, so the options change with it;
+  // the latest are read at call time and the call itself stays the same.
+  const latest = useRef({ options, t });
+  useEffect(() => {
+    latest.current = { options, t };
+  });
   const [value, setValue] = useState<CommandResult<K> | null>(null);
   // A command that runs on mount is busy from the first render.
   const [busy, setBusy] = useState(runOnMount);
 
   // The call itself; whoever starts it has set busy.
   const call = useCallback(
-    async (args?: CommandArgs<K>, options: RunOptions<CommandResult<K>> = {}) => {
+    async (args?: CommandArgs<K>, run: RunOptions<CommandResult<K>> = {}) => {
+      const { options: current } = latest.current;
+      // The answer is worded in the language of the moment it arrives.
+      const describe = (answer: CommandResult<K>) => (run.describe ?? latest.current.options.describe)(answer);
       try {
         // An answer is never undefined: it is JSON.
         const answer = await loggedCall(
           addLog,
-          tab,
-          options.action ?? action,
+          current.tab,
+          run.action ?? current.action,
           () => callCommand(name, ...([args] as ArgsParameter<K>)),
-          options.describe ?? describe,
-          outcome,
+          describe,
+          current.outcome,
+          (reason) => failureText(reason, latest.current.t),
         ).catch(() => undefined);
         if (answer === undefined) return undefined;
         setValue(answer);
-        await options.followUp?.(answer);
+        await run.followUp?.(answer);
         return answer;
       } finally {
         setBusy(false);
       }
     },
-    [addLog, name, tab, action, describe, outcome],
+    [addLog, name],
   );
 
   const run = useCallback(

@@ -8,7 +8,9 @@ export function CancelledBanner({ done, button }: { done: readonly string[]; but
   const text = cancelledText(done, button, t);
   return (
     <div className="banner banner-warn prompt-cancelled" role="status">
-      <p className="prompt-cancelled-head">⚠️ {text.head}</p>
+      <p className="prompt-cancelled-head">
+        <span aria-hidden="true">⚠️</span> {text.head}
+      </p>
       {text.done && <p>{text.done}</p>}
       <p>{text.again}</p>
     </div>

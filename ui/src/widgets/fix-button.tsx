@@ -3,8 +3,9 @@ import { callCommand } from '../bridge/call-command';
 import { confirmDialog } from '../bridge/native';
 import { useLog } from '../log/log-provider';
 import { useI18n } from '../i18n';
-import { errorText } from '../lib/error-text';
-import { fixAction } from '../lib/fix-action';
+import { failureText } from '../lib/error-text';
+import { fixAction, fixDetail } from '../lib/fix-action';
+import { useAnnounce } from './announcer';
 
 type FixState = 'idle' | 'busy' | 'done' | 'failed';
 
@@ -18,51 +19,59 @@ export type FixButtonProps = {
   danger?: boolean;
 };
 
-// One targeted repair: asks first when told to, then applies the fix and
-// shows how it went for 2.5 seconds.
+// One targeted repair: asks first when told to, then applies the fix. "Done"
+// shows for 2.5 seconds; a failure and its reason stay beside the button
+// until it is pressed again, so that there is time to read them.
 export function FixButton({ fixId, arg, label, confirmMessage, tabName, onDone, danger }: FixButtonProps) {
   const { t } = useI18n();
   const { addLog } = useLog();
+  const announce = useAnnounce();
   const [state, setState] = useState<FixState>('idle');
+  const [reason, setReason] = useState('');
   const timer = useRef<number | undefined>(undefined);
   useEffect(() => () => window.clearTimeout(timer.current), []);
 
-  const settle = (next: FixState) => {
+  const settle = (next: FixState, why = '') => {
     setState(next);
+    setReason(why);
+    announce(next === 'done' ? `${label}: ${t('fixDone')}` : `${label}: ${t('fixFailed')}${why ? ` — ${why}` : ''}`);
     window.clearTimeout(timer.current);
-    timer.current = window.setTimeout(() => setState('idle'), 2500);
+    if (next === 'done') timer.current = window.setTimeout(() => setState('idle'), 2500);
   };
 
   const click = async () => {
-    if (confirmMessage && !(await confirmDialog(confirmMessage, { title: 'Korvel VPN Medic', kind: 'warning' }))) {
-      return;
-    }
+    window.clearTimeout(timer.current);
+    setState('idle');
+    setReason('');
+    const asked = { title: 'Korvel VPN Medic', kind: 'warning' as const, yes: label, no: t('dialogCancel') };
+    if (confirmMessage && !(await confirmDialog(confirmMessage, asked))) return;
     setState('busy');
+    const action = fixAction(fixId, t, arg);
     try {
       const result = await callCommand('apply_fix', { fixId, arg: arg ?? null });
-      addLog({
-        tab: tabName,
-        action: fixAction(fixId, arg),
-        ok: result.ok,
-        detail: result.detail || (result.ok ? 'ok' : 'failed'),
-      });
-      settle(result.ok ? 'done' : 'failed');
+      const detail = result.detail ? fixDetail(result.detail, t) : t(result.ok ? 'logFixOk' : 'logFixFailed');
+      addLog({ tab: tabName, action, ok: result.ok, detail });
+      settle(result.ok ? 'done' : 'failed', result.ok ? '' : detail);
       if (result.ok && onDone) onDone();
-    } catch (reason) {
-      addLog({ tab: tabName, action: fixAction(fixId), ok: false, detail: errorText(reason) });
-      settle('failed');
+    } catch (why) {
+      const detail = failureText(why, t);
+      addLog({ tab: tabName, action, ok: false, detail });
+      settle('failed', detail);
     }
   };
 
   const text = { idle: label, busy: t('fixApplying'), done: t('fixDone'), failed: t('fixFailed') }[state];
   return (
-    <button
-      type="button"
-      className={`fix ${danger ? 'danger' : 'primary'} fix-${state}`}
-      disabled={state === 'busy'}
-      onClick={click}
-    >
-      {text}
-    </button>
+    <span className="fix-wrap">
+      <button
+        type="button"
+        className={`fix ${danger ? 'danger' : 'primary'} fix-${state}`}
+        disabled={state === 'busy'}
+        onClick={click}
+      >
+        {text}
+      </button>
+      {state === 'failed' && reason && <span className="fix-reason">{reason}</span>}
+    </span>
   );
 }

@@ -3,7 +3,8 @@ import { useI18n } from '../i18n';
 import { internetLine } from '../lib/internet-text';
 
 // Whether the internet works, in one line at the top of a tab, with what to
-// try next when it does not. Nothing until a check has run.
+// try next when it does not. Nothing until a check has run; while one runs,
+// the last answer stays under a line that says so.
 export function InternetLine({
   check,
   busy,
@@ -14,17 +15,22 @@ export function InternetLine({
   afterRepair: boolean;
 }) {
   const { t } = useI18n();
-  if (busy) {
-    return (
+  if (check === null) {
+    return busy ? (
       <div className="banner banner-wait internet-line" role="status">
         {t('internetChecking')}
       </div>
-    );
+    ) : null;
   }
-  if (check === null) return null;
+  // A check under way leaves the last answer in view, marked as old.
   const line = internetLine(check, afterRepair, t);
   return (
-    <div className={`banner ${line.ok ? 'banner-ok' : 'banner-bad'} internet-line`} role="status">
+    <div
+      className={`banner ${line.ok ? 'banner-ok' : 'banner-bad'} internet-line${busy ? ' refreshing' : ''}`}
+      role="status"
+      aria-busy={busy}
+    >
+      {busy && <p className="progress-line">{t('internetChecking')}</p>}
       <p className="internet-head">{line.text}</p>
       {line.advice && <p>{line.advice}</p>}
       {line.detail && <p className="small-text">{line.detail}</p>}

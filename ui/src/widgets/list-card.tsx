@@ -28,9 +28,7 @@ export function ListCard({
       ) : (
         <ul className="items mono" tabIndex={0}>
           {items.map((item, i) => (
-            <li key={i} title={item}>
-              {renderItem ? renderItem(item) : <span className="cut">{item}</span>}
-            </li>
+            <li key={i}>{renderItem ? renderItem(item) : <span className="cut">{item}</span>}</li>
           ))}
         </ul>
       )}

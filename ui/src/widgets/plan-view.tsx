@@ -10,7 +10,11 @@ export function PlanView({ plan, intro }: { plan: PlanText | 'failed' | null; in
   if (plan === 'failed') return <p className="warn-text">{t('planUnavailable')}</p>;
   return (
     <>
-      {plan.warning && <p className="banner banner-warn">⚠️ {plan.warning}</p>}
+      {plan.warning && (
+        <p className="banner banner-warn">
+          <span aria-hidden="true">⚠️</span> {plan.warning}
+        </p>
+      )}
       <p>{intro}</p>
       <ul className="plan-lines">
         {plan.lines.map((line) => (

@@ -1,36 +1,54 @@
 import { useI18n } from '../i18n';
 import { copyWithFallback } from '../lib/copy';
+import { failureText } from '../lib/error-text';
 import { reportWithPromo } from '../lib/report-text';
+import { supportCopy } from '../lib/support-copy';
 import { useTimedStatus } from '../lib/use-timed-status';
-import { useLoggedCommand } from '../log/use-logged-command';
+import { useLog } from '../log/log-provider';
+import { callCommand } from '../bridge/call-command';
 
-const savedPath = (path: string) => path;
-
-// The copy-and-save row under a report.
+// The copy-and-save row under a report. `section`, in the interface
+// language, heads the saved file and names it. "Copy for support" masks
+// what could tell who or where the user is.
 export function ReportActions({ section, text, tabName }: { section: string; text: string; tabName: string }) {
   const { t } = useI18n();
+  const { addLog } = useLog();
   const [status, show] = useTimedStatus();
-  const saving = useLoggedCommand('save_report', { tab: tabName, action: 'Сохранить в отчёт', describe: savedPath });
   const report = reportWithPromo(text, t('reportPromo'));
 
-  const copy = async () => {
-    show((await copyWithFallback(report)) ? t('copied') : t('copyFailed'), 2000);
+  const copy = async (what: string) => {
+    show((await copyWithFallback(what)) ? t('copied') : t('copyFailed'), 2000);
   };
   const save = async () => {
-    const path = await saving.run({ section, content: report });
-    show(path === undefined ? t('saveFailed') : t('savedToPrefix') + path, 5000);
+    const action = t('saveToReport');
+    try {
+      const path = await callCommand('save_report', { section, content: report });
+      addLog({ tab: tabName, action, ok: true, detail: path });
+      show(t('savedToPrefix') + path, 5000);
+    } catch (reason) {
+      const why = failureText(reason, t);
+      addLog({ tab: tabName, action, ok: false, detail: why });
+      show(`${t('saveFailed')}: ${why}`, 8000);
+    }
   };
 
   return (
     <div className="report-actions">
-      <button type="button" className="secondary" onClick={copy}>
+      <button type="button" className="secondary" onClick={() => void copy(report)}>
         {t('copy')}
       </button>
-      <button type="button" className="secondary" onClick={save}>
+      <button
+        type="button"
+        className="secondary"
+        onClick={() => void copy(supportCopy(report, t('reportSupportNote')))}
+      >
+        {t('copyForSupport')}
+      </button>
+      <button type="button" className="secondary" onClick={() => void save()}>
         {t('saveToReport')}
       </button>
       {status && (
-        <span className="report-status" role="status" title={status}>
+        <span className="report-status" role="status">
           {status}
         </span>
       )}

@@ -1,7 +1,7 @@
 import type { RestoreStep } from '../bridge/records';
 import { useI18n } from '../i18n';
 import { skippedForPassword } from '../lib/cancelled-text';
-import { stepLabel } from '../lib/undo-text';
+import { stepDetail, stepLabel } from '../lib/step-text';
 
 // The steps of a repair with how each went. `note` adds a word after a step
 // that went well but needs one (a tunnel left alone).
@@ -21,13 +21,13 @@ export function StepsList({
         const [badge, mark] = skipped
           ? ['badge-unknown', t('stepNotDone')]
           : s.ok
-            ? ['badge-ok', 'OK']
-            : ['badge-bad', 'ERR'];
+            ? ['badge-ok', t('badgeOk')]
+            : ['badge-bad', t('badgeErr')];
         const extra = note?.(s);
         return (
           <li key={i}>
             <span className={`badge ${badge}`}>{mark}</span> {stepLabel(s, t)}
-            {!s.ok && !skipped && <span className="step-detail"> — {s.detail}</span>}
+            {!s.ok && !skipped && <span className="step-detail"> — {stepDetail(s, t)}</span>}
             {extra && <span className="step-detail"> — {extra}</span>}
           </li>
         );

@@ -1,13 +1,12 @@
 import { useCallback, useState } from 'react';
-import type { RestoreStep, UndoRecord } from '../bridge/records';
+import type { RestoreStep } from '../bridge/records';
 import { useI18n } from '../i18n';
-import { restoreCancelled } from '../lib/cancelled-text';
-import { closesUndo, undoDetail, undoText } from '../lib/undo-text';
+import { stepsOutcome } from '../lib/cancelled-text';
+import { outcomeText } from '../lib/outcome-text';
+import { closesUndo, undoDetail, undoRecordDetail, undoText } from '../lib/undo-text';
 import { useLoggedCommand, type LoggedCommand } from '../log/use-logged-command';
+import { useAnnounce } from './announcer';
 import { StepsList } from './steps-list';
-
-const recordDetail = (record: UndoRecord | null) =>
-  record ? `есть: ${record.before}, ${record.saved_at}` : 'отменять нечего';
 
 export type Undo = {
   // What the last repair changed, as load_undo answered; null: nothing to undo.
@@ -24,17 +23,19 @@ export type Undo = {
 // Undo of the last repair as a tab uses it: the record read when the tab
 // opens (and again after each repair), and the undo itself.
 export function useUndo(tab: string): Undo {
+  const { t, lang } = useI18n();
+  const announce = useAnnounce();
   const loading = useLoggedCommand('load_undo', {
     tab,
-    action: 'Что можно отменить',
-    describe: recordDetail,
+    action: t('logUndoWhat'),
+    describe: (record) => undoRecordDetail(record, t, lang),
     runOnMount: true,
   });
   const undoing = useLoggedCommand('undo_last_repair', {
     tab,
-    action: 'Отменить последнее исправление',
-    describe: undoDetail,
-    outcome: (steps) => (restoreCancelled(steps) ? 'cancelled' : 'ok'),
+    action: t('undoBtn'),
+    describe: (steps) => undoDetail(steps, t),
+    outcome: stepsOutcome,
   });
   const [steps, setSteps] = useState<RestoreStep[] | null>(null);
   const { run: undo } = undoing;
@@ -43,11 +44,12 @@ export function useUndo(tab: string): Undo {
       await undo(undefined, {
         followUp: async (answer) => {
           setSteps(answer);
+          announce(outcomeText(t('undoBtn'), stepsOutcome(answer), t));
           await refresh();
         },
       });
     },
-    [undo],
+    [undo, announce, t],
   );
   const forget = useCallback(() => setSteps(null), []);
   return { loading, busy: undoing.busy, steps, run, forget };

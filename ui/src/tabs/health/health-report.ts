@@ -1,58 +1,71 @@
 import type { HealthReport, ProcessInfo } from '../../bridge/records';
+import { fillText } from '../../findings/fill-text';
+import { programLabel } from '../../findings/program-name';
 import type { MessageKey } from '../../i18n';
-import { formatLines, formatList } from '../../lib/report-text';
 import { withOkFirst, type Verdict } from '../../lib/verdict';
 
-// The executable's name from a command line: before the first option, the
-// last "/" piece, cut to 60 characters.
-export function shortCommandName(command: string): string {
-  const option = command.search(/\s+-/);
-  const head = (option >= 0 ? command.slice(0, option) : command).trim();
-  const pieces = head.split('/').filter((piece) => piece !== '');
-  const name = pieces.length > 0 ? pieces[pieces.length - 1] : head;
-  const chars = Array.from(name);
-  return chars.length > 60 ? `${chars.slice(0, 60).join('')}…` : name;
-}
+type T = (key: MessageKey) => string;
 
-// The first run of digits directly followed by "%" in the disk text.
+// The first run of digits directly followed by "%" in the disk text: the
+// reading when the back end could not work the share out itself.
 export function diskPercent(diskFree: string): number | null {
   const match = /(\d+)%/.exec(diskFree);
   return match ? Number.parseInt(match[1], 10) : null;
 }
 
-export function healthVerdicts(report: HealthReport, t: (key: MessageKey) => string): Verdict[] {
+// How full the start-up disk is: the back end's figure, else the first
+// percentage in the df text.
+export function diskUsedPercent(report: HealthReport): number | null {
+  return typeof report.disk_used_percent === 'number' ? report.disk_used_percent : diskPercent(report.disk_free);
+}
+
+export function healthVerdicts(report: HealthReport, t: T): Verdict[] {
   const verdicts: Verdict[] = [];
   const top = report.top_cpu[0];
   const cpu = Number.parseFloat(top ? top.cpu : '0');
   if (top && !Number.isNaN(cpu) && cpu >= 80) {
-    verdicts.push({ severity: 'warn', text: `${t('vCpuHigh')}: ${shortCommandName(top.command)} (${top.cpu}%)` });
+    verdicts.push({ severity: 'warn', text: `${t('vCpuHigh')}: ${programLabel(top.command)} (${top.cpu}%)` });
   }
-  const disk = diskPercent(report.disk_free);
+  const disk = diskUsedPercent(report);
   if (disk !== null && disk >= 95) verdicts.push({ severity: 'bad', text: t('vDiskCritical') });
   else if (disk !== null && disk >= 85) verdicts.push({ severity: 'warn', text: t('vDiskHigh') });
   return withOkFirst(verdicts, t('vHealthOk'));
 }
 
-function processRows(rows: readonly ProcessInfo[]): string {
-  return formatLines(rows, (r) => `  pid=${r.pid} cpu=${r.cpu}% mem=${r.mem}% ${r.command}`);
+function lines<I>(items: readonly I[], line: (item: I) => string, t: T): string {
+  return items.length === 0 ? `  (${t('empty')})` : items.map(line).join('\n');
 }
 
-// The health report; headings are fixed Russian texts.
-export function healthReport(r: HealthReport): string {
+function processRows(rows: readonly ProcessInfo[], t: T): string {
+  return lines(rows, (r) => `  pid=${r.pid} cpu=${r.cpu}% mem=${r.mem}% ${r.command}`, t);
+}
+
+function nameRows(names: readonly string[], t: T): string {
+  return lines(names, (name) => `  - ${name}`, t);
+}
+
+// The health report in the current language; the tools' rows as printed.
+export function healthReport(r: HealthReport, t: T): string {
+  const disk = diskUsedPercent(r);
+  const used = disk === null ? t('diskUnknown') : fillText(t('diskUsedLine'), { percent: disk });
   return [
-    `Топ по CPU:\n${processRows(r.top_cpu)}`,
-    `Топ по памяти:\n${processRows(r.top_mem)}`,
-    `Login items:\n${formatList(r.login_items)}`,
-    `Launch Agents (пользователь):\n${formatList(r.launch_agents_user)}`,
-    `Launch Agents (система):\n${formatList(r.launch_agents_system)}`,
-    `Launch Daemons (система):\n${formatList(r.launch_daemons_system)}`,
-    `Диск (df -h /):\n${r.disk_free}`,
+    `${t('topByCpu')}:\n${processRows(r.top_cpu, t)}`,
+    `${t('topByMem')}:\n${processRows(r.top_mem, t)}`,
+    `${t('loginItems')}:\n${nameRows(r.login_items, t)}`,
+    `${t('launchAgentsUser')}:\n${nameRows(r.launch_agents_user, t)}`,
+    `${t('launchAgentsSystem')}:\n${nameRows(r.launch_agents_system, t)}`,
+    `${t('launchDaemonsSystem')}:\n${nameRows(r.launch_daemons_system, t)}`,
+    `${t('diskUsage')}:\n${used}\n${r.disk_free}`,
   ].join('\n\n');
 }
 
-export function healthDetail(r: HealthReport): string {
+// The in-window log's line for a check.
+export function healthDetail(r: HealthReport, t: T): string {
   const top = r.top_cpu[0];
-  return `топ-CPU: ${top ? top.command : '—'} (${top ? top.cpu : '0'}%); launch agents: ${
-    r.launch_agents_user.length + r.launch_agents_system.length
-  }; daemons: ${r.launch_daemons_system.length}`;
+  return fillText(t('logHealthDetail'), {
+    name: top ? programLabel(top.command) : '—',
+    cpu: top ? top.cpu : '0',
+    agents: r.launch_agents_user.length + r.launch_agents_system.length,
+    daemons: r.launch_daemons_system.length,
+  });
 }

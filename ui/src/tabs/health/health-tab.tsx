@@ -1,12 +1,13 @@
+import { useLayoutEffect, useRef } from 'react';
 import type { ProcessInfo } from '../../bridge/records';
+import { ProgramCell } from '../../findings/program-cell';
 import { useI18n } from '../../i18n';
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { ListCard } from '../../widgets/list-card';
 import { ReportActions } from '../../widgets/report-actions';
 import { VerdictBox } from '../../widgets/verdict-box';
+import { DiskCard } from './disk-card';
 import { healthDetail, healthReport, healthVerdicts } from './health-report';
-
-const TAB = 'Здоровье Mac';
 
 function ProcessTable({ title, rows }: { title: string; rows: readonly ProcessInfo[] }) {
   const { t } = useI18n();
@@ -19,7 +20,7 @@ function ProcessTable({ title, rows }: { title: string; rows: readonly ProcessIn
             <th>{t('colPid')}</th>
             <th>{t('colCpu')}</th>
             <th>{t('colMem')}</th>
-            <th>{t('colCommand')}</th>
+            <th>{t('colProgram')}</th>
           </tr>
         </thead>
         <tbody>
@@ -28,8 +29,8 @@ function ProcessTable({ title, rows }: { title: string; rows: readonly ProcessIn
               <td>{row.pid}</td>
               <td>{row.cpu}</td>
               <td>{row.mem}</td>
-              <td className="mono cut" title={row.command}>
-                {row.command}
+              <td>
+                <ProgramCell command={row.command} />
               </td>
             </tr>
           ))}
@@ -41,16 +42,25 @@ function ProcessTable({ title, rows }: { title: string; rows: readonly ProcessIn
 
 export function HealthTab() {
   const { t } = useI18n();
+  const tab = t('tabHealth');
   const {
     value: report,
     busy,
     run: check,
   } = useLoggedCommand('check_mac_health', {
-    tab: TAB,
-    action: 'Проверить нагрузку Mac',
-    describe: healthDetail,
-    runOnMount: true,
+    tab,
+    action: t('checkHealthBtn'),
+    describe: (r) => healthDetail(r, t),
   });
+  // Once when the tab opens, before it is first painted: the log texts
+  // follow the language, and a change of language must not run the check
+  // again, as runOnMount would.
+  const started = useRef(false);
+  useLayoutEffect(() => {
+    if (started.current) return;
+    started.current = true;
+    void check();
+  }, [check]);
 
   return (
     <div className="stack health-tab">
@@ -66,17 +76,23 @@ export function HealthTab() {
             <ProcessTable title={t('topByCpu')} rows={report.top_cpu} />
             <ProcessTable title={t('topByMem')} rows={report.top_mem} />
           </div>
+          <p className="hint">{t('processesExplain')}</p>
           <div className="grid-2">
-            <ListCard title={t('loginItems')} items={report.login_items} />
-            <ListCard title={t('launchAgentsUser')} items={report.launch_agents_user} />
-            <ListCard title={t('launchAgentsSystem')} items={report.launch_agents_system} />
-            <ListCard title={t('launchDaemonsSystem')} items={report.launch_daemons_system} />
+            <ListCard title={t('loginItems')} items={report.login_items} hint={t('loginItemsExplain')} />
+            <ListCard title={t('launchAgentsUser')} items={report.launch_agents_user} hint={t('launchAgentsExplain')} />
+            <ListCard
+              title={t('launchAgentsSystem')}
+              items={report.launch_agents_system}
+              hint={t('launchAgentsSystemExplain')}
+            />
+            <ListCard
+              title={t('launchDaemonsSystem')}
+              items={report.launch_daemons_system}
+              hint={t('launchDaemonsExplain')}
+            />
           </div>
-          <section className="card">
-            <h3 className="caption">{t('diskUsage')}</h3>
-            <pre className="disk">{report.disk_free}</pre>
-          </section>
-          <ReportActions section="Здоровье Mac" text={healthReport(report)} tabName={TAB} />
+          <DiskCard report={report} />
+          <ReportActions section={tab} text={healthReport(report, t)} tabName={tab} />
         </>
       )}
     </div>

@@ -131,6 +131,7 @@ describe('networkVerdicts', () => {
 test('network report blocks', () => {
   const report = networkReport(
     clean({ dns_servers: [''], healthy: false, proxies: ['Wi-Fi — SOCKS: 127.0.0.1:1080'] }),
+    t,
   );
   expect(report.startsWith('Статус сети: обнаружены проблемы\n\nDNS-серверы:\n  - \n\nАктивные utun:\n  (пусто)')).toBe(
     true,
@@ -144,16 +145,18 @@ test('network report blocks', () => {
 test('network report: unreadable firewall rules, connected VPNs and the internet check', () => {
   const blocks = (text: string) => text.split('\n\n');
   const state = clean({ pf_readable: false, connected_services: ['* (Connected) D1B3 VPN "WireGuard"'] });
-  expect(blocks(networkReport(state))).toContain(
+  expect(blocks(networkReport(state, t))).toContain(
     'pf anchors:\n  (не прочитаны: для этого нужен пароль администратора; «Восстановить сеть» всё равно их перезагружает)',
   );
-  expect(blocks(networkReport(state))).toContain('Подключённые VPN:\n  - * (Connected) D1B3 VPN "WireGuard"');
+  expect(blocks(networkReport(state, t))).toContain('Подключённые VPN:\n  - * (Подключено) D1B3 VPN "WireGuard"');
   // A restore point from before these keys: anchors read, no connected VPNs.
-  expect(blocks(networkReport(clean()))).toEqual(
+  expect(blocks(networkReport(clean(), t))).toEqual(
     expect.arrayContaining(['pf anchors:\n  (пусто)', 'Подключённые VPN:\n  (пусто)']),
   );
-  expect(blocks(networkReport(clean(), online))[1]).toBe('Интернет: работает');
-  expect(blocks(networkReport(clean(), offline))[1]).toBe('Интернет: не работает — http: no connection could be made');
+  expect(blocks(networkReport(clean(), t, online))[1]).toBe('Интернет: работает');
+  expect(blocks(networkReport(clean(), t, offline))[1]).toBe(
+    'Интернет: не работает — http: no connection could be made',
+  );
 });
 
 test('restore report and log details', () => {
@@ -162,7 +165,7 @@ test('restore report and log details', () => {
     { id: 'b', label: 'B', ok: false, detail: 'boom' },
     { id: 'c', label: 'C', ok: false, detail: 'x' },
   ];
-  expect(restoreReport(steps)).toBe('[OK] A\n[ERR] B — boom\n[ERR] C — x');
+  expect(restoreReport(steps, t)).toBe('[OK] A\n[ERR] B — boom\n[ERR] C — x');
   const own = {
     id: 'utun_destroy:utun0',
     label: 'U',
@@ -170,12 +173,12 @@ test('restore report and log details', () => {
     detail: 'оставлен как есть: это собственный интерфейс macOS',
     detail_code: 'system_tunnel' as const,
   };
-  expect(restoreReport([own, { ...own, id: 'utun_destroy:utun4', detail: 'ok', detail_code: undefined }])).toBe(
-    '[OK] U — оставлен как есть: это собственный интерфейс macOS\n[OK] U',
+  expect(restoreReport([own, { ...own, id: 'utun_destroy:utun4', detail: 'ok', detail_code: undefined }], t)).toBe(
+    '[OK] Уничтожение интерфейса utun0 — не тронут: это собственный интерфейс macOS, а не след VPN\n[OK] Уничтожение интерфейса utun4',
   );
-  expect(restoreDetail(steps)).toBe('2/3 шагов упали: B; C');
-  expect(restoreDetail(steps.slice(0, 1))).toBe('все 1 шагов выполнены успешно');
-  expect(diagnoseDetail(clean({ dns_servers: [], utun_interfaces: ['u'], healthy: false }))).toBe(
+  expect(restoreDetail(steps, t, 'ru')).toBe('2/3 шагов упали: B; C');
+  expect(restoreDetail(steps.slice(0, 1), t, 'ru')).toBe('все 1 шаг выполнены успешно');
+  expect(diagnoseDetail(clean({ dns_servers: [], utun_interfaces: ['u'], healthy: false }), t)).toBe(
     'DNS: нет; utun: 1; подозрительных маршрутов: 0; здорова: нет',
   );
 });
@@ -192,13 +195,13 @@ test('a restore cut short by a cancelled password window', () => {
     { id: 'route_a', label: 'R', ...held },
     { id: 'proxy_reset', label: 'P', ok: true, detail: 'ok' },
   ];
-  expect(restoreReport(steps)).toBe(
-    'Окно пароля администратора отменено: шаги [SKIP] не выполнялись.\n[OK] F\n[SKIP] M\n[SKIP] R\n[OK] P',
+  expect(restoreReport(steps, t)).toBe(
+    'Окно пароля администратора отменено: шаги [SKIP] не выполнялись.\n[OK] Очистка кэша DNS\n[SKIP] Перезапуск mDNSResponder\n[SKIP] Удаление маршрута 0.0.0.0/1\n[OK] Сброс всех прокси',
   );
-  expect(restoreDetail(steps)).toBe('окно пароля отменено: не выполнено 2/4 шагов, которым нужен пароль');
-  const failing = [...steps, { id: 'proxy_reset', label: 'P2', ok: false, detail: 'boom' }];
-  expect(restoreDetail(failing)).toBe(
-    'окно пароля отменено: не выполнено 2/5 шагов, которым нужен пароль; 1/5 шагов упали: P2',
+  expect(restoreDetail(steps, t, 'ru')).toBe('окно пароля отменено: не выполнено 2/4 шагов, которым нужен пароль');
+  const failing = [...steps, { id: 'proxy_reset', label: 'P2', ok: false, detail: 'boom', target: 'Wi-Fi' }];
+  expect(restoreDetail(failing, t, 'ru')).toBe(
+    'окно пароля отменено: не выполнено 2/5 шагов, которым нужен пароль; 1/5 шагов упали: Сброс всех прокси (Wi-Fi)',
   );
   expect([restoreOutcome(steps), restoreOutcome(steps.slice(0, 1))]).toEqual(['cancelled', 'ok']);
 });
@@ -225,4 +228,25 @@ test('comparison lines', () => {
       t,
     ),
   ).toEqual(['• новые utun: utun7, utun8', '• новые подозрительные маршруты: 2', '• DNS изменился']);
+});
+
+test.each(['en', 'zh'] as const)('the %s report and log details hold no Russian', (lang) => {
+  const words = (key: MessageKey) => translate(lang, key);
+  const state = clean({
+    pf_readable: false,
+    healthy: false,
+    connected_services: ['* (Connected) D1B3 VPN "WireGuard"'],
+  });
+  const steps = [
+    { id: 'route_a', label: 'Удаление маршрута 0.0.0.0/1', ok: false, detail: 'boom' },
+    { id: 'utun_destroy:utun0', label: 'У', ok: true, detail: 'оставлен', detail_code: 'system_tunnel' },
+  ];
+  const texts = [
+    networkReport(state, words, offline),
+    restoreReport(steps, words),
+    restoreDetail(steps, words, lang),
+    restoreDetail(steps.slice(1), words, lang),
+    diagnoseDetail(state, words),
+  ];
+  expect(texts.filter((text) => /[\u0400-\u04ff]/.test(text))).toEqual([]);
 });

@@ -1,10 +1,15 @@
 import type { InternetCheck, NetworkState, RestoreStep, SnapshotDiff } from '../../bridge/records';
-import type { MessageKey } from '../../i18n';
-import { restoreCancelled, skippedForPassword } from '../../lib/cancelled-text';
+import type { Lang, MessageKey } from '../../i18n';
+import { fillIn, restoreCancelled, skippedForPassword, stepsOutcome } from '../../lib/cancelled-text';
+import { connectionLine } from '../../lib/connection-state';
 import { failingStep } from '../../lib/internet-text';
+import { plural } from '../../lib/plural';
 import { formatList } from '../../lib/report-text';
+import { stepDetail, stepLabel } from '../../lib/step-text';
 import { withOkFirst, type Verdict } from '../../lib/verdict';
 import type { LogOutcome } from '../../log/log-entry';
+
+type T = (key: MessageKey) => string;
 
 // Restore points saved before these keys existed lack them.
 export const pfReadable = (state: NetworkState) => state.pf_readable ?? true;
@@ -45,29 +50,29 @@ export function networkVerdicts(
   return vpnWorks ? verdicts : withOkFirst(verdicts, t('vNetHealthy'));
 }
 
-function internetReportLine(internet: InternetCheck): string {
-  if (internet.online) return 'Интернет: работает';
+function internetReportLine(internet: InternetCheck, t: T): string {
+  if (internet.online) return t('reportInternetWorks');
   const failed = failingStep(internet);
-  return failed ? `Интернет: не работает — ${failed.id}: ${failed.detail}` : 'Интернет: не работает';
+  return failed ? `${t('reportInternetNone')} — ${failed.id}: ${failed.detail}` : t('reportInternetNone');
 }
 
-// The network report; headings are fixed Russian texts. The internet check's
+// The network report in the interface language. The internet check's
 // outcome comes second once it has answered.
-export function networkReport(state: NetworkState, internet: InternetCheck | null = null): string {
-  const anchors = pfReadable(state)
-    ? formatList(state.pf_anchors)
-    : '  (не прочитаны: для этого нужен пароль администратора; «Восстановить сеть» всё равно их перезагружает)';
+export function networkReport(state: NetworkState, t: T, internet: InternetCheck | null = null): string {
+  const list = (items: readonly string[]) => formatList(items, t('empty'));
+  const anchors = pfReadable(state) ? list(state.pf_anchors) : `  ${t('reportPfUnreadable')}`;
+  const status = t(state.healthy ? 'reportHealthy' : 'reportProblems');
   return [
-    `Статус сети: ${state.healthy ? 'здорова' : 'обнаружены проблемы'}`,
-    ...(internet ? [internetReportLine(internet)] : []),
-    `DNS-серверы:\n${formatList(state.dns_servers)}`,
-    `Активные utun:\n${formatList(state.utun_interfaces)}`,
-    `Подозрительные маршруты:\n${formatList(state.suspicious_routes)}`,
-    `pf anchors:\n${anchors}`,
-    `Прокси (HTTP/HTTPS/SOCKS/PAC):\n${formatList(state.proxies)}`,
-    `Похожие на VPN процессы:\n${formatList(state.vpn_processes)}`,
-    `Подключённые VPN:\n${formatList(connectedServices(state))}`,
-    `System Extensions:\n${formatList(state.system_extensions)}`,
+    fillIn(t('reportNetworkStatus'), { status }),
+    ...(internet ? [internetReportLine(internet, t)] : []),
+    `${t('dnsServers')}:\n${list(state.dns_servers)}`,
+    `${t('activeUtun')}:\n${list(state.utun_interfaces)}`,
+    `${t('suspiciousRoutes')}:\n${list(state.suspicious_routes)}`,
+    `${t('pfAnchors')}:\n${anchors}`,
+    `${t('proxiesLabel')}:\n${list(state.proxies)}`,
+    `${t('vpnLikeProcesses')}:\n${list(state.vpn_processes)}`,
+    `${t('connectedServices')}:\n${list(connectedServices(state).map((line) => connectionLine(line, t)))}`,
+    `${t('systemExtensions')}:\n${list(state.system_extensions)}`,
   ].join('\n\n');
 }
 
@@ -80,36 +85,56 @@ export function leftAlone(step: RestoreStep): 'system' | 'saved' | null {
 }
 
 // The steps a cancelled password window held back are named once, at the top.
-export function restoreReport(steps: readonly RestoreStep[]): string {
+export function restoreReport(steps: readonly RestoreStep[], t: T): string {
   const line = (s: RestoreStep) => {
-    if (skippedForPassword(s)) return `[SKIP] ${s.label}`;
-    return s.ok ? `[OK] ${s.label}${leftAlone(s) ? ` — ${s.detail}` : ''}` : `[ERR] ${s.label} — ${s.detail}`;
+    const label = stepLabel(s, t);
+    if (skippedForPassword(s)) return `[SKIP] ${label}`;
+    return s.ok
+      ? `[OK] ${label}${leftAlone(s) ? ` — ${stepDetail(s, t)}` : ''}`
+      : `[ERR] ${label} — ${stepDetail(s, t)}`;
   };
   const lines = steps.map(line);
-  if (restoreCancelled(steps)) lines.unshift('Окно пароля администратора отменено: шаги [SKIP] не выполнялись.');
+  if (restoreCancelled(steps)) lines.unshift(t('reportPromptCancelled'));
   return lines.join('\n');
 }
 
+const yesNo = (yes: boolean, t: T) => t(yes ? 'logYes' : 'logNo');
+
 // The in-window log detail of a check.
-export function diagnoseDetail(state: NetworkState): string {
-  const dns = state.dns_servers.length ? state.dns_servers.join(', ') : 'нет';
-  return `DNS: ${dns}; utun: ${state.utun_interfaces.length}; подозрительных маршрутов: ${state.suspicious_routes.length}; здорова: ${state.healthy ? 'да' : 'нет'}`;
+export function diagnoseDetail(state: NetworkState, t: T): string {
+  return fillIn(t('logDiagnose'), {
+    dns: state.dns_servers.length ? state.dns_servers.join(', ') : t('logNone'),
+    utun: state.utun_interfaces.length,
+    routes: state.suspicious_routes.length,
+    healthy: yesNo(state.healthy, t),
+  });
 }
 
-export function restoreDetail(steps: readonly RestoreStep[]): string {
+// The detail of the check that follows a repair.
+export const recheckDetail = (state: NetworkState, t: T) =>
+  fillIn(t('logHealthy'), { healthy: yesNo(state.healthy, t) });
+
+// The failed steps, by their labels in the interface language.
+export const failedLabels = (steps: readonly RestoreStep[], t: T) =>
+  steps
+    .filter((s) => !s.ok && !skippedForPassword(s))
+    .map((s) => stepLabel(s, t))
+    .join('; ');
+
+export function restoreDetail(steps: readonly RestoreStep[], t: T, lang: Lang): string {
+  const total = steps.length;
   const skipped = steps.filter(skippedForPassword).length;
-  const failed = steps.filter((s) => !s.ok && !skippedForPassword(s));
-  const failures = `${failed.length}/${steps.length} шагов упали: ${failed.map((s) => s.label).join('; ')}`;
+  const failed = steps.filter((s) => !s.ok && !skippedForPassword(s)).length;
+  const failures = fillIn(t('logStepsFailed'), { failed, total, list: failedLabels(steps, t) });
   if (skipped > 0) {
-    const head = `окно пароля отменено: не выполнено ${skipped}/${steps.length} шагов, которым нужен пароль`;
-    return failed.length > 0 ? `${head}; ${failures}` : head;
+    const head = fillIn(t('logPromptSkipped'), { skipped, total });
+    return failed > 0 ? `${head}; ${failures}` : head;
   }
-  if (failed.length === 0) return `все ${steps.length} шагов выполнены успешно`;
+  if (failed === 0) return plural(t('logAllDone'), total, lang);
   return failures;
 }
 
-export const restoreOutcome = (steps: readonly RestoreStep[]): LogOutcome =>
-  restoreCancelled(steps) ? 'cancelled' : 'ok';
+export const restoreOutcome = (steps: readonly RestoreStep[]): LogOutcome => stepsOutcome(steps);
 
 // The process ID at the start of a VPN-like process line, if it is digits.
 export function processId(item: string): string | null {

@@ -1,21 +1,26 @@
 import { useEffect, useRef, useState } from 'react';
 import { callCommand, type RestoreArgs } from '../../bridge/call-command';
 import type { NetworkSnapshot, NetworkState, PlanEntry, RestoreStep, SnapshotDiff } from '../../bridge/records';
-import { useI18n } from '../../i18n';
+import { useI18n, type MessageKey } from '../../i18n';
 import { doneWithoutPassword, fillIn, restoreCancelled } from '../../lib/cancelled-text';
+import { connectionLine } from '../../lib/connection-state';
 import { internetDetail } from '../../lib/internet-text';
 import { planDetail, proxyNeedsPassword, restorePlanText } from '../../lib/restore-plan';
+import { outcomeText } from '../../lib/outcome-text';
 import { formatWhen } from '../../lib/when';
 import { useLog } from '../../log/log-provider';
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { CancelledBanner } from '../../widgets/cancelled-banner';
 import { FixButton } from '../../widgets/fix-button';
 import { InWindowDialog } from '../../widgets/in-window-dialog';
+import { useAnnounce } from '../../widgets/announcer';
 import { InternetLine } from '../../widgets/internet-line';
 import { ListCard } from '../../widgets/list-card';
 import { PlanView } from '../../widgets/plan-view';
+import { ProgressLine, StaleResult } from '../../widgets/refreshing';
 import { ReportActions } from '../../widgets/report-actions';
 import { StepsList } from '../../widgets/steps-list';
+import { SystemExtensionsCard } from '../../findings/system-extensions-card';
 import { UndoCard, useUndo } from '../../widgets/undo-card';
 import { VerdictBox } from '../../widgets/verdict-box';
 import {
@@ -27,68 +32,64 @@ import {
   networkVerdicts,
   pfReadable,
   processId,
+  recheckDetail,
   restoreDetail,
   restoreOutcome,
   restoreReport,
 } from './network-report';
 
-const TAB = 'Сеть';
-
-// The check that follows a restore, logged apart from a check on demand.
-const RECHECK = {
-  action: 'Повторная проверка после восстановления',
-  describe: (s: NetworkState) => `здорова: ${s.healthy ? 'да' : 'нет'}`,
-};
-const UNDO_RECHECK = { ...RECHECK, action: 'Повторная проверка после отмены исправления' };
-const INTERNET_RECHECK = { action: 'Проверка интернета после восстановления' };
-const snapshotDetail = () => 'снята';
-const diffDetail = (d: SnapshotDiff) => (d.matches_snapshot ? 'совпадает' : 'есть отличия');
+type T = (key: MessageKey) => string;
 
 // The log's name for a restore with these arguments.
-function restoreAction({ daemonProcessName: name, toRestorePoint }: RestoreArgs): string {
-  const base = toRestorePoint ? 'Вернуть сеть к точке восстановления' : 'Восстановить сеть';
-  return name ? `${base} (демон: ${name})` : base;
+function restoreAction({ daemonProcessName: name, toRestorePoint }: RestoreArgs, t: T): string {
+  const base = t(toRestorePoint ? 'logRestorePoint' : 'restoreNetworkBtn');
+  return name ? fillIn(t('logWithDaemon'), { action: base, name }) : base;
 }
 
 export function NetworkTab() {
   const { t, lang } = useI18n();
   const { addLog } = useLog();
+  const announce = useAnnounce();
+  const tab = t('tabNetwork');
+  // The check that follows a restore, logged apart from a check on demand.
+  const recheck = { action: t('logRecheck'), describe: (s: NetworkState) => recheckDetail(s, t) };
+  const undoRecheck = { ...recheck, action: t('logUndoRecheck') };
   const diagnosing = useLoggedCommand('diagnose_network', {
-    tab: TAB,
-    action: 'Проверить сеть',
-    describe: diagnoseDetail,
+    tab,
+    action: t('checkNetworkBtn'),
+    describe: (state) => diagnoseDetail(state, t),
     runOnMount: true,
   });
   const planning = useLoggedCommand('plan_restore', {
-    tab: TAB,
-    action: 'План восстановления',
-    describe: planDetail,
+    tab,
+    action: t('logPlan'),
+    describe: (plan) => planDetail(plan, t),
   });
   const restoring = useLoggedCommand('restore_network', {
-    tab: TAB,
-    action: 'Восстановить сеть',
-    describe: restoreDetail,
+    tab,
+    action: t('restoreNetworkBtn'),
+    describe: (steps) => restoreDetail(steps, t, lang),
     outcome: restoreOutcome,
   });
   const saving = useLoggedCommand('save_snapshot', {
-    tab: TAB,
-    action: 'Снять точку восстановления',
-    describe: snapshotDetail,
+    tab,
+    action: t('snapshotSaveBtn'),
+    describe: () => t('logSnapshotTaken'),
   });
   const checkingInternet = useLoggedCommand('check_internet', {
-    tab: TAB,
-    action: 'Проверить интернет',
-    describe: internetDetail,
+    tab,
+    action: t('logCheckInternet'),
+    describe: (check) => internetDetail(check, t),
     runOnMount: true,
   });
   // Whether the internet line answers a repair ("works again").
   const [afterRepair, setAfterRepair] = useState(false);
   const comparing = useLoggedCommand('diff_snapshot', {
-    tab: TAB,
-    action: 'Сравнить с точкой восстановления',
-    describe: diffDetail,
+    tab,
+    action: t('logCompare'),
+    describe: (d: SnapshotDiff) => t(d.matches_snapshot ? 'logDiffSame' : 'logDiffDiffers'),
   });
-  const undo = useUndo(TAB);
+  const undo = useUndo(tab);
   const [daemon, setDaemon] = useState('');
   const [snapshot, setSnapshot] = useState<NetworkSnapshot | null>(null);
   const [diff, setDiff] = useState<SnapshotDiff | null>(null);
@@ -105,6 +106,14 @@ export function NetworkTab() {
   // The re-check after a restore belongs to the restore.
   const busy = restoring.busy ? 'restore' : diagnosing.busy ? 'diagnose' : null;
   const working = busy !== null || undo.busy;
+  const doing =
+    busy === 'restore'
+      ? t('restoringNetwork')
+      : undo.busy
+        ? t('undoing')
+        : busy === 'diagnose'
+          ? t('checkingNetwork')
+          : null;
 
   useEffect(() => {
     callCommand('load_snapshot').then(
@@ -118,7 +127,7 @@ export function NetworkTab() {
   // nothing the line could speak of.
   const checkInternet = (afterRestore: boolean, repaired = afterRestore) =>
     checkingInternet.run(undefined, {
-      ...(afterRestore ? INTERNET_RECHECK : {}),
+      ...(afterRestore ? { action: t('logInternetRecheck') } : {}),
       followUp: async () => setAfterRepair(repaired),
     });
 
@@ -134,23 +143,14 @@ export function NetworkTab() {
     const ticket = ++planTicket.current;
     setAsking(args);
     setPlan(null);
-    const answer = await planning.run(
-      args,
-      toRestorePoint ? { action: 'План возврата к точке восстановления' } : undefined,
-    );
+    const answer = await planning.run(args, toRestorePoint ? { action: t('logPlanPoint') } : undefined);
     if (ticket === planTicket.current) setPlan(answer ?? 'failed');
   };
 
   const cancel = (args: RestoreArgs) => {
     planTicket.current++;
     setAsking(null);
-    addLog({
-      tab: TAB,
-      action: restoreAction(args),
-      ok: true,
-      cancelled: true,
-      detail: 'отменено до начала: ничего не сделано',
-    });
+    addLog({ tab, action: restoreAction(args, t), ok: true, cancelled: true, detail: t('logCancelledBefore') });
   };
 
   const restore = (args: RestoreArgs) => {
@@ -159,18 +159,20 @@ export function NetworkTab() {
     undo.forget();
     // No re-check after a failed restore.
     void restoring.run(args, {
-      action: restoreAction(args),
-      followUp: (answer) =>
-        Promise.all([
-          diagnosing.run(undefined, RECHECK),
+      action: restoreAction(args, t),
+      followUp: (answer) => {
+        announce(outcomeText(t('restoreNetworkBtn'), restoreOutcome(answer), t));
+        return Promise.all([
+          diagnosing.run(undefined, recheck),
           checkInternet(true, !restoreCancelled(answer)),
           undo.loading.run(),
-        ]),
+        ]);
+      },
     });
   };
 
   const afterUndo = () =>
-    Promise.all([diagnosing.run(undefined, UNDO_RECHECK), checkInternet(false), undo.loading.run()]);
+    Promise.all([diagnosing.run(undefined, undoRecheck), checkInternet(false), undo.loading.run()]);
 
   const save = async () => {
     setReplacing(false);
@@ -201,7 +203,7 @@ export function NetworkTab() {
             arg={pid}
             label={t('fixKillProcess')}
             confirmMessage={t('fixConfirmKill')}
-            tabName={TAB}
+            tabName={tab}
             onDone={check}
             danger
           />
@@ -220,7 +222,11 @@ export function NetworkTab() {
         <CancelledBanner done={doneWithoutPassword(steps, t)} button="restoreNetworkBtn" />
       )}
       <InternetLine check={internet} busy={checkingInternet.busy} afterRepair={afterRepair} />
-      {state && <VerdictBox verdicts={networkVerdicts(state, t, internet)} />}
+      {state && (
+        <StaleResult refreshing={doing !== null}>
+          <VerdictBox verdicts={networkVerdicts(state, t, internet)} />
+        </StaleResult>
+      )}
       <div className="row">
         <button type="button" className="primary" disabled={busy !== null} onClick={check}>
           {busy === 'diagnose' ? t('checkingNetwork') : t('checkNetworkBtn')}
@@ -237,9 +243,10 @@ export function NetworkTab() {
           onChange={(e) => setDaemon(e.target.value)}
         />
       </div>
+      <ProgressLine doing={doing} />
       <UndoCard undo={undo} disabled={working} refresh={afterUndo} />
       {state && (
-        <>
+        <StaleResult refreshing={doing !== null}>
           <div className="grid-2">
             <ListCard title={t('dnsServers')} items={state.dns_servers} hint={t('dnsHint')} />
             <ListCard title={t('activeUtun')} items={state.utun_interfaces} />
@@ -252,12 +259,19 @@ export function NetworkTab() {
             />
             <ListCard title={t('vpnLikeProcesses')} items={state.vpn_processes} renderItem={processLine} />
             {connectedServices(state).length > 0 && (
-              <ListCard title={t('connectedServices')} items={connectedServices(state)} />
+              <ListCard
+                title={t('connectedServices')}
+                items={connectedServices(state).map((line) => connectionLine(line, t))}
+              />
             )}
-            <ListCard title={t('systemExtensions')} items={state.system_extensions} />
+            <SystemExtensionsCard lines={state.system_extensions} />
           </div>
-          <ReportActions section="Сеть — Проверка" text={networkReport(state, internet)} tabName={TAB} />
-        </>
+          <ReportActions
+            section={`${tab} — ${t('reportCheck')}`}
+            text={networkReport(state, t, internet)}
+            tabName={tab}
+          />
+        </StaleResult>
       )}
       <section className="card snapshot">
         <h3 className="caption">{t('snapshotTitle')}</h3>
@@ -300,7 +314,7 @@ export function NetworkTab() {
         <section className="card restore-progress">
           <h3 className="caption">{t('restoreProgress')}</h3>
           <StepsList steps={steps} note={leftAloneNote} />
-          <ReportActions section="Сеть — Восстановление" text={restoreReport(steps)} tabName={TAB} />
+          <ReportActions section={`${tab} — ${t('reportRestore')}`} text={restoreReport(steps, t)} tabName={tab} />
         </section>
       )}
       {asking && (

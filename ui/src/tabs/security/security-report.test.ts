@@ -1,7 +1,14 @@
 import { describe, expect, test } from 'vitest';
 import type { SecurityReport } from '../../bridge/records';
-import { translate, type MessageKey } from '../../i18n';
-import { firewallOn, securityDetail, securityReport, securityVerdicts } from './security-report';
+import { translate, type Lang, type MessageKey } from '../../i18n';
+import {
+  firewallOn,
+  firewallWords,
+  gatekeeperWords,
+  securityDetail,
+  securityReport,
+  securityVerdicts,
+} from './security-report';
 
 const t = (key: MessageKey) => translate('ru', key);
 const report = (over: Partial<SecurityReport> = {}): SecurityReport => ({
@@ -78,7 +85,7 @@ test('security report and log detail', () => {
       { path: '/L/c.plist', location: 'user', signed: true, program: '' },
     ],
   });
-  const text = securityReport(r);
+  const text = securityReport(r, t);
   expect(
     text.startsWith(
       'Gatekeeper: неизвестно\n\nFirewall: Firewall is enabled. (State = 1)\n\nПубличный IP: н/д\n\nDNS-серверы:\n  (пусто)',
@@ -87,7 +94,44 @@ test('security report and log detail', () => {
   expect(text).toContain(
     'Автозагрузка (persistence):\n  [НЕ подписан] (system) /L/a.plist → /bin/a\n  [неизвестно] (user) /L/b.plist\n  [подписан] (user) /L/c.plist\n',
   );
-  expect(securityDetail(r)).toBe(
-    'Gatekeeper: ?; Firewall: Firewall is enabled. (State = 1); автозагрузка без подписи: 1; VPN-профилей: 0',
+  expect(securityDetail(r, t)).toBe(
+    'Gatekeeper: неизвестно; Firewall: включён; автозагрузка без подписи: 1; VPN-профилей: 0',
   );
+});
+
+describe('badge words', () => {
+  test.each([
+    { gatekeeper: 'assessments enabled', firewall: 'Firewall is enabled. (State = 1)', expected: ['on', 'on'] },
+    { gatekeeper: 'assessments disabled', firewall: 'Firewall is disabled. (State = 0)', expected: ['off', 'off'] },
+    {
+      gatekeeper: '',
+      firewall: 'Firewall is blocking all non-essential incoming connections. (State = 2)',
+      expected: ['unknown', 'on, strict mode'],
+    },
+    { gatekeeper: 'assessments enabled', firewall: '', expected: ['on', 'unknown'] },
+  ])('$gatekeeper / $firewall', ({ gatekeeper, firewall, expected }) => {
+    const en = (key: MessageKey) => translate('en', key);
+    expect([gatekeeperWords(gatekeeper, en), firewallWords(firewall, en)]).toEqual(expected);
+  });
+});
+
+test('the log counts VPN profiles, not the listing header', () => {
+  const r = report({
+    vpn_profiles: [
+      'Available network connection services in the current set (*=enabled):',
+      '* (Connected)      D1B3 VPN (com.wireguard.macos) "WireGuard"   [VPN:com.wireguard.macos]',
+    ],
+  });
+  expect(securityDetail(r, t)).toContain('VPN-профилей: 1');
+});
+
+test.each<Lang>(['en', 'zh'])('report and log line in %s hold no Russian', (lang) => {
+  const tr = (key: MessageKey) => translate(lang, key);
+  const r = report({
+    gatekeeper_status: '',
+    persistence_items: [{ path: '/L/a.plist', location: 'system', signed: false, program: null }],
+  });
+  for (const text of [securityReport(r, tr), securityDetail(r, tr), ...securityVerdicts(r, tr).map((v) => v.text)]) {
+    expect(text).not.toMatch(/[А-Яа-яЁё]/);
+  }
 });

@@ -1,24 +1,55 @@
 import type { PersistenceItem, SecurityReport } from '../../bridge/records';
+import { fillText } from '../../findings/fill-text';
+import {
+  firewallState,
+  gatekeeperState,
+  type FirewallState,
+  type GatekeeperState,
+} from '../../findings/protection-state';
+import { parseVpnProfiles } from '../../findings/vpn-profiles';
 import type { MessageKey } from '../../i18n';
-import { formatLines, formatList } from '../../lib/report-text';
 import { withOkFirst, type Verdict } from '../../lib/verdict';
 
+type T = (key: MessageKey) => string;
+
 export function gatekeeperOn(status: string): boolean {
-  return status.toLowerCase().includes('enabled');
+  return gatekeeperState(status) === 'on';
 }
 
-// On when the tool says enabled or state 1, and also in its strictest mode:
-// "Firewall is blocking all non-essential incoming connections. (State = 2)".
+// On in its strictest mode too ("blocking all non-essential incoming
+// connections", state 2).
 export function firewallOn(status: string): boolean {
-  const lower = status.toLowerCase();
-  return lower.includes('enabled') || status.includes('1') || /state\s*=\s*2/.test(lower) || lower.includes('blocking');
+  const state = firewallState(status);
+  return state === 'on' || state === 'strict';
+}
+
+const GATEKEEPER_WORDS: Record<GatekeeperState, MessageKey> = {
+  on: 'stateOn',
+  off: 'stateOff',
+  unknown: 'unknownStatus',
+};
+
+const FIREWALL_WORDS: Record<FirewallState, MessageKey> = {
+  on: 'stateOn',
+  strict: 'stateStrict',
+  off: 'stateOff',
+  unknown: 'unknownStatus',
+};
+
+// The badges' words for the two tools' states, in the current language.
+export function gatekeeperWords(status: string, t: T): string {
+  return t(GATEKEEPER_WORDS[gatekeeperState(status)]);
+}
+
+export function firewallWords(status: string, t: T): string {
+  return t(FIREWALL_WORDS[firewallState(status)]);
 }
 
 export function unsignedCount(report: SecurityReport): number {
   return report.persistence_items.filter((item) => item.signed === false).length;
 }
 
-export function securityVerdicts(report: SecurityReport, t: (key: MessageKey) => string): Verdict[] {
+export function securityVerdicts(report: SecurityReport, t: T): Verdict[] {
   const verdicts: Verdict[] = [];
   if (!gatekeeperOn(report.gatekeeper_status)) verdicts.push({ severity: 'bad', text: t('vGatekeeperOff') });
   if (!firewallOn(report.firewall_status)) verdicts.push({ severity: 'warn', text: t('vFirewallOff') });
@@ -27,29 +58,41 @@ export function securityVerdicts(report: SecurityReport, t: (key: MessageKey) =>
   return withOkFirst(verdicts, t('vSecOk'));
 }
 
-function persistenceRow(item: PersistenceItem): string {
-  const state = item.signed === null ? 'неизвестно' : item.signed ? 'подписан' : 'НЕ подписан';
+function lines<I>(items: readonly I[], line: (item: I) => string, t: T): string {
+  return items.length === 0 ? `  (${t('empty')})` : items.map(line).join('\n');
+}
+
+function nameRows(names: readonly string[], t: T): string {
+  return lines(names, (name) => `  - ${name}`, t);
+}
+
+function persistenceRow(item: PersistenceItem, t: T): string {
+  const state = item.signed === null ? t('signedUnknown') : item.signed ? t('signedYes') : t('reportUnsigned');
   const program = item.program ? ` → ${item.program}` : '';
   return `  [${state}] (${item.location}) ${item.path}${program}`;
 }
 
-// The security report; headings are fixed Russian texts.
-export function securityReport(r: SecurityReport): string {
-  const persistence = formatLines(r.persistence_items, persistenceRow);
+// The security report in the current language; what the tools printed
+// stays word for word.
+export function securityReport(r: SecurityReport, t: T): string {
   return [
-    `Gatekeeper: ${r.gatekeeper_status || 'неизвестно'}`,
-    `Firewall: ${r.firewall_status || 'неизвестно'}`,
-    `Публичный IP: ${r.public_ip ?? 'н/д'}`,
-    `DNS-серверы:\n${formatList(r.dns_servers)}`,
-    `Автозагрузка (persistence):\n${persistence}`,
-    `VPN-профили (scutil --nc):\n${formatList(r.vpn_profiles)}`,
-    `VPN network services:\n${formatList(r.vpn_network_services)}`,
-    `Слушающие порты:\n${formatList(r.listening_ports)}`,
+    `${t('gatekeeperLabel')}: ${r.gatekeeper_status || t('unknownStatus')}`,
+    `${t('firewallLabel')}: ${r.firewall_status || t('unknownStatus')}`,
+    `${t('publicIpLabel')}: ${r.public_ip ?? t('hsNotAvailable')}`,
+    `${t('dnsServers')}:\n${nameRows(r.dns_servers, t)}`,
+    `${t('persistenceHeader')}:\n${lines(r.persistence_items, (item) => persistenceRow(item, t), t)}`,
+    `${t('vpnProfiles')}:\n${nameRows(r.vpn_profiles, t)}`,
+    `${t('vpnNetworkServices')}:\n${nameRows(r.vpn_network_services, t)}`,
+    `${t('listeningPorts')}:\n${nameRows(r.listening_ports, t)}`,
   ].join('\n\n');
 }
 
-export function securityDetail(r: SecurityReport): string {
-  return `Gatekeeper: ${r.gatekeeper_status || '?'}; Firewall: ${r.firewall_status || '?'}; автозагрузка без подписи: ${unsignedCount(
-    r,
-  )}; VPN-профилей: ${r.vpn_profiles.length}`;
+// The in-window log's line for a check.
+export function securityDetail(r: SecurityReport, t: T): string {
+  return fillText(t('logSecurityDetail'), {
+    gatekeeper: gatekeeperWords(r.gatekeeper_status, t),
+    firewall: firewallWords(r.firewall_status, t),
+    unsigned: unsignedCount(r),
+    profiles: parseVpnProfiles(r.vpn_profiles).length,
+  });
 }

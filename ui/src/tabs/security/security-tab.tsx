@@ -1,19 +1,23 @@
+import { useLayoutEffect, useRef } from 'react';
+import { fillText } from '../../findings/fill-text';
+import { RawDetails } from '../../findings/raw-details';
 import { useI18n } from '../../i18n';
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { FixButton } from '../../widgets/fix-button';
 import { ListCard } from '../../widgets/list-card';
 import { ReportActions } from '../../widgets/report-actions';
 import { VerdictBox } from '../../widgets/verdict-box';
+import { ListeningPortsCard, VpnProfilesCard, VpnServicesCard } from './security-cards';
 import {
   firewallOn,
+  firewallWords,
   gatekeeperOn,
+  gatekeeperWords,
   securityDetail,
   securityReport,
   securityVerdicts,
   unsignedCount,
 } from './security-report';
-
-const TAB = 'Безопасность';
 
 function SignatureBadge({ signed }: { signed: boolean | null }) {
   const { t } = useI18n();
@@ -27,16 +31,25 @@ function SignatureBadge({ signed }: { signed: boolean | null }) {
 
 export function SecurityTab() {
   const { t } = useI18n();
+  const tab = t('tabSecurity');
   const {
     value: report,
     busy,
     run: check,
   } = useLoggedCommand('check_security', {
-    tab: TAB,
-    action: 'Проверить безопасность',
-    describe: securityDetail,
-    runOnMount: true,
+    tab,
+    action: t('checkSecurityBtn'),
+    describe: (r) => securityDetail(r, t),
   });
+  // Once when the tab opens, before it is first painted: the log texts
+  // follow the language, and a change of language must not run the check
+  // again, as runOnMount would.
+  const started = useRef(false);
+  useLayoutEffect(() => {
+    if (started.current) return;
+    started.current = true;
+    void check();
+  }, [check]);
 
   const recheck = () => void check();
   const unsigned = report ? unsignedCount(report) : 0;
@@ -50,37 +63,49 @@ export function SecurityTab() {
       </div>
       {report && (
         <>
-          <div className="row badges">
-            <span className={`status-badge ${gatekeeperOn(report.gatekeeper_status) ? 'good' : 'poor'}`}>
-              {t('gatekeeperLabel')}: {report.gatekeeper_status || t('unknownStatus')}
-            </span>
-            {!gatekeeperOn(report.gatekeeper_status) && (
-              <FixButton fixId="gatekeeper_on" label={t('fixGatekeeperOn')} tabName={TAB} onDone={recheck} />
-            )}
-            <span className={`status-badge ${firewallOn(report.firewall_status) ? 'good' : 'poor'}`}>
-              {t('firewallLabel')}: {report.firewall_status || t('unknownStatus')}
-            </span>
-            {!firewallOn(report.firewall_status) && (
-              <FixButton fixId="firewall_on" label={t('fixFirewallOn')} tabName={TAB} onDone={recheck} />
-            )}
-            <span className={`status-badge ${unsigned === 0 ? 'good' : 'poor'}`}>
-              {t('unsignedCountLabel')}: {unsigned}
-            </span>
-            {report.public_ip && (
-              <span className="small-text">
-                {t('publicIpLabel')}: {report.public_ip}
+          <section className="card">
+            <div className="row badges">
+              <span className={`status-badge ${gatekeeperOn(report.gatekeeper_status) ? 'good' : 'poor'}`}>
+                {fillText(t('gatekeeperBadge'), { state: gatekeeperWords(report.gatekeeper_status, t) })}
               </span>
-            )}
-          </div>
+              {!gatekeeperOn(report.gatekeeper_status) && (
+                <FixButton fixId="gatekeeper_on" label={t('fixGatekeeperOn')} tabName={tab} onDone={recheck} />
+              )}
+              <span className={`status-badge ${firewallOn(report.firewall_status) ? 'good' : 'poor'}`}>
+                {fillText(t('firewallBadge'), { state: firewallWords(report.firewall_status, t) })}
+              </span>
+              {!firewallOn(report.firewall_status) && (
+                <FixButton fixId="firewall_on" label={t('fixFirewallOn')} tabName={tab} onDone={recheck} />
+              )}
+              <span className={`status-badge ${unsigned === 0 ? 'good' : 'poor'}`}>
+                {t('unsignedCountLabel')}: {unsigned}
+              </span>
+              {report.public_ip && (
+                <span className="small-text">
+                  {t('publicIpLabel')}: {report.public_ip}
+                </span>
+              )}
+            </div>
+            <p className="hint">{t('gatekeeperExplain')}</p>
+            <p className="hint">{t('firewallExplain')}</p>
+            {report.public_ip && <p className="hint">{t('publicIpExplain')}</p>}
+            <RawDetails
+              sources={[
+                { command: 'spctl --status', text: report.gatekeeper_status },
+                { command: 'socketfilterfw --getglobalstate', text: report.firewall_status },
+              ]}
+            />
+          </section>
           <section className="card">
             <h3 className="caption">
               {t('persistenceHeader')} — {report.persistence_items.length}
             </h3>
+            <p className="hint explain">{t('persistenceExplain')}</p>
             <ul className="persistence" tabIndex={0}>
               {report.persistence_items.map((item, i) => (
                 <li key={i}>
                   <SignatureBadge signed={item.signed} />
-                  <span className="dim">[{item.location}]</span>
+                  <span className="dim">[{t(item.location === 'user' ? 'persistUser' : 'persistSystem')}]</span>
                   <span className="mono cut" title={item.path}>
                     {item.path}
                   </span>
@@ -94,7 +119,7 @@ export function SecurityTab() {
                     arg={item.path}
                     label={t('fixDisableAgent')}
                     confirmMessage={t('fixConfirmDisable')}
-                    tabName={TAB}
+                    tabName={tab}
                     onDone={recheck}
                     danger
                   />
@@ -104,12 +129,12 @@ export function SecurityTab() {
             <p className="hint">{t('persistenceNote')}</p>
           </section>
           <div className="grid-2">
-            <ListCard title={t('dnsServers')} items={report.dns_servers} />
-            <ListCard title={t('vpnProfiles')} items={report.vpn_profiles} />
-            <ListCard title={t('vpnNetworkServices')} items={report.vpn_network_services} />
-            <ListCard title={t('listeningPorts')} items={report.listening_ports} />
+            <ListCard title={t('dnsServers')} items={report.dns_servers} hint={t('dnsExplain')} />
+            <VpnProfilesCard lines={report.vpn_profiles} />
+            <VpnServicesCard lines={report.vpn_network_services} />
+            <ListeningPortsCard lines={report.listening_ports} />
           </div>
-          <ReportActions section="Безопасность" text={securityReport(report)} tabName={TAB} />
+          <ReportActions section={tab} text={securityReport(report, t)} tabName={tab} />
         </>
       )}
     </div>

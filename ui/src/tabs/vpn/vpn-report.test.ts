@@ -42,18 +42,28 @@ test('the report has all six blocks in the interface language', () => {
   const t = (key: MessageKey) => translate('en', key);
   const report = vpnReport([trace('app', { label: 'WireGuard.app', detail: '/Applications/WireGuard.app' })], t);
   expect(report.split('\n\n')).toEqual([
-    'Processes:\n  (пусто)',
-    'System Extensions:\n  (пусто)',
-    'Launch Daemons:\n  (пусто)',
-    'Launch Agents (user):\n  (пусто)',
-    'Network connections:\n  (пусто)',
+    'Processes:\n  (empty)',
+    'System Extensions:\n  (empty)',
+    'Launch Daemons:\n  (empty)',
+    'Launch Agents (user):\n  (empty)',
+    'Network connections:\n  (empty)',
     'Applications:\n  - WireGuard.app (/Applications/WireGuard.app)',
   ]);
   expect(vpnReport([trace('service', { label: 'x' })], t)).toContain('Network connections:\n  - x\n');
+  // A connection's state is worded; the names stay as the user gave them.
+  expect(vpnReport([trace('service', { label: '* (Connected) D1 VPN "My (Work)"' })], t)).toContain(
+    '  - * (Connected) D1 VPN "My (Work)"',
+  );
+  const zh = (key: MessageKey) => translate('zh', key);
+  expect(vpnReport([trace('service', { label: '* (Disconnected) D1 VPN "Home"' })], zh)).toContain(
+    '  - * (未连接) D1 VPN "Home"',
+  );
 });
 
 test('scan log detail', () => {
-  expect(scanDetail({ traces: [trace('app')], any_active: false })).toBe('следов: 1; активных процессов: нет');
+  const ru = (key: MessageKey) => translate('ru', key);
+  expect(scanDetail({ traces: [trace('app')], any_active: false }, ru)).toBe('следов: 1; активных процессов: нет');
+  expect(scanDetail({ traces: [], any_active: true }, en)).toBe('traces: 0; active processes: yes');
 });
 
 const stopped: StopAllResult['stop'] = {
@@ -96,7 +106,12 @@ test.each([
   };
   expect(stopDoneWithoutPassword(result, (key) => translate('en', key))).toEqual(done);
   expect(stopOutcome(result)).toBe('cancelled');
-  expect(stopOutcome({ ...result, stop: { ...result.stop, cancelled: false } })).toBe('ok');
+  const uncancelled = { ...result.stop, cancelled: false };
+  expect(stopOutcome({ ...result, stop: uncancelled })).toBe('ok');
+  // Anything that did not go through makes the log entry a failure.
+  expect(stopOutcome({ ...result, stop: { ...uncancelled, failed: ['x'], failed_ids: ['pid:1'] } })).toBe('failed');
+  const broken = { id: 'pf_reload', label: 'P', ok: false, detail: 'boom' };
+  expect(stopOutcome({ stop: uncancelled, restore: [broken] })).toBe('failed');
 });
 
 const en = (key: MessageKey) => translate('en', key);

@@ -1,6 +1,7 @@
 import type { StopAllResult, VpnScan, VpnTrace, VpnTraceCategory } from '../../bridge/records';
 import type { MessageKey } from '../../i18n';
-import { doneWithoutPassword, fillIn } from '../../lib/cancelled-text';
+import { doneWithoutPassword, fillIn, stepsOutcome } from '../../lib/cancelled-text';
+import { connectionLine } from '../../lib/connection-state';
 import { formatLines } from '../../lib/report-text';
 import type { LogOutcome } from '../../log/log-entry';
 
@@ -34,16 +35,33 @@ export function stopAllArgs(scan: VpnScan) {
 export function vpnReport(traces: readonly VpnTrace[], t: (key: MessageKey) => string): string {
   return CATEGORIES.map(({ category, heading }) => {
     const items = traces.filter((trace) => trace.category === category);
-    const lines = formatLines(items, (trace) => `  - ${trace.label}${trace.detail ? ` (${trace.detail})` : ''}`);
+    const lines = formatLines(items, (trace) => `  - ${traceLine(trace, t)}`, t('empty'));
     return `${t(heading)}:\n${lines}`;
   }).join('\n\n');
 }
 
-export function scanDetail(scan: VpnScan): string {
-  return `следов: ${scan.traces.length}; активных процессов: ${scan.any_active ? 'да' : 'нет'}`;
+// A trace as the report and the list show it; a connection's state is
+// worded in the interface language.
+export function traceLabel(trace: VpnTrace, t: (key: MessageKey) => string): string {
+  return trace.category === 'service' ? connectionLine(trace.label, t) : trace.label;
 }
 
-export const stopOutcome = (result: StopAllResult): LogOutcome => (result.stop.cancelled ? 'cancelled' : 'ok');
+const traceLine = (trace: VpnTrace, t: (key: MessageKey) => string) =>
+  `${traceLabel(trace, t)}${trace.detail ? ` (${trace.detail})` : ''}`;
+
+export function scanDetail(scan: VpnScan, t: (key: MessageKey) => string): string {
+  return fillIn(t('logScan'), { traces: scan.traces.length, active: t(scan.any_active ? 'logYes' : 'logNo') });
+}
+
+// The in-window log detail of a stop-all: the summary lines in one.
+export const stopDetail = (result: StopAllResult, t: (key: MessageKey) => string) => stopSummary(result, t).join('; ');
+
+// Anything that did not stop, or a restore step that failed, makes the
+// whole run a failure in the log.
+export function stopOutcome(result: StopAllResult): LogOutcome {
+  if (result.stop.cancelled) return 'cancelled';
+  return result.stop.failed.length > 0 || stepsOutcome(result.restore) === 'failed' ? 'failed' : 'ok';
+}
 
 // What a stop-all did without the password, in plain words: the VPN
 // connections it disconnected, then what the restore did.

@@ -1,61 +1,64 @@
 import { useRef, useState } from 'react';
-import type { PlanEntry, StopAllResult, VpnScan, VpnTrace } from '../../bridge/records';
+import type { PlanEntry, VpnScan, VpnTrace } from '../../bridge/records';
 import { useI18n } from '../../i18n';
 import { internetDetail } from '../../lib/internet-text';
+import { outcomeText } from '../../lib/outcome-text';
 import { planDetail, restorePlanText } from '../../lib/restore-plan';
 import { useLog } from '../../log/log-provider';
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { CancelledBanner } from '../../widgets/cancelled-banner';
 import { FixButton } from '../../widgets/fix-button';
 import { InWindowDialog } from '../../widgets/in-window-dialog';
+import { useAnnounce } from '../../widgets/announcer';
 import { InternetLine } from '../../widgets/internet-line';
 import { PlanView } from '../../widgets/plan-view';
+import { ProgressLine, StaleResult } from '../../widgets/refreshing';
 import { ReportActions } from '../../widgets/report-actions';
 import { UndoCard, useUndo } from '../../widgets/undo-card';
 import {
   CATEGORIES,
   EXTENSION_SETTINGS,
   scanDetail,
+  stopDetail,
   stopAllArgs,
   stopDoneWithoutPassword,
   stopOutcome,
   stopPlanLines,
   stopSummary,
+  traceLabel,
   vpnReport,
 } from './vpn-report';
 
-const TAB = 'VPN';
-const STOP_ACTION = 'Остановить все VPN + восстановить сеть';
-
-const stopDetail = (result: StopAllResult) => result.stop.detail;
-
 export function VpnTab() {
   const { t } = useI18n();
+  const tab = t('tabVpn');
+  const stopAction = t('logStopAll');
   const scanning = useLoggedCommand('scan_vpn', {
-    tab: TAB,
-    action: 'Найти все VPN',
-    describe: scanDetail,
+    tab,
+    action: t('vpnScanBtn'),
+    describe: (found) => scanDetail(found, t),
     runOnMount: true,
   });
   const planning = useLoggedCommand('plan_restore', {
-    tab: TAB,
-    action: 'План восстановления сети после остановки VPN',
-    describe: planDetail,
+    tab,
+    action: t('logVpnPlan'),
+    describe: (plan) => planDetail(plan, t),
   });
   const stopping = useLoggedCommand('stop_all_vpn_and_restore', {
-    tab: TAB,
-    action: STOP_ACTION,
-    describe: stopDetail,
+    tab,
+    action: stopAction,
+    describe: (result) => stopDetail(result, t),
     outcome: stopOutcome,
   });
   // Only after a stop: the tab does not check the internet on its own.
   const checkingInternet = useLoggedCommand('check_internet', {
-    tab: TAB,
-    action: 'Проверка интернета после остановки VPN',
-    describe: internetDetail,
+    tab,
+    action: t('logVpnInternet'),
+    describe: (check) => internetDetail(check, t),
   });
-  const undo = useUndo(TAB);
+  const undo = useUndo(tab);
   const { addLog } = useLog();
+  const announce = useAnnounce();
   // The scan the stop-all is asked about, and the plan of its restore: null
   // while it is being worked out, "failed" when it could not be.
   const [asking, setAsking] = useState<VpnScan | null>(null);
@@ -70,6 +73,8 @@ export function VpnTab() {
   // still to do, so the button stays even once nothing shows as active.
   const cancelled = stopped?.stop.cancelled === true;
   const busy = stopping.busy ? 'stop' : scanning.busy ? 'scan' : null;
+  const doing =
+    busy === 'stop' ? t('vpnStopping') : undo.busy ? t('undoing') : busy === 'scan' ? t('vpnScanning') : null;
 
   // Nothing is stopped before the user has seen what will be and said yes.
   const ask = async () => {
@@ -87,13 +92,7 @@ export function VpnTab() {
   const cancel = () => {
     planTicket.current++;
     setAsking(null);
-    addLog({
-      tab: TAB,
-      action: STOP_ACTION,
-      ok: true,
-      cancelled: true,
-      detail: 'отменено до начала: ничего не сделано',
-    });
+    addLog({ tab, action: stopAction, ok: true, cancelled: true, detail: t('logCancelledBefore') });
   };
 
   const stopAll = async (asked: VpnScan) => {
@@ -102,7 +101,11 @@ export function VpnTab() {
     undo.forget();
     const answer = await stopping.run(stopAllArgs(asked));
     // After a failed stop everything stays as it was.
-    if (answer === undefined) return;
+    if (answer === undefined) {
+      announce(outcomeText(t('vpnStopAll'), 'failed', t));
+      return;
+    }
+    announce([outcomeText(t('vpnStopAll'), stopOutcome(answer), t), ...stopSummary(answer, t)].join('. '));
     setDisabledOnly(answer.stop.disabled_only);
     const [after] = await Promise.all([scanning.run(), checkingInternet.run(), undo.loading.run()]);
     // What needed the password did not run, so a VPN still up did not come back.
@@ -121,7 +124,7 @@ export function VpnTab() {
           arg={trace.pid}
           label={t('fixKillProcess')}
           confirmMessage={t('fixConfirmKill')}
-          tabName={TAB}
+          tabName={tab}
           onDone={rescan}
           danger
         />,
@@ -129,7 +132,7 @@ export function VpnTab() {
     }
     if ((trace.category === 'daemon' || trace.category === 'agent') && trace.path) {
       buttons.push(
-        <FixButton key="reveal" fixId="reveal" arg={trace.path} label={t('vpnRevealFinder')} tabName={TAB} />,
+        <FixButton key="reveal" fixId="reveal" arg={trace.path} label={t('vpnRevealFinder')} tabName={tab} />,
       );
       buttons.push(
         <FixButton
@@ -138,7 +141,7 @@ export function VpnTab() {
           arg={trace.path}
           label={t('fixDisableAgent')}
           confirmMessage={t('fixConfirmDisable')}
-          tabName={TAB}
+          tabName={tab}
           onDone={rescan}
           danger
         />,
@@ -146,7 +149,7 @@ export function VpnTab() {
     }
     if (trace.category === 'app' && trace.path) {
       buttons.push(
-        <FixButton key="reveal" fixId="reveal" arg={trace.path} label={t('vpnRevealFinder')} tabName={TAB} />,
+        <FixButton key="reveal" fixId="reveal" arg={trace.path} label={t('vpnRevealFinder')} tabName={tab} />,
       );
     }
     if (trace.category === 'extension') {
@@ -156,7 +159,7 @@ export function VpnTab() {
           fixId="open_settings"
           arg={EXTENSION_SETTINGS}
           label={t('vpnOpenExtSettings')}
-          tabName={TAB}
+          tabName={tab}
         />,
       );
     }
@@ -168,7 +171,7 @@ export function VpnTab() {
           arg={trace.path}
           label={t('vpnDisconnectService')}
           confirmMessage={t('fixConfirmDisconnectService')}
-          tabName={TAB}
+          tabName={tab}
           onDone={rescan}
           danger
         />,
@@ -192,24 +195,30 @@ export function VpnTab() {
           </ul>
         </section>
       )}
+      <ProgressLine doing={doing} />
       {scan && (
         <div className={`banner ${scan.any_active ? 'banner-warn' : 'banner-ok'}`} role="status">
-          {traces.length === 0
-            ? t('vpnNoneFound')
-            : scan.any_active
-              ? `🟡 ${t('vpnActiveWarn')}`
-              : `🟢 ${t('vpnIdle')}`}
+          {traces.length === 0 ? (
+            t('vpnNoneFound')
+          ) : (
+            <>
+              <span aria-hidden="true">{scan.any_active ? '🟡' : '🟢'}</span>{' '}
+              {t(scan.any_active ? 'vpnActiveWarn' : 'vpnIdle')}
+            </>
+          )}
         </div>
       )}
       {disabledOnly.length > 0 && (
         <div className="banner banner-warn">
-          ⚠️ {disabledOnly.join(', ')} — {t('vpnDisabledStillRunning')}
+          <span aria-hidden="true">⚠️</span> {disabledOnly.join(', ')} — {t('vpnDisabledStillRunning')}
         </div>
       )}
       {reconnect && (
         <div className="banner banner-warn">
-          <p>⚠️ {t('vpnReconnectWarning')}</p>
-          <FixButton fixId="open_settings" arg={EXTENSION_SETTINGS} label={t('vpnOpenExtSettings')} tabName={TAB} />
+          <p>
+            <span aria-hidden="true">⚠️</span> {t('vpnReconnectWarning')}
+          </p>
+          <FixButton fixId="open_settings" arg={EXTENSION_SETTINGS} label={t('vpnOpenExtSettings')} tabName={tab} />
         </div>
       )}
       <div className="row">
@@ -224,7 +233,7 @@ export function VpnTab() {
       </div>
       <UndoCard undo={undo} disabled={busy !== null} refresh={afterUndo} />
       {traces.length > 0 && (
-        <>
+        <StaleResult refreshing={doing !== null}>
           {CATEGORIES.map(({ category, heading }) => {
             const items = traces.filter((trace) => trace.category === category);
             if (items.length === 0) return null;
@@ -236,8 +245,9 @@ export function VpnTab() {
                 <ul className="traces">
                   {items.map((trace, i) => (
                     <li key={i}>
-                      <span className="cut" title={trace.detail}>
-                        {trace.label}
+                      <span className="cut">
+                        {traceLabel(trace, t)}
+                        {trace.detail && <span className="trace-detail"> — {trace.detail}</span>}
                       </span>
                       {actions(trace)}
                     </li>
@@ -249,8 +259,8 @@ export function VpnTab() {
             );
           })}
           <p className="hint">{t('vpnCleanupNote')}</p>
-          <ReportActions section="VPN" text={vpnReport(traces, t)} tabName={TAB} />
-        </>
+          <ReportActions section={tab} text={vpnReport(traces, t)} tabName={tab} />
+        </StaleResult>
       )}
       {asking && (
         <InWindowDialog

@@ -1,0 +1,30 @@
+import { useId, useState } from 'react';
+import { programName } from './program-name';
+import './findings.css';
+
+// A program by its name; the full command line shows under it while the
+// pointer is on it or it has the keyboard focus, so it is not for mouse
+// users only.
+export function ProgramCell({ command }: { command: string }) {
+  const [shown, setShown] = useState(false);
+  const pathId = useId();
+  const { name, app } = programName(command);
+  return (
+    <span
+      className="program-cell"
+      tabIndex={0}
+      title={command}
+      aria-describedby={pathId}
+      onMouseEnter={() => setShown(true)}
+      onMouseLeave={() => setShown(false)}
+      onFocus={() => setShown(true)}
+      onBlur={() => setShown(false)}
+    >
+      <span className="program-name">{name}</span>
+      {app && <span className="program-app"> ({app})</span>}
+      <span id={pathId} role="tooltip" className="program-path mono" hidden={!shown}>
+        {command}
+      </span>
+    </span>
+  );
+}

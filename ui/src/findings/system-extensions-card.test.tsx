@@ -1,0 +1,53 @@
+import { act } from 'react';
+import { createRoot } from 'react-dom/client';
+import { afterEach, expect, test } from 'vitest';
+import { FixedLanguage } from '../i18n';
+import { SystemExtensionsCard } from './system-extensions-card';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+const cleanups: (() => void)[] = [];
+afterEach(() => cleanups.splice(0).forEach((cleanup) => cleanup()));
+
+function render(lines: string[]): HTMLElement {
+  const host = document.createElement('div');
+  document.body.append(host);
+  const root = createRoot(host);
+  act(() =>
+    root.render(
+      <FixedLanguage lang="en">
+        <SystemExtensionsCard lines={lines} />
+      </FixedLanguage>,
+    ),
+  );
+  cleanups.push(() => {
+    act(() => root.unmount());
+    host.remove();
+  });
+  return host;
+}
+
+const items = (host: HTMLElement) => Array.from(host.querySelectorAll('.findings li'), (li) => li.textContent);
+
+test.each([
+  {
+    name: 'one extension is one item: no count, group or column line',
+    lines: [
+      '1 extension(s)',
+      '--- com.apple.system_extension.network_extension',
+      'enabled\tactive\tteamID\tbundleID (version)\tname\t[state]',
+      '*\t*\t327YA3JNGT\tcom.wireguard.macos.network-extension (1.0.16/27)\tWireGuardNetworkExtension\t[activated enabled]',
+    ],
+    heading: 'System extensions (1)',
+    expected: ['WireGuardNetworkExtensionnetwork and VPN · developer 327YA3JNGTworking'],
+  },
+  { name: 'a Mac with none', lines: ['0 extension(s)'], heading: 'System extensions (0)', expected: [] },
+])('$name', ({ lines, heading, expected }) => {
+  const host = render(lines);
+  expect(host.querySelector('h3')?.textContent).toBe(heading);
+  expect(items(host)).toEqual(expected);
+  // The listing itself stays behind "Details", closed.
+  const details = host.querySelector('details');
+  expect(details?.open).toBe(false);
+  expect(details?.querySelector('pre')?.textContent).toBe(lines.join('\n'));
+});

@@ -1,0 +1,47 @@
+import { useI18n, type MessageKey } from '../i18n';
+import { fillText } from './fill-text';
+import { FindingsCard } from './findings-card';
+import { extensionState, parseSystemExtensions, type ExtensionKind, type ExtensionState } from './system-extensions';
+
+const KIND_TEXT: Record<ExtensionKind, MessageKey> = {
+  network: 'sysExtKindNetwork',
+  security: 'sysExtKindSecurity',
+  driver: 'sysExtKindDriver',
+  other: 'sysExtKindOther',
+};
+
+const STATE_BADGE: Record<Exclude<ExtensionState, 'other'>, [MessageKey, string]> = {
+  on: ['sysExtOn', 'badge-ok'],
+  off: ['sysExtOff', 'badge-unknown'],
+  waiting: ['sysExtWaiting', 'badge-warn'],
+  removing: ['sysExtRemoving', 'badge-unknown'],
+};
+
+// The system extensions of `systemextensionsctl list` lines (as the
+// network check hands them over): name, kind, developer team and state.
+export function SystemExtensionsCard({ lines }: { lines: readonly string[] }) {
+  const { t } = useI18n();
+  return (
+    <FindingsCard
+      title={t('sysExtTitle')}
+      explain={t('sysExtExplain')}
+      items={parseSystemExtensions(lines)}
+      render={(ext) => {
+        const state = extensionState(ext.state);
+        const [text, badge] = state === 'other' ? [null, 'badge-unknown'] : STATE_BADGE[state];
+        return (
+          <>
+            <span className="finding-name" title={`${ext.bundleId} (${ext.version})`}>
+              {ext.name}
+            </span>
+            <span className="dim">
+              {t(KIND_TEXT[ext.kind])} · {ext.team ? fillText(t('sysExtTeam'), { team: ext.team }) : t('sysExtNoTeam')}
+            </span>
+            <span className={`badge ${badge}`}>{text ? t(text) : ext.state}</span>
+          </>
+        );
+      }}
+      raw={[{ command: 'systemextensionsctl list', text: lines.join('\n') }]}
+    />
+  );
+}

@@ -1,0 +1,15 @@
+// What a repair came to, in one short sentence for the live region.
+import type { MessageKey } from '../i18n';
+
+type Outcome = 'ok' | 'cancelled' | 'failed';
+
+const WORDS: Readonly<Record<Outcome, MessageKey>> = {
+  ok: 'fixDone',
+  cancelled: 'promptCancelledHead',
+  failed: 'fixFailed',
+};
+
+// `what` names the repair ("Restore network").
+export function outcomeText(what: string, outcome: Outcome, t: (key: MessageKey) => string): string {
+  return `${what}: ${t(WORDS[outcome])}`;
+}

@@ -1,0 +1,89 @@
+// The steps of repairs, stop-alls and undos in the interface language: the
+// window words each step by its id and what it acts on, and the known
+// reasons by their code. The back end's own label and detail stay for what
+// this window does not know yet.
+import type { RestoreStep } from '../bridge/records';
+import type { MessageKey } from '../i18n';
+import { fillIn } from './fill-in';
+
+type T = (key: MessageKey) => string;
+
+// Fixed ids, each a text with an optional {target} slot.
+const FIXED: Readonly<Record<string, MessageKey>> = {
+  dns_reset: 'stepDnsReset',
+  dns_restore: 'stepDnsRestore',
+  dns_flush: 'stepDnsFlush',
+  mdns_restart: 'stepMdnsRestart',
+  route_a: 'stepRouteA',
+  route_b: 'stepRouteB',
+  pf_flush: 'stepPfFlush',
+  pf_reload: 'stepPfReload',
+  kill_daemon: 'stepKillDaemon',
+  proxy_reset: 'stepProxyReset',
+  proxy_restore: 'stepProxyRestore',
+  undo_save: 'stepUndoSave',
+  not_brought_back: 'stepNotBroughtBack',
+};
+
+// Ids that carry their object after a prefix: {name} is that object, or
+// the step's target when the back end names one.
+const PREFIXED: readonly [prefix: string, key: MessageKey][] = [
+  ['utun_destroy:', 'stepUtunDestroy'],
+  ['job:', 'stepJobBack'],
+  ['daemon:', 'stepDaemonStop'],
+  ['agent:', 'stepAgentStop'],
+  ['pid:', 'stepPidStop'],
+  ['service:', 'stepServiceStop'],
+];
+
+const has = (table: object, key: string) => Object.prototype.hasOwnProperty.call(table, key);
+
+// The program a kill_daemon step ends: its target, else the name the back
+// end put in quotes in its label.
+const daemonName = (step: RestoreStep) => step.target ?? /«(.+)»/.exec(step.label)?.[1] ?? '';
+
+// "Remove IPv6 route 8000::/1 (utun4)" from `route6:8000::/1%utun4`.
+function route6Label(id: string, t: T): string {
+  const rest = id.slice('route6:'.length);
+  const at = rest.lastIndexOf('%');
+  const [destination, utun] = at < 0 ? [rest, ''] : [rest.slice(0, at), rest.slice(at + 1)];
+  return fillIn(t('stepRoute6'), { destination, utun });
+}
+
+// A text with what its step acts on: in its {name} slot, else after it in
+// brackets (the DNS and proxy steps name their network service this way).
+function withObject(text: string, name: string | undefined): string {
+  if (text.includes('{name}')) return fillIn(text, { name: name ?? '' });
+  return name ? `${text} (${name})` : text;
+}
+
+// A step's label in the interface language; an id this window does not
+// know keeps the back end's label.
+export function stepLabel(step: RestoreStep, t: T): string {
+  const { id } = step;
+  if (has(FIXED, id)) {
+    return withObject(t(FIXED[id]), id === 'kill_daemon' ? daemonName(step) : step.target);
+  }
+  if (id.startsWith('route6:')) return route6Label(id, t);
+  const prefixed = PREFIXED.find(([prefix]) => id.startsWith(prefix));
+  if (prefixed) return withObject(t(prefixed[1]), step.target ?? id.slice(prefixed[0].length));
+  return step.label;
+}
+
+const DETAILS: Readonly<Record<string, MessageKey>> = {
+  prompt_cancelled: 'detailPromptCancelled',
+  system_tunnel: 'restoreLeftAlone',
+  in_restore_point: 'restoreLeftAloneSaved',
+  not_brought_back: 'undoNotBack',
+  utun_held: 'detailUtunHeld',
+  timed_out: 'detailTimedOut',
+  no_such_process: 'detailNoSuchProcess',
+  already_ended: 'detailAlreadyEnded',
+};
+
+// Why a step went as it did, in the interface language where its code is
+// known; the tool's own text otherwise, as it is.
+export function stepDetail(step: RestoreStep, t: T): string {
+  const code = step.detail_code;
+  return code !== undefined && has(DETAILS, code) ? t(DETAILS[code]) : step.detail;
+}

@@ -1,0 +1,62 @@
+// The "copy for support" form of a report: what could tell who the user is,
+// or where they are, is masked; what helps someone find the fault stays.
+//   IPv4: private, shared and link-local ranges keep their shape
+//         (192.168.x.x); other hosts become x.x.x.x. Networks, masks and
+//         the loopback (ending in .0 or .255, or 127.*) tell nothing and stay.
+//   IPv6: addresses of one group ("::1", "8000::", "fe80::") stay;
+//         link-local and unique-local keep their prefix; others become x:x::x.
+//   MAC addresses, the user's folder name (/Users/NAME/ → /Users/…/) and
+//   the computer's name become "…".
+
+const MAC = /(?<![\w:])(?:[0-9a-f]{1,2}:){5}[0-9a-f]{1,2}(?![\w:])/gi;
+const IPV4 = /(?<![\w.])(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})(?![\w.]*\d)/g;
+const IPV6 = /(?<![\w:.])[0-9a-f]{0,4}(?::[0-9a-f]{0,4}){2,7}(?![\w:])/gi;
+const USER_FOLDER = /\/Users\/(?!Shared\b)[^/\s"'):]+/g;
+// The ways macOS tools print the computer's own names.
+const NAME_LINES = /^\s*(?:ComputerName|LocalHostName|HostName|Computer name|Имя компьютера)\s*[:=]\s*(.+?)\s*$/gim;
+const LOCAL_HOST = /\b[\w-]+\.local\b/g;
+
+function maskIpv4(whole: string, ...parts: string[]): string {
+  const [a, b, , d] = parts.slice(0, 4).map(Number);
+  if ([a, b, d].some((n) => n > 255)) return whole;
+  if (a === 127 || d === 0 || d === 255) return whole;
+  if (a === 10) return '10.x.x.x';
+  if (a === 192 && b === 168) return '192.168.x.x';
+  if ((a === 172 && b >= 16 && b <= 31) || (a === 169 && b === 254) || (a === 100 && b >= 64 && b <= 127)) {
+    return `${a}.${b}.x.x`;
+  }
+  return 'x.x.x.x';
+}
+
+function maskIpv6(address: string): string {
+  const groups = address.split(':').filter((g) => g !== '');
+  // A clock time such as 09:05:07 has no "::" and no long group.
+  if (!address.includes('::') && groups.every((g) => g.length <= 2)) return address;
+  if (groups.length <= 1) return address;
+  const first = groups[0].toLowerCase();
+  if (first.startsWith('fe8')) return 'fe80::x';
+  if (/^f[cd]/.test(first)) return `${first}::x`;
+  return 'x:x::x';
+}
+
+// The computer's names a report itself gives.
+function computerNames(report: string): string[] {
+  return [...report.matchAll(NAME_LINES)].map((m) => m[1]).filter((name) => name.length > 1);
+}
+
+const escaped = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+
+// The masked text, with `note` (what was hidden, in the interface language)
+// on the first line. `computerName` is masked too when given.
+export function supportCopy(report: string, note: string, computerName?: string): string {
+  let text = report;
+  const names = [...computerNames(report), ...(computerName ? [computerName] : [])];
+  for (const name of names) text = text.replace(new RegExp(escaped(name), 'g'), '…');
+  text = text
+    .replace(MAC, 'xx:xx:xx:xx:xx:xx')
+    .replace(IPV4, maskIpv4)
+    .replace(IPV6, maskIpv6)
+    .replace(USER_FOLDER, '/Users/…')
+    .replace(LOCAL_HOST, '….local');
+  return `${note}\n\n${text}`;
+}

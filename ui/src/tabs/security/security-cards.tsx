@@ -1,0 +1,88 @@
+import { fillText } from '../../findings/fill-text';
+import { FindingsCard } from '../../findings/findings-card';
+import { parseListeningPorts, type PortReach } from '../../findings/listening-ports';
+import { parseNetworkService, parseVpnProfiles, type VpnStatus } from '../../findings/vpn-profiles';
+import { useI18n, type MessageKey } from '../../i18n';
+
+const REACH: Record<PortReach, [MessageKey, string]> = {
+  everyone: ['reachEveryone', 'badge-warn'],
+  'this-mac': ['reachThisMac', 'badge-ok'],
+  address: ['reachAddress', 'badge-unknown'],
+};
+
+// Listening sockets as program, port and who can reach it.
+export function ListeningPortsCard({ lines }: { lines: readonly string[] }) {
+  const { t } = useI18n();
+  return (
+    <FindingsCard
+      title={t('listeningPorts')}
+      explain={t('portsExplain')}
+      items={parseListeningPorts(lines)}
+      render={(port) => {
+        const [reach, badge] = REACH[port.reach];
+        return (
+          <>
+            <span className="finding-name">{port.program}</span>
+            <span className="dim">PID {port.pid}</span>
+            <span>{fillText(t('portNumber'), { port: port.port })}</span>
+            <span className={`badge ${badge}`}>{fillText(t(reach), { address: port.address })}</span>
+          </>
+        );
+      }}
+      note={t('portsNamesCut')}
+      raw={[{ command: 'lsof -i -P -n', text: lines.join('\n') }]}
+    />
+  );
+}
+
+const STATUS: Record<Exclude<VpnStatus, 'other'>, [MessageKey, string]> = {
+  connected: ['vpnConnected', 'badge-ok'],
+  connecting: ['vpnConnecting', 'badge-warn'],
+  disconnected: ['vpnDisconnected', 'badge-unknown'],
+  disconnecting: ['vpnDisconnecting', 'badge-warn'],
+};
+
+// VPN configurations saved in macOS, without the tool's header line.
+export function VpnProfilesCard({ lines }: { lines: readonly string[] }) {
+  const { t } = useI18n();
+  return (
+    <FindingsCard
+      title={t('vpnProfilesTitle')}
+      explain={t('vpnProfilesExplain')}
+      items={parseVpnProfiles(lines)}
+      render={(profile) => {
+        const [text, badge] = profile.status === 'other' ? [null, 'badge-unknown'] : STATUS[profile.status];
+        return (
+          <>
+            <span className="finding-name">{profile.name}</span>
+            <span className="dim">
+              {profile.byApp ? fillText(t('vpnKindApp'), { app: profile.kind }) : profile.kind}
+            </span>
+            <span className={`badge ${badge}`}>{text ? t(text) : profile.statusText}</span>
+            {!profile.enabled && <span className="badge badge-unknown">{t('vpnProfileOff')}</span>}
+          </>
+        );
+      }}
+      raw={[{ command: 'scutil --nc list', text: lines.join('\n') }]}
+    />
+  );
+}
+
+// Network services whose names look like a VPN's.
+export function VpnServicesCard({ lines }: { lines: readonly string[] }) {
+  const { t } = useI18n();
+  return (
+    <FindingsCard
+      title={t('vpnServicesTitle')}
+      explain={t('vpnServicesExplain')}
+      items={lines.map(parseNetworkService)}
+      render={(service) => (
+        <>
+          <span className="finding-name">{service.name}</span>
+          {!service.enabled && <span className="badge badge-unknown">{t('vpnServiceOff')}</span>}
+        </>
+      )}
+      raw={[{ command: 'networksetup -listallnetworkservices', text: lines.join('\n') }]}
+    />
+  );
+}
