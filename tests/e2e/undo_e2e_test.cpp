@@ -96,7 +96,8 @@ TEST(UndoLastRepair, AStopAllIsUndone) {
                {"pids", {"812", "813", "815"}},
                {"serviceIds", {"D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11"}}};
   invoke("active-vpn", sim.path(), "stop_all_vpn_and_restore", args);
-  for (const Json& job : test::sim_state(sim.path())["launchd_jobs"]) EXPECT_EQ(false, job["loaded"]);
+  const Json stopped = test::sim_state(sim.path());
+  for (const Json& job : stopped["launchd_jobs"]) EXPECT_EQ(false, job["loaded"]);
   Json undo = invoke("active-vpn", sim.path(), "load_undo");
   EXPECT_EQ("stop_all", undo["before"]);
   ASSERT_EQ(2u, undo["launchd_jobs"].size());
@@ -106,7 +107,8 @@ TEST(UndoLastRepair, AStopAllIsUndone) {
 
   Json steps = invoke("active-vpn", sim.path(), "undo_last_repair");
   for (const Json& s : steps) EXPECT_EQ(true, s["ok"]) << to_text(s);
-  for (const Json& job : test::sim_state(sim.path())["launchd_jobs"]) EXPECT_EQ(true, job["loaded"]) << job;
+  const Json undone = test::sim_state(sim.path());
+  for (const Json& job : undone["launchd_jobs"]) EXPECT_EQ(true, job["loaded"]) << job;
   // The daemon went through one prompt that said what it was for; the agent needed none.
   int prompts = 0;
   for (const Json& call : test::sim_calls(sim.path())) {
