@@ -141,7 +141,9 @@ for (const { language, tab, ok } of [
     const { page } = app;
     await page.getByRole("tab", { name: tab }).click();
     await page.getByText(ok).waitFor();
-    await page.locator(".findings-card").first().waitFor();
+    // Other tabs stay in the page, hidden: look inside this one.
+    const security = page.locator(".security-tab");
+    await security.locator(".findings-card").first().waitFor();
     const cyrillic = async () =>
       (await page.locator("body").innerText()).match(/[А-Яа-яЁё][^\n]*/g) ?? [];
     assert.deepEqual(await cyrillic(), []);
@@ -150,7 +152,7 @@ for (const { language, tab, ok } of [
       await page.locator("body").innerText(),
       /assessments|State =|\[(user|system)\]|Available network/,
     );
-    for (const summary of await page.locator("details > summary").all())
+    for (const summary of await security.locator("details > summary").all())
       await summary.click();
     assert.deepEqual(await cyrillic(), []);
   });
