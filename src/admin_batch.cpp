@@ -81,21 +81,25 @@ std::vector<RestoreStep> read_batch_output(const std::vector<AdminJob>& jobs, st
   return steps;
 }
 
-RestoreStep step(const Context& ctx, std::string id, std::string label,
-                 std::string_view program, const std::vector<std::string>& args) {
-  FixResult r = run_capture(ctx, program, args, ctx.platform.repair_timeout);
-  RestoreStep out{std::move(id), std::move(label), r.ok, r.detail.empty() ? "ok" : r.detail};
-  if (!r.ok && r.detail == kTimedOut) out.detail_code = "timed_out";
-  return out;
-}
-
 std::vector<RestoreStep> run_user_steps(const Context& ctx, const std::vector<UserStep>& steps) {
   std::vector<RestoreStep> out;
   for (const UserStep& s : steps) {
-    out.push_back(step(ctx, s.id, s.label, s.program, s.args));
-    out.back().target = s.target;
+    FixResult r = run_capture(ctx, s.program, s.args, ctx.platform.repair_timeout);
+    std::optional<std::string> code;
+    if (!r.ok && r.detail == kTimedOut) code = "timed_out";
+    out.push_back({s.id, s.label, r.ok, r.detail.empty() ? "ok" : r.detail, std::move(code), s.target});
   }
   return out;
+}
+
+Json logged_steps(const std::vector<RestoreStep>& steps) {
+  Json logged = Json::array();
+  for (const RestoreStep& s : steps) {
+    Json entry = s.to_json();
+    entry.erase("label");
+    logged.push_back(std::move(entry));
+  }
+  return logged;
 }
 
 bool any_prompt_cancelled(const std::vector<RestoreStep>& steps) {

@@ -87,11 +87,6 @@ std::vector<RestoreStep> read_batch_output(const std::vector<AdminJob>& jobs, st
 // limit: the prompt may wait.
 std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJob> jobs, AdminPurpose purpose);
 
-// Runs one tool as the user, like run_capture with the repair time limit;
-// detail "ok" when empty.
-RestoreStep step(const Context& ctx, std::string id, std::string label,
-                 std::string_view program, const std::vector<std::string>& args);
-
 // One step run as the user.
 struct UserStep {
   std::string id, label;
@@ -100,8 +95,12 @@ struct UserStep {
   std::vector<std::string> args;
 };
 
-// Runs the steps as the user, in order.
+// Runs the steps as the user, in order, each like run_capture with the
+// repair time limit; a detail "ok" when the tool printed nothing.
 std::vector<RestoreStep> run_user_steps(const Context& ctx, const std::vector<UserStep>& steps);
+
+// The steps as the action log keeps them: without their labels.
+Json logged_steps(const std::vector<RestoreStep>& steps);
 
 // Whether any step failed because the password prompt was cancelled.
 bool any_prompt_cancelled(const std::vector<RestoreStep>& steps);

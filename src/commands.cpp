@@ -298,7 +298,7 @@ Result<Request> parse_request(std::string_view request_line) {
   return out;
 }
 
-std::string handle_request(std::string_view request_line, const Context& ctx) {
+std::string handle_request(std::string_view request_line, const Context& ctx, std::string* command) {
   Result<Request> request = parse_request(request_line);
   if (!request) {
     // A line that is an object may still carry an id worth echoing.
@@ -308,6 +308,7 @@ std::string handle_request(std::string_view request_line, const Context& ctx) {
     }
     return to_text(reply(id, Answer::rejected(request.error())));
   }
+  if (command) *command = request->cmd;
   return to_text(reply(request->id, dispatch(request->cmd, request->args, ctx)));
 }
 

@@ -66,8 +66,9 @@ Result<Request> parse_request(std::string_view request_line);
 
 // One request line {"id","cmd","args"} in, exactly one reply line out:
 // {"id","ok":true,"value"} or {"id","ok":false,"error"}. A malformed line
-// gets an error reply with id null.
-std::string handle_request(std::string_view request_line, const Context& ctx);
+// gets an error reply with id null. `command`, when given, receives the name
+// of the command the line asked for ("" when it was malformed).
+std::string handle_request(std::string_view request_line, const Context& ctx, std::string* command = nullptr);
 
 // The command names, in table order.
 std::vector<std::string_view> command_names();

@@ -124,7 +124,8 @@ class CommandWorker {
         busy_ = true;
       }
       SteadyClock::time_point started = SteadyClock::now();
-      std::string reply = handle_request(next.request, ctx_);
+      std::string command;
+      std::string reply = handle_request(next.request, ctx_, &command);
       if (trace_) {
         trace_answer(next.request, reply, millis_between(next.arrived, started),
                      millis_between(started, SteadyClock::now()));
@@ -132,7 +133,7 @@ class CommandWorker {
       Shell& shell = shell_;
       shell_.post([&shell, reply = std::move(reply)] { shell.send_reply(reply); });
       // The shell's own words follow a language the page has just stored.
-      if (Result<Request> asked = parse_request(next.request); asked && asked->cmd == "set_language") {
+      if (command == "set_language") {
         shell_.post([&shell, language = load_settings(ctx_.platform).language] { shell.set_language(language); });
       }
       std::lock_guard lock(mutex_);

@@ -42,6 +42,17 @@ bool lines_ok(const std::vector<std::string>& items) {
   return true;
 }
 
+bool proxy_ok(const ProxySetting& proxy) {
+  return proxy.port >= 0 && proxy.port <= 65535 && (proxy.server.empty() || settings_value_ok(proxy.server));
+}
+
+// Every value could go back to networksetup as one plain argument.
+bool values_ok(const ServiceSettings& s) {
+  return !s.service.empty() && lines_ok(s.dns_servers) && lines_ok(s.search_domains) &&
+         lines_ok(s.bypass_domains) && proxy_ok(s.web_proxy) && proxy_ok(s.secure_web_proxy) &&
+         proxy_ok(s.socks_proxy) && (s.auto_proxy_url.empty() || settings_value_ok(s.auto_proxy_url));
+}
+
 std::optional<std::vector<std::string>> text_list(const Json& object, const char* key) {
   auto it = object.find(key);
   if (it == object.end() || !it->is_array()) return std::nullopt;
@@ -50,7 +61,6 @@ std::optional<std::vector<std::string>> text_list(const Json& object, const char
     if (!item.is_string()) return std::nullopt;
     out.push_back(item.get<std::string>());
   }
-  if (!lines_ok(out)) return std::nullopt;
   return out;
 }
 
@@ -70,11 +80,9 @@ std::optional<ProxySetting> proxy_from_json(const Json& object, const char* key)
       !port->is_number_integer()) {
     return std::nullopt;
   }
-  ProxySetting out{*enabled, server->get<std::string>(), 0, *authenticated};
   const auto number = port->get<long long>();
-  if (number < 0 || number > 65535 || (!out.server.empty() && !settings_value_ok(out.server))) return std::nullopt;
-  out.port = static_cast<int>(number);
-  return out;
+  if (number < 0 || number > 65535) return std::nullopt;
+  return ProxySetting{*enabled, server->get<std::string>(), static_cast<int>(number), *authenticated};
 }
 
 std::string all_of(const std::vector<std::string>& commands) {
@@ -126,14 +134,13 @@ std::optional<ServiceSettings> ServiceSettings::from_json(const Json& value) {
   auto web = proxy_from_json(value, "web_proxy"), secure = proxy_from_json(value, "secure_web_proxy"),
        socks = proxy_from_json(value, "socks_proxy");
   auto pac_on = flag(value, "auto_proxy_enabled"), discovery = flag(value, "auto_discovery");
-  if (service == value.end() || !service->is_string() || service->get<std::string>().empty() ||
-      url == value.end() || !url->is_string() || !dns || !search || !bypass || !web || !secure || !socks ||
+  if (service == value.end() || !service->is_string() || url == value.end() || !url->is_string() || !dns || !search || !bypass || !web || !secure || !socks ||
       !pac_on || !discovery) {
     return std::nullopt;
   }
   ServiceSettings out{service->get<std::string>(), *dns, *search, *web, *secure, *socks,
                       url->get<std::string>(), *pac_on, *discovery, *bypass};
-  if (!out.auto_proxy_url.empty() && !settings_value_ok(out.auto_proxy_url)) return std::nullopt;
+  if (!values_ok(out)) return std::nullopt;
   return out;
 }
 
@@ -226,9 +233,7 @@ std::vector<ServiceSettings> read_service_settings(const Context& ctx,
     settings.auto_discovery = parse_auto_discovery(stdout_text(answers[6]));
     settings.bypass_domains = parse_setting_list(stdout_text(answers[7]));
     // What could not go back as it was read is not kept at all.
-    if (std::optional<ServiceSettings> checked = ServiceSettings::from_json(settings.to_json())) {
-      out.push_back(std::move(*checked));
-    }
+    if (values_ok(settings)) out.push_back(std::move(settings));
   }
   return out;
 }

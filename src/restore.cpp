@@ -161,7 +161,7 @@ std::string proxy_reset_shell(const std::string& service) {
 }  // namespace
 
 RestorePlan make_restore_plan(const Context& ctx, const std::optional<std::string>& daemon_name,
-                              bool to_restore_point) {
+                              bool to_restore_point, const std::optional<std::vector<std::string>>& services) {
   RestorePlan plan;
   std::vector<ServiceSettings> saved;
   std::vector<std::string> keep;
@@ -172,7 +172,7 @@ RestorePlan make_restore_plan(const Context& ctx, const std::optional<std::strin
       plan.restore_point_vpn = shows_vpn(point->state);
     }
   }
-  for (const std::string& service : network_services(ctx)) {
+  for (const std::string& service : services ? *services : network_services(ctx)) {
     if (const ServiceSettings* own = saved_for(saved, service)) {
       const std::string suffix = std::string(kFromRestorePoint) + " (" + service + ")";
       plan.before.push_back({"dns_restore", "Возврат DNS " + suffix, service, "sh", {"-c", dns_restore_shell(*own)}});
@@ -223,22 +223,18 @@ Json plan_json(const RestorePlan& plan) {
 }
 
 void log_restore(const Context& ctx, const std::vector<RestoreStep>& steps) {
-  Json logged = Json::array();
-  for (const RestoreStep& s : steps) {
-    Json entry = {{"id", s.id}, {"ok", s.ok}, {"detail", s.detail}};
-    if (s.detail_code) entry["detail_code"] = *s.detail_code;
-    if (s.target) entry["target"] = *s.target;
-    logged.push_back(std::move(entry));
-  }
   // A cancelled prompt is not a run that went wrong: the record says which.
-  append(ctx, "network", "restore", {{"steps", logged}, {"cancelled", any_prompt_cancelled(steps)}});
+  append(ctx, "network", "restore", {{"steps", logged_steps(steps)}, {"cancelled", any_prompt_cancelled(steps)}});
 }
 
 std::vector<RestoreStep> restore_network(const Context& ctx, const std::optional<std::string>& daemon_name,
                                          bool to_restore_point) {
+  const std::vector<std::string> services = network_services(ctx);
   std::vector<RestoreStep> steps;
-  if (std::optional<RestoreStep> failed = save_undo_before(ctx, "restore")) steps.push_back(std::move(*failed));
-  RestorePlan plan = make_restore_plan(ctx, daemon_name, to_restore_point);
+  if (std::optional<RestoreStep> failed = undo_save_step(save_undo(ctx, undo_record_now(ctx, "restore", services)))) {
+    steps.push_back(std::move(*failed));
+  }
+  RestorePlan plan = make_restore_plan(ctx, daemon_name, to_restore_point, services);
   for (RestoreStep& s : run_user_steps(ctx, plan.before)) steps.push_back(std::move(s));
   std::vector<RestoreStep> admin = run_admin_batch(ctx, std::move(plan.jobs), AdminPurpose::restore);
   apply_utun_friendly_message(admin);

@@ -52,8 +52,10 @@ struct RestorePlan {
 // flush, and every proxy off; with `to_restore_point` and a restore point
 // holding settings, a service it lists gets its saved DNS, search domains
 // and proxies back instead, and the utun interfaces it lists are left alone.
+// `services` are the network services when the caller has listed them.
 RestorePlan make_restore_plan(const Context& ctx, const std::optional<std::string>& daemon_name,
-                              bool to_restore_point);
+                              bool to_restore_point,
+                              const std::optional<std::vector<std::string>>& services = std::nullopt);
 
 // The plan as the window reads it: a bare array of {"id", "label",
 // "as_root"}, in run order, with "target" (a service), "left_alone" (why a

@@ -105,6 +105,25 @@ std::vector<AdminJob> stop_jobs(const Context& ctx, const StopAllRequest& reques
   return jobs;
 }
 
+Json StopSummary::to_json() const {
+  Json stop = Json::object();
+  stop["ok"] = ok;
+  stop["detail"] = detail;
+  stop["disabled_only"] = string_array(disabled_only);
+  stop["services_disconnected"] = services_disconnected;
+  stop["services_total"] = services_total;
+  stop["cancelled"] = cancelled;
+  stop["processes_stopped"] = processes_stopped;
+  stop["processes_total"] = processes_total;
+  stop["agents_stopped"] = agents_stopped;
+  stop["agents_total"] = agents_total;
+  stop["daemons_stopped"] = daemons_stopped;
+  stop["daemons_total"] = daemons_total;
+  stop["failed"] = string_array(failed);
+  stop["failed_ids"] = string_array(failed_ids);
+  return stop;
+}
+
 StopSummary summarize_stop(const StopAllRequest& request, const UserStopPhase& user,
                            const std::vector<RestoreStep>& stop_steps) {
   StopSummary summary;
@@ -173,9 +192,11 @@ void log_stop(const Context& ctx, const StopAllRequest& request, const UserStopP
 }
 
 Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request) {
-  std::optional<RestoreStep> undo_failed = save_undo_before(ctx, "stop_all");
+  const std::vector<std::string> services = network_services(ctx);
+  UndoRecord undo = undo_record_now(ctx, "stop_all", services);
+  std::optional<RestoreStep> undo_failed = undo_save_step(save_undo(ctx, undo));
   const UserStopPhase user = stop_as_user(ctx, request);
-  RestorePlan plan = make_restore_plan(ctx, request.daemon_process_name, false);
+  RestorePlan plan = make_restore_plan(ctx, request.daemon_process_name, false, services);
   std::vector<RestoreStep> restore;
   if (undo_failed) restore.push_back(std::move(*undo_failed));
   for (RestoreStep& s : run_user_steps(ctx, plan.before)) restore.push_back(std::move(s));
@@ -198,32 +219,16 @@ Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request)
     if (results[i].ok) turned_off.push_back(daemons[i]);
   }
   if (!undo_failed && !turned_off.empty()) {
-    if (Result<void> added = add_undo_jobs(ctx, turned_off); !added) {
-      restore.push_back({"undo_save", "Сохранение настроек для отмены", false, added.error(), std::nullopt, std::nullopt});
-    }
+    undo.launchd_jobs = std::move(turned_off);
+    if (std::optional<RestoreStep> failed = undo_save_step(save_undo(ctx, undo))) restore.push_back(std::move(*failed));
   }
 
   restore.insert(restore.end(), restore_part, results.end());
   for (RestoreStep& s : run_user_steps(ctx, plan.after)) restore.push_back(std::move(s));
   log_restore(ctx, restore);
 
-  Json stop = Json::object();
-  stop["ok"] = summary.ok;
-  stop["detail"] = summary.detail;
-  stop["disabled_only"] = string_array(summary.disabled_only);
-  stop["services_disconnected"] = summary.services_disconnected;
-  stop["services_total"] = summary.services_total;
-  stop["cancelled"] = summary.cancelled;
-  stop["processes_stopped"] = summary.processes_stopped;
-  stop["processes_total"] = summary.processes_total;
-  stop["agents_stopped"] = summary.agents_stopped;
-  stop["agents_total"] = summary.agents_total;
-  stop["daemons_stopped"] = summary.daemons_stopped;
-  stop["daemons_total"] = summary.daemons_total;
-  stop["failed"] = string_array(summary.failed);
-  stop["failed_ids"] = string_array(summary.failed_ids);
   Json out = Json::object();
-  out["stop"] = stop;
+  out["stop"] = summary.to_json();
   out["restore"] = json_array(restore);
   return out;
 }

@@ -62,6 +62,11 @@ struct StopSummary {
   std::vector<std::string> failed_ids;  // their step ids: daemon:, pid:, service:, agent:NAME
   // The password prompt was cancelled: nothing that needs root ran.
   bool cancelled = false;
+
+  // The stop-all answer's "stop": ok, detail, disabled_only,
+  // services_disconnected, services_total, cancelled, then the counts,
+  // failed and failed_ids.
+  Json to_json() const;
 };
 StopSummary summarize_stop(const StopAllRequest& request, const UserStopPhase& user,
                            const std::vector<RestoreStep>& stop_steps);

@@ -57,9 +57,10 @@ std::string job_id(const LaunchdJob& job) {
 
 std::string job_name(const LaunchdJob& job) { return job.label.empty() ? job.plist : job.label; }
 
-std::string turned_on_text(const FixResult& r) {
-  if (!r.ok) return r.detail;
-  return contains(r.detail, "ALREADY_LOADED") ? "уже был включён" : "включён снова";
+// A turned-on job's detail in words; a failure keeps the tool's.
+std::string turned_on_text(bool ok, const std::string& detail) {
+  if (!ok) return detail;
+  return contains(detail, "ALREADY_LOADED") ? "уже был включён" : "включён снова";
 }
 
 // A system daemon goes to root only when its property list passes the
@@ -82,15 +83,8 @@ AdminJob daemon_job(const Context& ctx, const LaunchdJob& job) {
 }
 
 void log_undo(const Context& ctx, const UndoRecord& record, const std::vector<RestoreStep>& steps) {
-  Json logged = Json::array();
-  for (const RestoreStep& s : steps) {
-    Json entry = {{"id", s.id}, {"ok", s.ok}, {"detail", s.detail}};
-    if (s.detail_code) entry["detail_code"] = *s.detail_code;
-    if (s.target) entry["target"] = *s.target;
-    logged.push_back(std::move(entry));
-  }
   append(ctx, "network", "undo_last_repair",
-         {{"before", record.before}, {"saved_at", record.saved_at}, {"steps", logged},
+         {{"before", record.before}, {"saved_at", record.saved_at}, {"steps", logged_steps(steps)},
           {"cancelled", any_prompt_cancelled(steps)}});
 }
 
@@ -113,8 +107,8 @@ std::optional<std::string> undo_path(const Platform& platform) {
   return join_path(point->substr(0, point->rfind('/')), "undo.json");
 }
 
-UndoRecord undo_record_now(const Context& ctx, std::string_view before) {
-  return {rfc3339_utc(ctx.clock.now()), std::string(before), read_service_settings(ctx, network_services(ctx)), {}};
+UndoRecord undo_record_now(const Context& ctx, std::string_view before, const std::vector<std::string>& services) {
+  return {rfc3339_utc(ctx.clock.now()), std::string(before), read_service_settings(ctx, services), {}};
 }
 
 Result<void> save_undo(const Context& ctx, const UndoRecord& record) {
@@ -158,17 +152,7 @@ Result<std::optional<UndoRecord>> load_undo(const Context& ctx) {
   return record;
 }
 
-Result<void> add_undo_jobs(const Context& ctx, const std::vector<LaunchdJob>& jobs) {
-  Result<std::optional<UndoRecord>> loaded = load_undo(ctx);
-  if (!loaded) return Failure{loaded.error()};
-  if (!*loaded) return Failure{"undo.json: missing"};
-  UndoRecord record = std::move(**loaded);
-  record.launchd_jobs.insert(record.launchd_jobs.end(), jobs.begin(), jobs.end());
-  return save_undo(ctx, record);
-}
-
-std::optional<RestoreStep> save_undo_before(const Context& ctx, std::string_view repair) {
-  Result<void> saved = save_undo(ctx, undo_record_now(ctx, repair));
+std::optional<RestoreStep> undo_save_step(const Result<void>& saved) {
   if (saved) return std::nullopt;
   return RestoreStep{"undo_save", "Сохранение настроек для отмены", false, saved.error(), std::nullopt, std::nullopt};
 }
@@ -205,11 +189,11 @@ Result<std::vector<RestoreStep>> undo_last_repair(const Context& ctx) {
                       ? run_capture(ctx, "sh", {"-c", turn_on_shell(job.domain, label, job.plist)},
                                     ctx.platform.repair_timeout)
                       : FixResult{false, "no such file: " + job.plist};
-    steps.push_back({job_id(job), "Включение службы " + job_name(job), r.ok, turned_on_text(r), std::nullopt,
+    steps.push_back({job_id(job), "Включение службы " + job_name(job), r.ok, turned_on_text(r.ok, r.detail), std::nullopt,
                      job_name(job)});
   }
   for (RestoreStep& s : run_admin_batch(ctx, std::move(daemons), AdminPurpose::undo)) {
-    if (s.ok) s.detail = contains(s.detail, "ALREADY_LOADED") ? "уже был включён" : "включён снова";
+    s.detail = turned_on_text(s.ok, s.detail);
     steps.push_back(std::move(s));
   }
   steps.push_back({"not_brought_back", "Что отмена не возвращает", true, std::string(kNotBroughtBack),

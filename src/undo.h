@@ -42,7 +42,7 @@ struct UndoRecord {
 std::optional<std::string> undo_path(const Platform& platform);
 
 // The services' settings as they are now, before the repair `before`.
-UndoRecord undo_record_now(const Context& ctx, std::string_view before);
+UndoRecord undo_record_now(const Context& ctx, std::string_view before, const std::vector<std::string>& services);
 
 // Replaces undo.json atomically: only the last repair can be undone.
 Result<void> save_undo(const Context& ctx, const UndoRecord& record);
@@ -53,12 +53,10 @@ std::optional<UndoRecord> parse_undo(std::string_view text);
 // The undo file: none when there is none; a failure when it cannot be read.
 Result<std::optional<UndoRecord>> load_undo(const Context& ctx);
 
-// Adds the jobs to the undo file the repair saved.
-Result<void> add_undo_jobs(const Context& ctx, const std::vector<LaunchdJob>& jobs);
 
-// Saves the services' settings as they are now to the undo file, before a
-// repair changes them; a failed save is a failed "undo_save" step.
-std::optional<RestoreStep> save_undo_before(const Context& ctx, std::string_view repair);
+// A failed save of the undo file as a failed "undo_save" step of the
+// repair, which still runs; none when it was saved.
+std::optional<RestoreStep> undo_save_step(const Result<void>& saved);
 
 inline constexpr std::string_view kNothingToUndo = "nothing to undo";
 
