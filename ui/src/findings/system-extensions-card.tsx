@@ -1,5 +1,5 @@
 import { useI18n, type MessageKey } from '../i18n';
-import { fillText } from './fill-text';
+import { fillIn } from '../lib/fill-in';
 import { FindingsCard } from './findings-card';
 import { extensionState, parseSystemExtensions, type ExtensionKind, type ExtensionState } from './system-extensions';
 
@@ -35,7 +35,7 @@ export function SystemExtensionsCard({ lines }: { lines: readonly string[] }) {
               {ext.name}
             </span>
             <span className="dim">
-              {t(KIND_TEXT[ext.kind])} · {ext.team ? fillText(t('sysExtTeam'), { team: ext.team }) : t('sysExtNoTeam')}
+              {t(KIND_TEXT[ext.kind])} · {ext.team ? fillIn(t('sysExtTeam'), { team: ext.team }) : t('sysExtNoTeam')}
             </span>
             <span className={`badge ${badge}`}>{text ? t(text) : ext.state}</span>
           </>

@@ -1,6 +1,6 @@
 import type { HealthReport } from '../../bridge/records';
 import { formatSize, parseDfRoot } from '../../findings/disk';
-import { fillText } from '../../findings/fill-text';
+import { fillIn } from '../../lib/fill-in';
 import { RawDetails } from '../../findings/raw-details';
 import { useI18n } from '../../i18n';
 import { diskUsedPercent } from './health-report';
@@ -12,7 +12,7 @@ export function DiskCard({ report }: { report: HealthReport }) {
   const percent = diskUsedPercent(report);
   const space = parseDfRoot(report.disk_free);
   const units = { mb: t('unitMb'), gb: t('unitGb'), tb: t('unitTb') };
-  const used = percent === null ? null : fillText(t('diskUsedLine'), { percent });
+  const used = percent === null ? null : fillIn(t('diskUsedLine'), { percent });
   return (
     <section className="card disk-card">
       <h3 className="caption">{t('diskTitle')}</h3>
@@ -33,7 +33,7 @@ export function DiskCard({ report }: { report: HealthReport }) {
           />
           {space && (
             <p className="small-text">
-              {fillText(t('diskFreeLine'), {
+              {fillIn(t('diskFreeLine'), {
                 free: formatSize(space.freeBytes, units, lang),
                 size: formatSize(space.sizeBytes, units, lang),
               })}

@@ -1,5 +1,5 @@
 import type { HealthReport, ProcessInfo } from '../../bridge/records';
-import { fillText } from '../../findings/fill-text';
+import { fillIn } from '../../lib/fill-in';
 import { programLabel } from '../../findings/program-name';
 import type { MessageKey } from '../../i18n';
 import { withOkFirst, type Verdict } from '../../lib/verdict';
@@ -47,7 +47,7 @@ function nameRows(names: readonly string[], t: T): string {
 // The health report in the current language; the tools' rows as printed.
 export function healthReport(r: HealthReport, t: T): string {
   const disk = diskUsedPercent(r);
-  const used = disk === null ? t('diskUnknown') : fillText(t('diskUsedLine'), { percent: disk });
+  const used = disk === null ? t('diskUnknown') : fillIn(t('diskUsedLine'), { percent: disk });
   return [
     `${t('topByCpu')}:\n${processRows(r.top_cpu, t)}`,
     `${t('topByMem')}:\n${processRows(r.top_mem, t)}`,
@@ -62,7 +62,7 @@ export function healthReport(r: HealthReport, t: T): string {
 // The in-window log's line for a check.
 export function healthDetail(r: HealthReport, t: T): string {
   const top = r.top_cpu[0];
-  return fillText(t('logHealthDetail'), {
+  return fillIn(t('logHealthDetail'), {
     name: top ? programLabel(top.command) : '—',
     cpu: top ? top.cpu : '0',
     agents: r.launch_agents_user.length + r.launch_agents_system.length,

@@ -1,4 +1,3 @@
-import { useLayoutEffect, useRef } from 'react';
 import type { ProcessInfo } from '../../bridge/records';
 import { ProgramCell } from '../../findings/program-cell';
 import { useI18n } from '../../i18n';
@@ -51,16 +50,8 @@ export function HealthTab() {
     tab,
     action: t('checkHealthBtn'),
     describe: (r) => healthDetail(r, t),
+    runOnMount: true,
   });
-  // Once when the tab opens, before it is first painted: the log texts
-  // follow the language, and a change of language must not run the check
-  // again, as runOnMount would.
-  const started = useRef(false);
-  useLayoutEffect(() => {
-    if (started.current) return;
-    started.current = true;
-    void check();
-  }, [check]);
 
   return (
     <div className="stack health-tab">

@@ -1,14 +1,13 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { callCommand, type RestoreArgs } from '../../bridge/call-command';
-import type { NetworkSnapshot, NetworkState, PlanEntry, RestoreStep, SnapshotDiff } from '../../bridge/records';
+import type { NetworkSnapshot, NetworkState, RestoreStep, SnapshotDiff } from '../../bridge/records';
 import { useI18n, type MessageKey } from '../../i18n';
 import { doneWithoutPassword, fillIn, restoreCancelled } from '../../lib/cancelled-text';
 import { connectionLine } from '../../lib/connection-state';
 import { internetDetail } from '../../lib/internet-text';
-import { planDetail, proxyNeedsPassword, restorePlanText } from '../../lib/restore-plan';
+import { proxyNeedsPassword, restorePlanText } from '../../lib/restore-plan';
 import { outcomeText } from '../../lib/outcome-text';
 import { formatWhen } from '../../lib/when';
-import { useLog } from '../../log/log-provider';
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { CancelledBanner } from '../../widgets/cancelled-banner';
 import { FixButton } from '../../widgets/fix-button';
@@ -22,6 +21,7 @@ import { ReportActions } from '../../widgets/report-actions';
 import { StepsList } from '../../widgets/steps-list';
 import { SystemExtensionsCard } from '../../findings/system-extensions-card';
 import { UndoCard, useUndo } from '../../widgets/undo-card';
+import { useRepairQuestion } from '../../widgets/use-repair-question';
 import { VerdictBox } from '../../widgets/verdict-box';
 import {
   connectedServices,
@@ -48,7 +48,6 @@ function restoreAction({ daemonProcessName: name, toRestorePoint }: RestoreArgs,
 
 export function NetworkTab() {
   const { t, lang } = useI18n();
-  const { addLog } = useLog();
   const announce = useAnnounce();
   const tab = t('tabNetwork');
   // The check that follows a restore, logged apart from a check on demand.
@@ -60,11 +59,8 @@ export function NetworkTab() {
     describe: (state) => diagnoseDetail(state, t),
     runOnMount: true,
   });
-  const planning = useLoggedCommand('plan_restore', {
-    tab,
-    action: t('logPlan'),
-    describe: (plan) => planDetail(plan, t),
-  });
+  const question = useRepairQuestion<RestoreArgs>(tab, t('logPlan'));
+  const { asking, plan } = question;
   const restoring = useLoggedCommand('restore_network', {
     tab,
     action: t('restoreNetworkBtn'),
@@ -93,12 +89,6 @@ export function NetworkTab() {
   const [daemon, setDaemon] = useState('');
   const [snapshot, setSnapshot] = useState<NetworkSnapshot | null>(null);
   const [diff, setDiff] = useState<SnapshotDiff | null>(null);
-  // The restore being asked about, and its plan: null while it is being
-  // worked out, "failed" when it could not be.
-  const [asking, setAsking] = useState<RestoreArgs | null>(null);
-  const [plan, setPlan] = useState<PlanEntry[] | 'failed' | null>(null);
-  // A plan that answers after its dialog closed is dropped.
-  const planTicket = useRef(0);
   const [replacing, setReplacing] = useState(false);
   const state = diagnosing.value;
   const internet = checkingInternet.value;
@@ -140,22 +130,11 @@ export function NetworkTab() {
   const ask = async (toRestorePoint: boolean) => {
     const name = daemon.trim();
     const args = { daemonProcessName: name || null, toRestorePoint };
-    const ticket = ++planTicket.current;
-    setAsking(args);
-    setPlan(null);
-    const answer = await planning.run(args, toRestorePoint ? { action: t('logPlanPoint') } : undefined);
-    if (ticket === planTicket.current) setPlan(answer ?? 'failed');
-  };
-
-  const cancel = (args: RestoreArgs) => {
-    planTicket.current++;
-    setAsking(null);
-    addLog({ tab, action: restoreAction(args, t), ok: true, cancelled: true, detail: t('logCancelledBefore') });
+    await question.ask(args, args, toRestorePoint ? t('logPlanPoint') : undefined);
   };
 
   const restore = (args: RestoreArgs) => {
-    planTicket.current++;
-    setAsking(null);
+    question.close();
     undo.forget();
     // No re-check after a failed restore.
     void restoring.run(args, {
@@ -323,7 +302,7 @@ export function NetworkTab() {
           confirmLabel={t('planRestoreConfirm')}
           confirmDisabled={plan === null}
           onConfirm={() => restore(asking)}
-          onCancel={() => cancel(asking)}
+          onCancel={() => question.cancel(restoreAction(asking, t))}
         >
           <PlanView
             plan={plan === null || plan === 'failed' ? plan : restorePlanText(plan, t, asking.daemonProcessName)}

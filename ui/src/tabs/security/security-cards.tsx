@@ -1,4 +1,4 @@
-import { fillText } from '../../findings/fill-text';
+import { fillIn } from '../../lib/fill-in';
 import { FindingsCard } from '../../findings/findings-card';
 import { parseListeningPorts, type PortReach } from '../../findings/listening-ports';
 import { parseNetworkService, parseVpnProfiles, type VpnStatus } from '../../findings/vpn-profiles';
@@ -24,8 +24,8 @@ export function ListeningPortsCard({ lines }: { lines: readonly string[] }) {
           <>
             <span className="finding-name">{port.program}</span>
             <span className="dim">PID {port.pid}</span>
-            <span>{fillText(t('portNumber'), { port: port.port })}</span>
-            <span className={`badge ${badge}`}>{fillText(t(reach), { address: port.address })}</span>
+            <span>{fillIn(t('portNumber'), { port: port.port })}</span>
+            <span className={`badge ${badge}`}>{fillIn(t(reach), { address: port.address })}</span>
           </>
         );
       }}
@@ -55,9 +55,7 @@ export function VpnProfilesCard({ lines }: { lines: readonly string[] }) {
         return (
           <>
             <span className="finding-name">{profile.name}</span>
-            <span className="dim">
-              {profile.byApp ? fillText(t('vpnKindApp'), { app: profile.kind }) : profile.kind}
-            </span>
+            <span className="dim">{profile.byApp ? fillIn(t('vpnKindApp'), { app: profile.kind }) : profile.kind}</span>
             <span className={`badge ${badge}`}>{text ? t(text) : profile.statusText}</span>
             {!profile.enabled && <span className="badge badge-unknown">{t('vpnProfileOff')}</span>}
           </>

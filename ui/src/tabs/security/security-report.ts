@@ -1,5 +1,5 @@
 import type { PersistenceItem, SecurityReport } from '../../bridge/records';
-import { fillText } from '../../findings/fill-text';
+import { fillIn } from '../../lib/fill-in';
 import {
   firewallState,
   gatekeeperState,
@@ -89,7 +89,7 @@ export function securityReport(r: SecurityReport, t: T): string {
 
 // The in-window log's line for a check.
 export function securityDetail(r: SecurityReport, t: T): string {
-  return fillText(t('logSecurityDetail'), {
+  return fillIn(t('logSecurityDetail'), {
     gatekeeper: gatekeeperWords(r.gatekeeper_status, t),
     firewall: firewallWords(r.firewall_status, t),
     unsigned: unsignedCount(r),

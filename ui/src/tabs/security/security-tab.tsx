@@ -1,5 +1,4 @@
-import { useLayoutEffect, useRef } from 'react';
-import { fillText } from '../../findings/fill-text';
+import { fillIn } from '../../lib/fill-in';
 import { RawDetails } from '../../findings/raw-details';
 import { useI18n } from '../../i18n';
 import { useLoggedCommand } from '../../log/use-logged-command';
@@ -40,16 +39,8 @@ export function SecurityTab() {
     tab,
     action: t('checkSecurityBtn'),
     describe: (r) => securityDetail(r, t),
+    runOnMount: true,
   });
-  // Once when the tab opens, before it is first painted: the log texts
-  // follow the language, and a change of language must not run the check
-  // again, as runOnMount would.
-  const started = useRef(false);
-  useLayoutEffect(() => {
-    if (started.current) return;
-    started.current = true;
-    void check();
-  }, [check]);
 
   const recheck = () => void check();
   const unsigned = report ? unsignedCount(report) : 0;
@@ -66,13 +57,13 @@ export function SecurityTab() {
           <section className="card">
             <div className="row badges">
               <span className={`status-badge ${gatekeeperOn(report.gatekeeper_status) ? 'good' : 'poor'}`}>
-                {fillText(t('gatekeeperBadge'), { state: gatekeeperWords(report.gatekeeper_status, t) })}
+                {fillIn(t('gatekeeperBadge'), { state: gatekeeperWords(report.gatekeeper_status, t) })}
               </span>
               {!gatekeeperOn(report.gatekeeper_status) && (
                 <FixButton fixId="gatekeeper_on" label={t('fixGatekeeperOn')} tabName={tab} onDone={recheck} />
               )}
               <span className={`status-badge ${firewallOn(report.firewall_status) ? 'good' : 'poor'}`}>
-                {fillText(t('firewallBadge'), { state: firewallWords(report.firewall_status, t) })}
+                {fillIn(t('firewallBadge'), { state: firewallWords(report.firewall_status, t) })}
               </span>
               {!firewallOn(report.firewall_status) && (
                 <FixButton fixId="firewall_on" label={t('fixFirewallOn')} tabName={tab} onDone={recheck} />

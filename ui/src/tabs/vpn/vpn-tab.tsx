@@ -1,10 +1,9 @@
-import { useRef, useState } from 'react';
-import type { PlanEntry, VpnScan, VpnTrace } from '../../bridge/records';
+import { useState } from 'react';
+import type { VpnScan, VpnTrace } from '../../bridge/records';
 import { useI18n } from '../../i18n';
 import { internetDetail } from '../../lib/internet-text';
 import { outcomeText } from '../../lib/outcome-text';
-import { planDetail, restorePlanText } from '../../lib/restore-plan';
-import { useLog } from '../../log/log-provider';
+import { restorePlanText } from '../../lib/restore-plan';
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { CancelledBanner } from '../../widgets/cancelled-banner';
 import { FixButton } from '../../widgets/fix-button';
@@ -15,6 +14,7 @@ import { PlanView } from '../../widgets/plan-view';
 import { ProgressLine, StaleResult } from '../../widgets/refreshing';
 import { ReportActions } from '../../widgets/report-actions';
 import { UndoCard, useUndo } from '../../widgets/undo-card';
+import { useRepairQuestion } from '../../widgets/use-repair-question';
 import {
   CATEGORIES,
   EXTENSION_SETTINGS,
@@ -39,11 +39,8 @@ export function VpnTab() {
     describe: (found) => scanDetail(found, t),
     runOnMount: true,
   });
-  const planning = useLoggedCommand('plan_restore', {
-    tab,
-    action: t('logVpnPlan'),
-    describe: (plan) => planDetail(plan, t),
-  });
+  const question = useRepairQuestion<VpnScan>(tab, t('logVpnPlan'));
+  const { asking, plan } = question;
   const stopping = useLoggedCommand('stop_all_vpn_and_restore', {
     tab,
     action: stopAction,
@@ -57,14 +54,7 @@ export function VpnTab() {
     describe: (check) => internetDetail(check, t),
   });
   const undo = useUndo(tab);
-  const { addLog } = useLog();
   const announce = useAnnounce();
-  // The scan the stop-all is asked about, and the plan of its restore: null
-  // while it is being worked out, "failed" when it could not be.
-  const [asking, setAsking] = useState<VpnScan | null>(null);
-  const [plan, setPlan] = useState<PlanEntry[] | 'failed' | null>(null);
-  // A plan that answers after its dialog closed is dropped.
-  const planTicket = useRef(0);
   const [disabledOnly, setDisabledOnly] = useState<string[]>([]);
   const [reconnect, setReconnect] = useState(false);
   const scan = scanning.value;
@@ -79,25 +69,11 @@ export function VpnTab() {
   // Nothing is stopped before the user has seen what will be and said yes.
   const ask = async () => {
     if (!scan) return;
-    const ticket = ++planTicket.current;
-    setAsking(scan);
-    setPlan(null);
-    const answer = await planning.run({
-      daemonProcessName: stopAllArgs(scan).daemonProcessName,
-      toRestorePoint: false,
-    });
-    if (ticket === planTicket.current) setPlan(answer ?? 'failed');
-  };
-
-  const cancel = () => {
-    planTicket.current++;
-    setAsking(null);
-    addLog({ tab, action: stopAction, ok: true, cancelled: true, detail: t('logCancelledBefore') });
+    await question.ask(scan, { daemonProcessName: stopAllArgs(scan).daemonProcessName, toRestorePoint: false });
   };
 
   const stopAll = async (asked: VpnScan) => {
-    planTicket.current++;
-    setAsking(null);
+    question.close();
     undo.forget();
     const answer = await stopping.run(stopAllArgs(asked));
     // After a failed stop everything stays as it was.
@@ -268,7 +244,7 @@ export function VpnTab() {
           confirmLabel={t('planStopConfirm')}
           confirmDisabled={plan === null}
           onConfirm={() => void stopAll(asking)}
-          onCancel={cancel}
+          onCancel={() => question.cancel(stopAction)}
           danger
         >
           <p>{t('planStopLead')}</p>
