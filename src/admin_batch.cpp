@@ -85,9 +85,7 @@ std::vector<RestoreStep> run_user_steps(const Context& ctx, const std::vector<Us
   std::vector<RestoreStep> out;
   for (const UserStep& s : steps) {
     FixResult r = run_capture(ctx, s.program, s.args, ctx.platform.repair_timeout);
-    std::optional<std::string> code;
-    if (!r.ok && r.detail == kTimedOut) code = "timed_out";
-    out.push_back({s.id, s.label, r.ok, r.detail.empty() ? "ok" : r.detail, std::move(code), s.target});
+    out.push_back({s.id, s.label, r.ok, r.detail.empty() ? "ok" : r.detail, known_detail_code(r), s.target});
   }
   return out;
 }

@@ -18,6 +18,7 @@ Json FixResult::to_json() const {
   Json out = Json::object();
   out["ok"] = ok;
   out["detail"] = detail;
+  if (std::optional<std::string> code = known_detail_code(*this)) out["detail_code"] = *code;
   return out;
 }
 
@@ -133,6 +134,23 @@ bool prompt_cancelled(const FixResult& result) {
   return !result.ok && contains(result.detail, "(-128)");
 }
 
+std::optional<std::string> known_detail_code(const FixResult& result) {
+  const std::string_view detail = result.detail;
+  if (prompt_cancelled(result)) return "prompt_cancelled";
+  if (detail == kTimedOut) return "timed_out";
+  if (result.ok) {
+    if (detail == kUnloadedNow) return "unloaded_now";
+    if (detail == kDisabledOnly) return "disabled_only";
+    if (contains(detail, kAlreadyEnded)) return "already_ended";
+    return std::nullopt;
+  }
+  // Both forms of the guarded kill's refusal end with the same words.
+  if (contains(detail, kAnotherProgram)) return "not_signalled";
+  // The user's kill (and the program's own check) when the process is gone.
+  if (contains(detail, "No such process") || detail == "no such process") return "no_such_process";
+  return std::nullopt;
+}
+
 std::string user_domain() { return "gui/$(" + tool_path("id") + " -u)"; }
 
 std::string user_domain_of_this_user() { return "gui/" + std::to_string(::getuid()); }
@@ -241,11 +259,11 @@ std::string guarded_kill_shell(std::string_view pid, std::string_view command, I
   const std::string check = "c=\"$(" + tool_path("ps") + " -p " + id + " -o comm=)\"; if [ \"$c\" = " +
                             shell_single_quote(command) + " ]; then " + tool_path("kill") + " -9 " + id;
   if (if_ended == IfEnded::fails) {
-    return check + "; else echo 'process " + id + " has ended or now runs another program: not signalled' >&2; false; fi";
+    return check + "; else echo 'process " + id + " has ended or " + std::string(kAnotherProgram) + "' >&2; false; fi";
   }
   return check + "; elif [ -z \"$c\" ]; then echo 'process " + id + " " + std::string(kAlreadyEnded) +
          "'; else echo 'process " + id +
-         " now runs another program: not signalled' >&2; false; fi";
+         " " + std::string(kAnotherProgram) + "' >&2; false; fi";
 }
 
 }  // namespace medic

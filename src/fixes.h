@@ -15,7 +15,8 @@
 
 namespace medic {
 
-// The outcome of one action. JSON keys "ok", "detail".
+// The outcome of one action. JSON keys "ok", "detail", and "detail_code"
+// when known_detail_code names the detail.
 struct FixResult {
   bool ok = false;
   std::string detail;
@@ -139,5 +140,15 @@ inline constexpr std::string_view kUnloadedNow = "выгружен немедл�
 inline constexpr std::string_view kDisabledOnly =
     "отключён от будущей загрузки, но может оставаться активным до перезагрузки или "
     "официального удаления — macOS не даёт выгрузить этот демон немедленно";
+
+// How a root kill's refusal ends when the process ID no longer runs the
+// program it was asked about.
+inline constexpr std::string_view kAnotherProgram = "now runs another program: not signalled";
+
+// The program's own detail texts as codes the window words in its language:
+// "prompt_cancelled", "timed_out", "unloaded_now", "disabled_only",
+// "already_ended", "not_signalled", "no_such_process". A tool's other
+// text has none.
+std::optional<std::string> known_detail_code(const FixResult& result);
 
 }  // namespace medic

@@ -53,7 +53,9 @@ TEST(RestoreToRestorePoint, TheUsersDnsSurvives) {
   EXPECT_EQ(Json({"home.arpa"}), wifi(sim.path())["search_domains"]);
   // The tunnels were in the restore point: left alone.
   for (const Json& s : steps) {
-    if (s["id"].get<std::string>().starts_with("utun_destroy:")) EXPECT_EQ(true, s["ok"]);
+    if (s["id"].get<std::string>().starts_with("utun_destroy:")) {
+      EXPECT_EQ(true, s["ok"]);
+    }
   }
   EXPECT_EQ(Json::array({"utun4", "utun5"}), invoke(scenario, sim.path(), "diagnose_network")["utun_interfaces"]);
 }

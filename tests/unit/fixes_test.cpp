@@ -53,6 +53,37 @@ TEST(RunCapture, SaysWhenItsOutputWasCut) {
   EXPECT_TRUE(r.detail.ends_with("x\n(output cut at 16 MiB)"));
 }
 
+// The texts the window words in its own language, as the tools and the
+// program print them; anything else stays the tool's.
+TEST(KnownDetailCode, NamesOnlyTheProgramsOwnOutcomes) {
+  struct Case {
+    FixResult result;
+    std::optional<std::string> code;
+  };
+  const std::string not_signalled =
+      "0:312: execution error: process 813 has ended or now runs another program: not signalled (1)";
+  const Case cases[] = {
+      {{false, "0:105: execution error: User canceled. (-128)"}, "prompt_cancelled"},
+      {{false, "timed out"}, "timed_out"},
+      {{true, std::string(kUnloadedNow)}, "unloaded_now"},
+      {{true, std::string(kDisabledOnly)}, "disabled_only"},
+      {{true, "process 813 had already ended"}, "already_ended"},
+      {{false, not_signalled}, "not_signalled"},
+      {{false, "kill: 4242: No such process"}, "no_such_process"},
+      {{false, "no such process"}, "no_such_process"},
+      // A tool's own words, or ours in the wrong outcome.
+      {{false, "kill: 813: Operation not permitted"}, std::nullopt},
+      {{true, "timed out waiting"}, std::nullopt},
+      {{false, std::string(kUnloadedNow)}, std::nullopt},
+      {{true, ""}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result.detail);
+    EXPECT_EQ(c.code, known_detail_code(c.result));
+    EXPECT_EQ(c.code.has_value(), c.result.to_json().contains("detail_code"));
+  }
+}
+
 TEST(SanitizePid, DecimalInThePidRangeAndNotOurOwn) {
   struct Case {
     std::string text;
