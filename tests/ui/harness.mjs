@@ -16,7 +16,8 @@ const { chromium } = require('playwright-core');
 
 export const paths = {
   root,
-  dist: join(root, 'ui', 'dist'),
+  // Another build of the document (an older one, to compare) when set.
+  dist: process.env.MEDIC_UI_DIST ?? join(root, 'ui', 'dist'),
   cli: join(root, 'build', 'korvel-vpn-medic-cli'),
   simRun: join(root, 'sim', 'run'),
   simBin: join(root, 'build', 'sim', 'bin'),

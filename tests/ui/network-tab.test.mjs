@@ -23,7 +23,10 @@ test('leftovers: no internet, the routes blamed, restore with progress, internet
     .waitFor();
   // tun2socks still runs.
   await page.getByText('VPN всё ещё запущен — сначала остановите его на вкладке «VPN», затем восстановите сеть').waitFor();
-  await page.getByText(/^128\.0\/1\s+10\.64\.0\.1/).waitFor();
+  // The routes in words; the tool's lines one click away.
+  await page.getByText('VPN-маршрут 128.0/1 через utun4').waitFor();
+  await page.locator('.findings-card', { hasText: 'VPN-маршрут' }).getByText('Подробности').click();
+  await page.getByText(/^128\.0\/1\s+10\.64\.0\.1\s+UGSc\s+utun4$/m).waitFor();
   await restoreNetwork(page);
   await page.getByRole('heading', { name: 'Ход восстановления' }).waitFor();
   await page.getByText('Удаление маршрута 128.0.0.0/1').waitFor();
@@ -42,7 +45,7 @@ test('IPv6 leftovers go, the system tunnels stay, the internet comes back', asyn
   t.after(() => app.close());
   const { page } = app;
   await page.locator('.internet-line').getByText(/^Нет интернета: /).waitFor();
-  await page.getByText(/^::\/1\s+utun4/).waitFor();
+  await page.getByText('VPN-маршрут ::/1 через utun4').waitFor();
   await restoreNetwork(page);
   await page.getByText('Удаление маршрута IPv6 8000::/1 (utun4)').waitFor();
   const utun0 = page.locator('.steps li', { hasText: 'Уничтожение интерфейса utun0' });

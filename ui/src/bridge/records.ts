@@ -200,6 +200,9 @@ export type StopAllResult = {
 export type FixResult = {
   ok: boolean;
   detail: string;
+  // A detail the program knows ("timed_out", "unloaded_now", …), for the
+  // window to word in its language.
+  detail_code?: string;
 };
 
 export type AppSettings = {

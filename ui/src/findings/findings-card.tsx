@@ -5,7 +5,7 @@ import './findings.css';
 
 // A titled list of findings with its count: first a sentence on what the
 // term means, then one line per finding (or "empty"), then the tool's own
-// text behind "Details".
+// text behind "Details" when there is one.
 export function FindingsCard<T>({
   title,
   explain,
@@ -19,7 +19,7 @@ export function FindingsCard<T>({
   items: readonly T[];
   render: (item: T) => ReactNode;
   note?: string;
-  raw: readonly { command: string; text: string }[];
+  raw?: readonly { command: string; text: string }[];
 }) {
   const { t } = useI18n();
   return (
@@ -36,7 +36,7 @@ export function FindingsCard<T>({
         </ul>
       )}
       {note && items.length > 0 && <p className="hint">{note}</p>}
-      <RawDetails sources={raw} />
+      {raw && <RawDetails sources={raw} />}
     </section>
   );
 }

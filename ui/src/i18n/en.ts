@@ -3,10 +3,12 @@
 // every language.
 import { SITE_HOST } from '../site';
 import { healthSecurityEn } from './parts/health-security.en';
+import { networkEn } from './parts/network.en';
 import { ru, type MessageKey } from './ru';
 
 export const en = {
   ...healthSecurityEn,
+  ...networkEn,
   appSubtitle: 'Network repair and Mac health check',
   tabNetwork: 'Network',
   tabHealth: 'Mac Health',
@@ -59,24 +61,25 @@ export const en = {
   checkingNetwork: 'Checking…',
   restoreNetworkBtn: 'Restore network',
   restoringNetwork: 'Restoring…',
-  daemonPlaceholder: 'VPN daemon process name (optional)',
+  daemonPlaceholder: 'Name of a VPN program to end as well (optional)',
   dnsServers: 'DNS servers',
   dnsHint:
     "These are the DNS servers configured in the system. With an active VPN, actual resolution may go through the tunnel — external sites will see the exit node's DNS, which is normal and not a leak.",
-  activeUtun: 'Active utun interfaces',
-  suspiciousRoutes: 'Suspicious routes',
+  activeUtun: 'Tunnels (utun)',
+  suspiciousRoutes: 'Routes into a VPN',
   pfAnchors: 'Firewall (pf) rule groups',
-  proxiesLabel: 'Proxies (HTTP/HTTPS/SOCKS/PAC)',
-  vpnLikeProcesses: 'VPN-like processes',
-  systemExtensions: 'System Extensions',
+  proxiesLabel: 'Proxies',
+  vpnLikeProcesses: 'Programs that look like a VPN',
+  systemExtensions: 'System extensions',
   restoreProgress: 'Restore progress',
   vNetHealthy: 'Network is fine, nothing left over from a VPN',
-  vNetSuspiciousRoutes: 'A VPN left behind routes that take all traffic — restoring the network is recommended',
+  vNetSuspiciousRoutes:
+    'A VPN left behind routes that send all traffic into its tunnel — restoring the network is recommended',
   vNetNoDns: 'No DNS configured — the internet may not work',
-  vNetUtunInfo: 'utun interfaces: this is normal, macOS and VPN clients create them',
-  vNetPfInfo: "pf rules are active — if you didn't set them, they may be VPN leftovers",
-  vNetVpnProcInfo: "VPN-like processes found — check whether they're expected",
-  vNetProxyWarn: 'A proxy is configured (often SOCKS from a VPN) — "Restore network" will clear it',
+  vNetUtunInfo: 'Tunnels (utun) are present: that is normal, macOS itself and VPN apps create them',
+  vNetPfInfo: "The firewall (pf) has extra rule groups — if you didn't add them, a VPN may have left them behind",
+  vNetVpnProcInfo: 'Programs that look like a VPN are running — check that you expect them',
+  vNetProxyWarn: 'A proxy is set (VPN apps often leave one behind) — "Restore network" turns it off',
   connectedServices: 'Connected VPNs',
   pfUnreadable:
     'The firewall (pf) rules can\'t be read without the administrator password. "Restore network" reloads them anyway.',
@@ -119,8 +122,8 @@ export const en = {
   snapshotCompareBtn: 'Compare with current',
   snapshotMatches: 'Network matches the saved restore point ✓',
   snapshotDiffFound: 'Differences from the restore point:',
-  snapshotNewUtun: 'new utun',
-  snapshotNewRoutes: 'new suspicious routes',
+  snapshotNewUtun: 'new tunnels (utun)',
+  snapshotNewRoutes: 'new routes into a VPN',
   snapshotDnsChanged: 'DNS changed',
   checkHealthBtn: 'Check Mac load',
   checkingHealth: 'Checking…',
@@ -300,7 +303,7 @@ export const en = {
   logYes: 'yes',
   logNo: 'no',
   logNone: 'none',
-  logDiagnose: 'DNS: {dns}; utun: {utun}; suspicious routes: {routes}; healthy: {healthy}',
+  logDiagnose: 'DNS: {dns}; tunnels (utun): {utun}; routes into a VPN: {routes}; healthy: {healthy}',
   logHealthy: 'healthy: {healthy}',
   logOnline: 'online: yes',
   logOffline: 'online: no; first failure: {step}',

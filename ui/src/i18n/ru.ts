@@ -2,9 +2,11 @@
 // and the list of keys that each language must have.
 import { SITE_HOST } from '../site';
 import { healthSecurityRu } from './parts/health-security.ru';
+import { networkRu } from './parts/network.ru';
 
 export const ru = {
   ...healthSecurityRu,
+  ...networkRu,
   appSubtitle: 'Восстановление сети и проверка здоровья Mac',
   tabNetwork: 'Сеть',
   tabHealth: 'Здоровье Mac',

@@ -1,3 +1,4 @@
+import type { FixResult } from '../bridge/records';
 import type { MessageKey } from '../i18n';
 import { fillIn } from './fill-in';
 
@@ -8,17 +9,22 @@ export function fixAction(fixId: string, t: T, arg?: string): string {
   return fillIn(t('logFix'), { name: arg ? `${fixId} (${arg})` : fixId });
 }
 
-// The back end's own words for how a fix went, by their exact text.
+// The known outcomes of a fix, by the back end's code.
 const KNOWN: Readonly<Record<string, MessageKey>> = {
-  'выгружен немедленно': 'fixUnloadedNow',
-  'отключён от будущей загрузки, но может оставаться активным до перезагрузки или официального удаления — macOS не даёт выгрузить этот демон немедленно':
-    'fixDisabledOnly',
-  'timed out': 'detailTimedOut',
-  'had already ended': 'detailAlreadyEnded',
+  prompt_cancelled: 'detailPromptCancelled',
+  timed_out: 'detailTimedOut',
+  unloaded_now: 'fixUnloadedNow',
+  disabled_only: 'fixDisabledOnly',
+  already_ended: 'detailAlreadyEnded',
+  // A process the user's kill no longer finds had ended before it came.
+  no_such_process: 'detailAlreadyEnded',
+  not_signalled: 'fixNotSignalled',
 };
 
-// A fix's detail in the interface language where the back end's text is
-// known; a tool's own text stays as it is.
-export function fixDetail(detail: string, t: T): string {
-  return Object.prototype.hasOwnProperty.call(KNOWN, detail) ? t(KNOWN[detail]) : detail;
+// A fix's detail in the interface language where its code is known; a
+// tool's own text stays as it is, and an empty one says how it went.
+export function fixDetail(result: FixResult, t: T): string {
+  const code = result.detail_code;
+  if (code !== undefined && Object.prototype.hasOwnProperty.call(KNOWN, code)) return t(KNOWN[code]);
+  return result.detail || t(result.ok ? 'logFixOk' : 'logFixFailed');
 }

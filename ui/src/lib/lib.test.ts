@@ -278,11 +278,23 @@ describe('failures in the interface language', () => {
   });
 });
 
+// Known outcomes by their code; a tool's own words as they came; an empty
+// detail says how it went.
 test.each([
-  { detail: 'выгружен немедленно', text: 'stopped at once' },
-  { detail: 'timed out', text: 'took too long and was stopped' },
-  { detail: 'had already ended', text: 'the program had already ended' },
-  { detail: 'No such process', text: 'No such process' },
-])('fix detail "$detail"', ({ detail, text }) => {
-  expect(fixDetail(detail, (key) => translate('en', key))).toBe(text);
+  { result: { ok: true, detail: 'выгружен немедленно', detail_code: 'unloaded_now' }, text: 'stopped at once' },
+  { result: { ok: false, detail: 'timed out', detail_code: 'timed_out' }, text: 'took too long and was stopped' },
+  {
+    result: { ok: false, detail: 'kill: 4242: No such process', detail_code: 'no_such_process' },
+    text: 'the program had already ended',
+  },
+  {
+    result: { ok: false, detail: 'process 813 has ended or now runs another program', detail_code: 'not_signalled' },
+    text: 'not done: the program has ended, or its number now belongs to another program',
+  },
+  { result: { ok: false, detail: 'Operation not permitted' }, text: 'Operation not permitted' },
+  { result: { ok: false, detail: 'odd', detail_code: 'some_new_code' }, text: 'odd' },
+  { result: { ok: true, detail: '' }, text: 'done' },
+  { result: { ok: false, detail: '' }, text: 'failed' },
+])('fix detail $result.detail', ({ result, text }) => {
+  expect(fixDetail(result, (key) => translate('en', key))).toBe(text);
 });

@@ -49,13 +49,14 @@ export function FixButton({ fixId, arg, label, confirmMessage, tabName, onDone, 
     const action = fixAction(fixId, t, arg);
     try {
       const result = await callCommand('apply_fix', { fixId, arg: arg ?? null });
-      const detail = result.detail ? fixDetail(result.detail, t) : t(result.ok ? 'logFixOk' : 'logFixFailed');
+      const detail = fixDetail(result, t);
       addLog({ tab: tabName, action, ok: result.ok, detail });
       settle(result.ok ? 'done' : 'failed', result.ok ? '' : detail);
       if (result.ok && onDone) onDone();
     } catch (why) {
       const detail = failureText(why, t);
-      addLog({ tab: tabName, action, ok: false, detail });
+      // The bridge refused the call: logged by the fix alone.
+      addLog({ tab: tabName, action: fixAction(fixId, t), ok: false, detail });
       settle('failed', detail);
     }
   };

@@ -2,6 +2,7 @@ import type { InternetCheck, NetworkState, RestoreStep, SnapshotDiff } from '../
 import type { Lang, MessageKey } from '../../i18n';
 import { fillIn, restoreCancelled, skippedForPassword, stepsOutcome } from '../../lib/cancelled-text';
 import { connectionLine } from '../../lib/connection-state';
+import { parseProxy, parseRoute, type ProxyKind } from '../../findings/network-lines';
 import { failingStep } from '../../lib/internet-text';
 import { plural } from '../../lib/plural';
 import { formatList } from '../../lib/report-text';
@@ -74,6 +75,27 @@ export function networkReport(state: NetworkState, t: T, internet: InternetCheck
     `${t('connectedServices')}:\n${list(connectedServices(state).map((line) => connectionLine(line, t)))}`,
     `${t('systemExtensions')}:\n${list(state.system_extensions)}`,
   ].join('\n\n');
+}
+
+// A half-default route in words: "VPN route 0/1 through utun4"; a line
+// this window cannot read stays as the tool printed it.
+export function routeText(line: string, t: T): string {
+  const route = parseRoute(line);
+  return route ? fillIn(t('netRoute'), { destination: route.destination, utun: route.via }) : line;
+}
+
+const PROXY_TEXT: Readonly<Record<ProxyKind, MessageKey>> = {
+  http: 'netProxyHttp',
+  https: 'netProxyHttps',
+  socks: 'netProxySocks',
+  pac: 'netProxyPac',
+  discovery: 'netProxyDiscovery',
+};
+
+// A proxy the check found, by the names macOS gives its kinds.
+export function proxyText(line: string, t: T): string {
+  const proxy = parseProxy(line);
+  return proxy ? fillIn(t(PROXY_TEXT[proxy.kind]), { service: proxy.service, address: proxy.address }) : line;
 }
 
 // A utun the restore did not destroy, and why: macOS's own, or one the

@@ -19,6 +19,8 @@ import { PlanView } from '../../widgets/plan-view';
 import { ProgressLine, StaleResult } from '../../widgets/refreshing';
 import { ReportActions } from '../../widgets/report-actions';
 import { StepsList } from '../../widgets/steps-list';
+import { FindingsCard } from '../../findings/findings-card';
+import { ProgramCell } from '../../findings/program-cell';
 import { SystemExtensionsCard } from '../../findings/system-extensions-card';
 import { UndoCard, useUndo } from '../../widgets/undo-card';
 import { useRepairQuestion } from '../../widgets/use-repair-question';
@@ -32,10 +34,12 @@ import {
   networkVerdicts,
   pfReadable,
   processId,
+  proxyText,
   recheckDetail,
   restoreDetail,
   restoreOutcome,
   restoreReport,
+  routeText,
 } from './network-report';
 
 type T = (key: MessageKey) => string;
@@ -171,11 +175,13 @@ export function NetworkTab() {
     return why === 'system' ? t('restoreLeftAlone') : why === 'saved' ? t('restoreLeftAloneSaved') : null;
   };
 
+  // "4242 /usr/local/bin/tun2socks": the program by its name, the path on
+  // pointing or focus.
   const processLine = (item: string) => {
     const pid = processId(item);
     return (
       <>
-        <span className="cut">{item}</span>
+        {pid ? <ProgramCell command={item.trim().slice(pid.length).trim()} /> : <span className="cut">{item}</span>}
         {pid && (
           <FixButton
             fixId="kill_pid"
@@ -228,15 +234,32 @@ export function NetworkTab() {
         <StaleResult refreshing={doing !== null}>
           <div className="grid-2">
             <ListCard title={t('dnsServers')} items={state.dns_servers} hint={t('dnsHint')} />
-            <ListCard title={t('activeUtun')} items={state.utun_interfaces} />
-            <ListCard title={t('suspiciousRoutes')} items={state.suspicious_routes} />
-            <ListCard title={t('proxiesLabel')} items={state.proxies} />
+            <ListCard title={t('activeUtun')} explain={t('netExplainUtun')} items={state.utun_interfaces} />
+            <FindingsCard
+              title={t('suspiciousRoutes')}
+              explain={t('netExplainRoutes')}
+              items={state.suspicious_routes}
+              render={(line) => <span className="cut">{routeText(line, t)}</span>}
+              raw={[{ command: 'netstat -rn', text: state.suspicious_routes.join('\n') }]}
+            />
+            <FindingsCard
+              title={t('proxiesLabel')}
+              explain={t('netExplainProxy')}
+              items={state.proxies}
+              render={(line) => <span className="cut">{proxyText(line, t)}</span>}
+            />
             <ListCard
               title={t('pfAnchors')}
+              explain={t('netExplainPf')}
               items={state.pf_anchors}
               unreadable={pfReadable(state) ? undefined : t('pfUnreadable')}
             />
-            <ListCard title={t('vpnLikeProcesses')} items={state.vpn_processes} renderItem={processLine} />
+            <ListCard
+              title={t('vpnLikeProcesses')}
+              explain={t('netExplainProcesses')}
+              items={state.vpn_processes}
+              renderItem={processLine}
+            />
             {connectedServices(state).length > 0 && (
               <ListCard
                 title={t('connectedServices')}
