@@ -25,7 +25,8 @@ InternetStep route_step(const RunResult& r) {
   DefaultRoute route = parse_route_get(decode_utf8(r.out));
   if (route.interface.empty()) {
     std::string said = trim(decode_utf8(r.err));
-    return {"route", false, said.empty() ? "no default route: this Mac has no network link" : said};
+    if (said.empty()) return {"route", false, "no default route: this Mac has no network link", "no_link"};
+    return {"route", false, said};
   }
   // A tunnel's own default route names an interface only.
   std::string detail = "default route on " + route.interface;
@@ -36,37 +37,46 @@ InternetStep route_step(const RunResult& r) {
 InternetStep dns_step(const RunResult& r, const std::string& host) {
   if (!r.started) return {"dns", false, r.start_error};
   std::vector<std::string> addresses = parse_host_addresses(decode_utf8(r.out));
-  if (addresses.empty()) return {"dns", false, host + " could not be resolved: DNS does not answer"};
+  if (addresses.empty()) return {"dns", false, host + " could not be resolved: DNS does not answer", "not_resolved"};
   return {"dns", true, host + " → " + join(addresses, ", ")};
 }
 
-// curl's exit statuses that say why nothing came back.
-std::string curl_failure(const RunResult& r, const std::string& host) {
-  if (!r.started) return r.start_error;
+// curl's exit statuses that say why nothing came back: the text and its code.
+InternetStep curl_failure(const RunResult& r, const std::string& host) {
+  if (!r.started) return {"http", false, r.start_error};
   switch (r.exit_status) {
-    case 5: return "the proxy's name could not be resolved";
-    case 6: return host + " could not be resolved";
-    case 7: return "no connection could be made";
-    case 28: return "no answer in time";
-    case 52: return "the connection closed without an answer";
-    case 56: return "the connection broke";
-    case 97: return "the SOCKS proxy refused the connection";
-    default: return "the page could not be fetched (curl status " + std::to_string(r.exit_status) + ")";
+    case 5: return {"http", false, "the proxy's name could not be resolved", "proxy_not_resolved"};
+    case 6: return {"http", false, host + " could not be resolved", "not_resolved"};
+    case 7: return {"http", false, "no connection could be made", "no_connection"};
+    case 28: return {"http", false, "no answer in time", "no_answer"};
+    case 52: return {"http", false, "the connection closed without an answer", "closed"};
+    case 56: return {"http", false, "the connection broke", "broke"};
+    case 97: return {"http", false, "the SOCKS proxy refused the connection", "socks_refused"};
+    default:
+      return {"http", false, "the page could not be fetched (curl status " + std::to_string(r.exit_status) + ")",
+              "fetch_failed"};
   }
 }
 
-InternetStep http_step(const RunResult& r, const std::string& host, const std::string& via) {
-  std::string detail;
-  bool ok = false;
+// The way out the check took, when a proxy is set.
+struct Via {
+  std::string text;  // appended to the step's detail
+  std::optional<std::string> kind, proxy;
+};
+
+InternetStep http_step(const RunResult& r, const std::string& host, const Via& via) {
+  InternetStep step{"http", false, ""};
   if (!r.succeeded()) {
-    detail = curl_failure(r, host);
+    step = curl_failure(r, host);
   } else if (contains(decode_utf8(r.out), "Success")) {
-    ok = true;
-    detail = "http://" + host + std::string(kCheckPage) + " answered";
+    step = {"http", true, "http://" + host + std::string(kCheckPage) + " answered"};
   } else {
-    detail = "another page answered: a login page (hotel, airport, café Wi-Fi) is in the way";
+    step = {"http", false, "another page answered: a login page (hotel, airport, café Wi-Fi) is in the way", "login_page"};
   }
-  return {"http", ok, detail + via};
+  step.detail += via.text;
+  step.proxy_kind = via.kind;
+  step.proxy = via.proxy;
+  return step;
 }
 
 }  // namespace
@@ -76,6 +86,9 @@ Json InternetStep::to_json() const {
   out["id"] = id;
   out["ok"] = ok;
   out["detail"] = detail;
+  if (detail_code) out["detail_code"] = *detail_code;
+  if (proxy_kind) out["proxy_kind"] = *proxy_kind;
+  if (proxy) out["proxy"] = *proxy;
   return out;
 }
 
@@ -140,24 +153,24 @@ InternetCheck check_internet(const Context& ctx) {
   std::vector<RunResult> r = ctx.runner.run_many(first, platform.jobs);
 
   const SystemProxies proxies = parse_system_proxies(stdout_text(r[2]));
-  std::string via;
+  Via via;
   RunResult fetched = std::move(r[3]);
   // A browser takes the web proxy for an http page; a SOCKS or secure web
   // proxy left on by a VPN still breaks what goes through it.
   struct Way {
     const std::optional<std::string>& proxy;
-    const char *scheme, *name;
+    const char *scheme, *name, *kind;
   };
-  const Way ways[] = {{proxies.web, "http://", "web proxy"},
-                      {proxies.socks, "socks5h://", "SOCKS proxy"},
-                      {proxies.secure_web, "http://", "secure web proxy"}};
+  const Way ways[] = {{proxies.web, "http://", "web proxy", "web"},
+                      {proxies.socks, "socks5h://", "SOCKS proxy", "socks"},
+                      {proxies.secure_web, "http://", "secure web proxy", "secure_web"}};
   const auto way = std::find_if(std::begin(ways), std::end(ways), [](const Way& w) { return w.proxy.has_value(); });
   if (way != std::end(ways)) {
     std::vector<std::string> through = {"-s", "--max-time", "5", "-x", way->scheme + *way->proxy, page};
     fetched = ctx.runner.run(read_only(platform, "curl", through));
-    via = " (through the " + std::string(way->name) + " " + *way->proxy + ")";
+    via = {" (through the " + std::string(way->name) + " " + *way->proxy + ")", way->kind, *way->proxy};
   } else if (proxies.auto_config) {
-    via = " (a proxy auto-configuration is set and was not evaluated)";
+    via = {" (a proxy auto-configuration is set and was not evaluated)", "auto_config", std::nullopt};
   }
 
   InternetCheck check;

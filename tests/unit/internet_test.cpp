@@ -83,16 +83,19 @@ TEST(CheckInternet, TheFirstFailingStepInOrder) {
     RunResult answer;
     const char* first_failure;  // nullptr: online
     const char* detail;         // what the failing step's detail contains
+    const char* code;           // its detail_code; nullptr: none (a tool's own text)
   };
   const Case cases[] = {
-      {"works", {"nothing"}, test::printed(""), nullptr, ""},
-      {"no link", {"route"}, test::failed("route: writing to routing socket: not in table"), "route", "not in table"},
-      {"no route printed", {"route"}, test::printed(""), "route", "no default route"},
-      {"no dns", {"dscacheutil"}, test::printed(""), "dns", "could not be resolved"},
-      {"dead tunnel", {"curl"}, test::printed("", 28), "http", "no answer in time"},
-      {"refused", {"curl"}, test::printed("", 7), "http", "no connection"},
-      {"portal", {"curl"}, test::printed("<html>Hotel Wi-Fi: sign in</html>"), "http", "login page"},
-      {"no curl", {"curl"}, RunResult{}, "http", ""},
+      {"works", {"nothing"}, test::printed(""), nullptr, "", nullptr},
+      {"no link", {"route"}, test::failed("route: writing to routing socket: not in table"), "route", "not in table",
+       nullptr},
+      {"no route printed", {"route"}, test::printed(""), "route", "no default route", "no_link"},
+      {"no dns", {"dscacheutil"}, test::printed(""), "dns", "could not be resolved", "not_resolved"},
+      {"dead tunnel", {"curl"}, test::printed("", 28), "http", "no answer in time", "no_answer"},
+      {"refused", {"curl"}, test::printed("", 7), "http", "no connection", "no_connection"},
+      {"odd status", {"curl"}, test::printed("", 35), "http", "curl status 35", "fetch_failed"},
+      {"portal", {"curl"}, test::printed("<html>Hotel Wi-Fi: sign in</html>"), "http", "login page", "login_page"},
+      {"no curl", {"curl"}, RunResult{}, "http", "", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,6 +112,7 @@ TEST(CheckInternet, TheFirstFailingStepInOrder) {
       if (step.id == (c.first_failure ? c.first_failure : "")) {
         EXPECT_FALSE(step.ok);
         EXPECT_TRUE(contains(step.detail, c.detail)) << step.detail;
+        EXPECT_EQ(c.code ? std::optional<std::string>(c.code) : std::nullopt, step.detail_code);
       }
     }
   }
@@ -124,6 +128,8 @@ TEST(CheckInternet, ThePageGoesThroughASetProxyAsABrowserWould) {
   InternetCheck check = check_internet(mac.ctx());
   EXPECT_EQ("http", check.first_failure.value_or("none"));
   EXPECT_TRUE(contains(check.steps[2].detail, "SOCKS proxy 127.0.0.1:1080")) << check.steps[2].detail;
+  EXPECT_EQ("socks", check.steps[2].proxy_kind.value_or("none"));
+  EXPECT_EQ("127.0.0.1:1080", check.steps[2].proxy.value_or("none"));
   EXPECT_EQ((test::Argv{"curl", "-s", "--max-time", "5", "-x", "socks5h://127.0.0.1:1080", kPage}),
             mac.runner.calls_of("curl").back());
 
@@ -134,6 +140,8 @@ TEST(CheckInternet, ThePageGoesThroughASetProxyAsABrowserWould) {
   InternetCheck with_pac = check_internet(pac.ctx());
   EXPECT_TRUE(with_pac.online);
   EXPECT_TRUE(contains(with_pac.steps[2].detail, "was not evaluated")) << with_pac.steps[2].detail;
+  EXPECT_EQ("auto_config", with_pac.steps[2].proxy_kind.value_or("none"));
+  EXPECT_FALSE(with_pac.steps[2].proxy.has_value());
   EXPECT_EQ(1u, pac.runner.calls_of("curl").size());
 }
 
@@ -144,7 +152,8 @@ TEST(CheckInternet, TheAnswerAndItsRecord) {
   InternetCheck check = check_internet(mac.ctx());
   EXPECT_EQ(R"({"online":false,"first_failure":"dns","steps":[)"
             R"({"id":"route","ok":true,"detail":"default route on en0 via 10.62.96.1"},)"
-            R"({"id":"dns","ok":false,"detail":"captive.apple.com could not be resolved: DNS does not answer"},)"
+            R"({"id":"dns","ok":false,"detail":"captive.apple.com could not be resolved: DNS does not answer",)"
+            R"("detail_code":"not_resolved"},)"
             R"({"id":"http","ok":true,"detail":"http://captive.apple.com/hotspot-detect.html answered"}]})",
             to_text(check.to_json()));
   Json record = parse_json(read_file(action_log_path(mac.platform).value()).value()).value();
