@@ -31,6 +31,7 @@ const LANGUAGES = [
   {
     language: 'en',
     bad: 'Problems found',
+    offline: 'No internet: ',
     restore: 'Restore network',
     restoreDialog: 'Restore the network?',
     restoreConfirm: 'Restore',
@@ -52,6 +53,7 @@ const LANGUAGES = [
   {
     language: 'zh',
     bad: '检测到问题',
+    offline: '没有互联网：',
     restore: '恢复网络',
     restoreDialog: '恢复网络？',
     restoreConfirm: '恢复',
@@ -78,6 +80,12 @@ for (const words of LANGUAGES) {
     t.after(() => app.close());
     const { page } = app;
     await page.getByText(words.bad).waitFor();
+    // Why the internet is down is the program's own words: in the language
+    // too, the proxy it went through included.
+    const offline = page.locator('.internet-line');
+    await offline.getByText(words.offline).waitFor();
+    assert.match(await offline.innerText(), /127\.0\.0\.1:1080/);
+    if (words.language !== 'en') assert.doesNotMatch(await offline.innerText(), /[a-z]+ [a-z]+ [a-z]+/);
     await page.getByRole('button', { name: words.restore, exact: true }).click();
     const dialog = page.getByRole('dialog', { name: words.restoreDialog });
     await dialog.getByRole('button', { name: words.restoreConfirm, exact: true }).click();

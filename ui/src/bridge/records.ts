@@ -112,6 +112,11 @@ export type InternetStep = {
   ok: boolean;
   // English technical text.
   detail: string;
+  // The program's own reason for a failure ("no_answer", "login_page", …).
+  detail_code?: string;
+  // The http step's way out when a proxy is set, and the proxy's address.
+  proxy_kind?: 'web' | 'socks' | 'secure_web' | 'auto_config';
+  proxy?: string;
 };
 
 // The steps always come as route, dns, http.

@@ -334,6 +334,7 @@ export const en = {
   copyForSupport: 'Copy for support',
   errNoHome: "Couldn't find your home folder",
   errNoDocuments: "Couldn't find your Documents folder",
+  errNoSettingsFolder: "Couldn't find the folder for the app's settings",
   errNoPermission: 'No permission to write there',
   errNoSuchFile: 'The folder or file was not found',
   errExists: 'A file with that name already exists',

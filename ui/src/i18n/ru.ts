@@ -334,6 +334,7 @@ export const ru = {
   copyForSupport: 'Копировать для поддержки',
   errNoHome: 'Не удалось определить домашнюю папку',
   errNoDocuments: 'Не удалось определить папку Документы',
+  errNoSettingsFolder: 'Не удалось определить папку настроек',
   errNoPermission: 'Нет прав на запись в эту папку',
   errNoSuchFile: 'Папка или файл не найдены',
   errExists: 'Такой файл уже есть',

@@ -339,6 +339,7 @@ export const uk = {
   copyForSupport: 'Копіювати для підтримки',
   errNoHome: 'Не вдалося знайти домашню папку',
   errNoDocuments: 'Не вдалося знайти папку «Документи»',
+  errNoSettingsFolder: 'Не вдалося знайти папку налаштувань програми',
   errNoPermission: 'Немає дозволу на запис у цю папку',
   errNoSuchFile: 'Папку або файл не знайдено',
   errExists: 'Такий файл уже існує',

@@ -323,6 +323,7 @@ export const zh = {
   copyForSupport: '复制给客服',
   errNoHome: '找不到您的个人文件夹',
   errNoDocuments: '找不到“文稿”文件夹',
+  errNoSettingsFolder: '找不到本程序的设置文件夹',
   errNoPermission: '没有写入此文件夹的权限',
   errNoSuchFile: '找不到文件夹或文件',
   errExists: '已有同名文件',

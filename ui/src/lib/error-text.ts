@@ -7,10 +7,13 @@ export function errorText(reason: unknown): string {
   return String(reason);
 }
 
-// The back end's own failure texts, which it writes in Russian.
+// The back end's own failure texts, fixed sentences whatever the language:
+// the bridge rejects with a plain message, so they are known by their words.
 const OWN: readonly [text: string, key: MessageKey][] = [
   ['Не удалось определить домашнюю папку', 'errNoHome'],
   ['Не удалось определить папку Документы', 'errNoDocuments'],
+  ['Не удалось определить папку настроек', 'errNoSettingsFolder'],
+  ['nothing to undo', 'logUndoNothing'],
 ];
 
 // The OS errors a save or a folder meets, by their errno.

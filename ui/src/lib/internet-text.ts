@@ -1,4 +1,4 @@
-import type { InternetCheck } from '../bridge/records';
+import type { InternetCheck, InternetStep } from '../bridge/records';
 import type { MessageKey } from '../i18n';
 import { fillIn } from './cancelled-text';
 
@@ -17,7 +17,39 @@ export function internetProblem(check: InternetCheck): InternetProblem | null {
   const failed = failingStep(check);
   if (failed?.id === 'route') return 'noLink';
   if (failed?.id === 'dns') return 'noDns';
-  return failed && /login page/i.test(failed.detail) ? 'loginPage' : 'noAnswer';
+  const loginPage = failed?.detail_code === 'login_page' || /login page/i.test(failed?.detail ?? '');
+  return loginPage ? 'loginPage' : 'noAnswer';
+}
+
+// The reasons of failed steps, by the back end's code.
+const REASON_CODES: Readonly<Record<string, MessageKey>> = {
+  no_link: 'inetNoLink',
+  not_resolved: 'inetNotResolved',
+  proxy_not_resolved: 'inetProxyNotResolved',
+  no_connection: 'inetNoConnection',
+  no_answer: 'inetNoAnswer',
+  closed: 'inetClosed',
+  broke: 'inetBroke',
+  socks_refused: 'inetSocksRefused',
+  fetch_failed: 'inetFetchFailed',
+  login_page: 'inetLoginPage',
+};
+
+const WAYS: Readonly<Record<NonNullable<InternetStep['proxy_kind']>, MessageKey>> = {
+  web: 'inetViaWeb',
+  socks: 'inetViaSocks',
+  secure_web: 'inetViaSecureWeb',
+  auto_config: 'inetViaAutoConfig',
+};
+
+// A failed step's reason in the interface language, with the proxy it went
+// through; a tool's own text (no code) stays as it came.
+export function stepReason(step: InternetStep, t: (key: MessageKey) => string): string {
+  const code = step.detail_code;
+  if (code === undefined || !Object.prototype.hasOwnProperty.call(REASON_CODES, code)) return step.detail;
+  const reason = t(REASON_CODES[code]);
+  const way = step.proxy_kind && WAYS[step.proxy_kind];
+  return way ? `${reason} (${fillIn(t(way), { proxy: step.proxy ?? '' })})` : reason;
 }
 
 const REASON: Record<InternetProblem, MessageKey> = {
@@ -38,9 +70,14 @@ export type InternetLineText = {
   ok: boolean;
   text: string;
   advice: string | null;
-  // The failing step's technical text, for whoever helps the user.
+  // Why the failing step failed, for whoever helps the user.
   detail: string | null;
 };
+
+function technical(check: InternetCheck, t: (key: MessageKey) => string): string | null {
+  const failed = failingStep(check);
+  return failed ? stepReason(failed, t) || null : null;
+}
 
 // The line the tabs show: `afterRepair` for the check that follows a
 // repair, whose advice no longer sends the user to the repair just made.
@@ -56,9 +93,12 @@ export function internetLine(
   const repairAdvice = problem === 'noDns' || problem === 'noAnswer';
   return {
     ok: false,
-    text: `${t(afterRepair ? 'internetStillNone' : 'internetNone')}: ${t(REASON[problem])}`,
+    text: fillIn(t('labelValue'), {
+      label: t(afterRepair ? 'internetStillNone' : 'internetNone'),
+      value: t(REASON[problem]),
+    }),
     advice: t(afterRepair && repairAdvice ? 'internetAdviceStill' : ADVICE[problem]),
-    detail: failingStep(check)?.detail || null,
+    detail: technical(check, t),
   };
 }
 

@@ -183,6 +183,16 @@ describe('internet line', () => {
     });
   });
 
+  test('a reason named by its code is worded in the language, with the way out', () => {
+    const zh = (key: MessageKey) => translate('zh', key);
+    const check = internetCheck({ http: 'some other words' });
+    check.steps[2] = { ...check.steps[2], detail_code: 'login_page', proxy_kind: 'auto_config' };
+    expect(internetLine(check, false, zh)).toMatchObject({
+      text: `${zh('internetNone')}：${zh('internetLoginPage')}`,
+      detail: `${zh('inetLoginPage')} (${zh('inetViaAutoConfig')})`,
+    });
+  });
+
   test('log details', () => {
     expect(internetDetail(internetCheck({}), t)).toBe('online: yes');
     expect(internetDetail(internetCheck({ dns: noDns, http: noConnection }), t)).toBe('online: no; first failure: dns');
@@ -262,6 +272,7 @@ describe('failures in the interface language', () => {
   test.each([
     { reason: 'Не удалось определить домашнюю папку', text: "Couldn't find your home folder" },
     { reason: 'Не удалось определить папку Документы', text: "Couldn't find your Documents folder" },
+    { reason: 'Не удалось определить папку настроек', text: "Couldn't find the folder for the app's settings" },
     {
       reason: 'Permission denied (os error 13)',
       text: 'No permission to write there (Permission denied (os error 13))',
@@ -275,6 +286,11 @@ describe('failures in the interface language', () => {
     { reason: new Error('boom'), text: 'boom' },
   ])('$text', ({ reason, text }) => {
     expect(failureText(reason, en)).toBe(text);
+  });
+
+  test('an English sentence of the back end is worded too', () => {
+    expect(failureText('nothing to undo', (key) => translate('zh', key))).toBe(translate('zh', 'logUndoNothing'));
+    expect(translate('zh', 'logUndoNothing')).not.toBe('nothing to undo');
   });
 });
 

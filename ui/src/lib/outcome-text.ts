@@ -1,5 +1,6 @@
 // What a repair came to, in one short sentence for the live region.
 import type { MessageKey } from '../i18n';
+import { fillIn } from './fill-in';
 
 type Outcome = 'ok' | 'cancelled' | 'failed';
 
@@ -11,5 +12,5 @@ const WORDS: Readonly<Record<Outcome, MessageKey>> = {
 
 // `what` names the repair ("Restore network").
 export function outcomeText(what: string, outcome: Outcome, t: (key: MessageKey) => string): string {
-  return `${what}: ${t(WORDS[outcome])}`;
+  return fillIn(t('labelValue'), { label: what, value: t(WORDS[outcome]) });
 }

@@ -24,7 +24,8 @@ export function healthVerdicts(report: HealthReport, t: T): Verdict[] {
   const top = report.top_cpu[0];
   const cpu = Number.parseFloat(top ? top.cpu : '0');
   if (top && !Number.isNaN(cpu) && cpu >= 80) {
-    verdicts.push({ severity: 'warn', text: `${t('vCpuHigh')}: ${programLabel(top.command)} (${top.cpu}%)` });
+    const value = `${programLabel(top.command)} (${top.cpu}%)`;
+    verdicts.push({ severity: 'warn', text: fillIn(t('labelValue'), { label: t('vCpuHigh'), value }) });
   }
   const disk = diskUsedPercent(report);
   if (disk !== null && disk >= 95) verdicts.push({ severity: 'bad', text: t('vDiskCritical') });

@@ -154,8 +154,25 @@ test('network report: unreadable firewall rules, connected VPNs and the internet
     expect.arrayContaining(['pf anchors:\n  (пусто)', 'Подключённые VPN:\n  (пусто)']),
   );
   expect(blocks(networkReport(clean(), t, online))[1]).toBe('Интернет: работает');
-  expect(blocks(networkReport(clean(), t, offline))[1]).toBe(
-    'Интернет: не работает — http: no connection could be made',
+  // A reason the back end names by its code is worded, with the proxy the
+  // check went through; a text without one stays as it came.
+  expect(blocks(networkReport(clean(), t, offline))[1]).toBe('Интернет: не работает — no connection could be made');
+  const coded: InternetCheck = {
+    ...offline,
+    steps: [
+      ...online.steps.slice(0, 2),
+      {
+        id: 'http',
+        ok: false,
+        detail: 'no connection could be made (through the SOCKS proxy 127.0.0.1:1080)',
+        detail_code: 'no_connection',
+        proxy_kind: 'socks',
+        proxy: '127.0.0.1:1080',
+      },
+    ],
+  };
+  expect(blocks(networkReport(clean(), t, coded))[1]).toBe(
+    'Интернет: не работает — соединение не удалось установить (через SOCKS-прокси 127.0.0.1:1080)',
   );
 });
 

@@ -3,7 +3,7 @@ import type { Lang, MessageKey } from '../../i18n';
 import { fillIn, restoreCancelled, skippedForPassword, stepsOutcome } from '../../lib/cancelled-text';
 import { connectionLine } from '../../lib/connection-state';
 import { parseProxy, parseRoute, type ProxyKind } from '../../findings/network-lines';
-import { failingStep } from '../../lib/internet-text';
+import { failingStep, stepReason } from '../../lib/internet-text';
 import { plural } from '../../lib/plural';
 import { formatList } from '../../lib/report-text';
 import { stepDetail, stepLabel } from '../../lib/step-text';
@@ -54,7 +54,7 @@ export function networkVerdicts(
 function internetReportLine(internet: InternetCheck, t: T): string {
   if (internet.online) return t('reportInternetWorks');
   const failed = failingStep(internet);
-  return failed ? `${t('reportInternetNone')} — ${failed.id}: ${failed.detail}` : t('reportInternetNone');
+  return failed ? `${t('reportInternetNone')} — ${stepReason(failed, t)}` : t('reportInternetNone');
 }
 
 // The network report in the interface language. The internet check's
