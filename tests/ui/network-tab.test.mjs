@@ -65,7 +65,7 @@ test('an active VPN that works: no red verdict, a restore would disconnect it', 
   assert.equal(await page.getByText('Обнаружены проблемы').count(), 0);
   assert.equal(await page.getByText(/рекомендуется восстановление сети/).count(), 0);
   await page.getByRole('heading', { name: 'Подключённые VPN (1)' }).waitFor();
-  await page.getByText(/\(Подключено\).*"WireGuard"/).waitFor();
+  await page.getByText('WireGuard — подключено').waitFor();
   // pfctl needs root: the rules are unknown, never "none".
   const pf = page.locator('.list-card', { has: page.getByRole('heading', { name: /^pf anchors/ }) });
   await pf.getByText('Правила брандмауэра (pf) нельзя прочитать без пароля администратора.', { exact: false }).waitFor();

@@ -3,7 +3,6 @@ import { callCommand, type RestoreArgs } from '../../bridge/call-command';
 import type { NetworkSnapshot, NetworkState, RestoreStep, SnapshotDiff } from '../../bridge/records';
 import { useI18n, type MessageKey } from '../../i18n';
 import { doneWithoutPassword, fillIn, restoreCancelled } from '../../lib/cancelled-text';
-import { connectionLine } from '../../lib/connection-state';
 import { internetDetail } from '../../lib/internet-text';
 import { proxyNeedsPassword, restorePlanText } from '../../lib/restore-plan';
 import { outcomeText } from '../../lib/outcome-text';
@@ -19,6 +18,7 @@ import { PlanView } from '../../widgets/plan-view';
 import { ProgressLine, StaleResult } from '../../widgets/refreshing';
 import { ReportActions } from '../../widgets/report-actions';
 import { StepsList } from '../../widgets/steps-list';
+import { connectionText } from '../../findings/connection-text';
 import { FindingsCard } from '../../findings/findings-card';
 import { ProgramCell } from '../../findings/program-cell';
 import { SystemExtensionsCard } from '../../findings/system-extensions-card';
@@ -263,7 +263,7 @@ export function NetworkTab() {
             {connectedServices(state).length > 0 && (
               <ListCard
                 title={t('connectedServices')}
-                items={connectedServices(state).map((line) => connectionLine(line, t))}
+                items={connectedServices(state).map((line) => connectionText(line, t))}
               />
             )}
             <SystemExtensionsCard lines={state.system_extensions} />

@@ -1,6 +1,7 @@
 import type { StopAllResult, VpnScan, VpnTrace, VpnTraceCategory } from '../../bridge/records';
 import type { MessageKey } from '../../i18n';
 import { doneWithoutPassword, fillIn, stepsOutcome } from '../../lib/cancelled-text';
+import { connectionText } from '../../findings/connection-text';
 import { connectionLine } from '../../lib/connection-state';
 import { formatLines } from '../../lib/report-text';
 import type { LogOutcome } from '../../log/log-entry';
@@ -40,14 +41,19 @@ export function vpnReport(traces: readonly VpnTrace[], t: (key: MessageKey) => s
   }).join('\n\n');
 }
 
-// A trace as the report and the list show it; a connection's state is
-// worded in the interface language.
+// A trace as the list shows it: a connection by its name and state in the
+// interface language, and without the tool that found it.
 export function traceLabel(trace: VpnTrace, t: (key: MessageKey) => string): string {
-  return trace.category === 'service' ? connectionLine(trace.label, t) : trace.label;
+  return trace.category === 'service' ? connectionText(trace.label, t) : trace.label;
 }
 
-const traceLine = (trace: VpnTrace, t: (key: MessageKey) => string) =>
-  `${traceLabel(trace, t)}${trace.detail ? ` (${trace.detail})` : ''}`;
+export const traceDetail = (trace: VpnTrace) => (trace.category === 'service' ? '' : trace.detail);
+
+// As the report shows it: the tool's line, its state worded, and its source.
+const traceLine = (trace: VpnTrace, t: (key: MessageKey) => string) => {
+  const label = trace.category === 'service' ? connectionLine(trace.label, t) : trace.label;
+  return `${label}${trace.detail ? ` (${trace.detail})` : ''}`;
+};
 
 export function scanDetail(scan: VpnScan, t: (key: MessageKey) => string): string {
   return fillIn(t('logScan'), { traces: scan.traces.length, active: t(scan.any_active ? 'logYes' : 'logNo') });

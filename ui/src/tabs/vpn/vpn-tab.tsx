@@ -25,6 +25,7 @@ import {
   stopOutcome,
   stopPlanLines,
   stopSummary,
+  traceDetail,
   traceLabel,
   vpnReport,
 } from './vpn-report';
@@ -223,7 +224,7 @@ export function VpnTab() {
                     <li key={i}>
                       <span className="cut">
                         {traceLabel(trace, t)}
-                        {trace.detail && <span className="trace-detail"> — {trace.detail}</span>}
+                        {traceDetail(trace) && <span className="trace-detail"> — {traceDetail(trace)}</span>}
                       </span>
                       {actions(trace)}
                     </li>
