@@ -330,7 +330,7 @@ TEST(Bounds, PropertyListReadsAreBounded) {
                              {"invoke", "apply_fix", to_text(Json{{"fixId", "disable_agent"}, {"arg", daemon}})},
                              {"MEDIC_SIM_FAULT=hang", "MEDIC_SIM_FAULT_TOOLS=plutil", "KORVEL_MEDIC_TOOL_TIMEOUT=1"});
   ASSERT_EQ(0, hung.exit_status) << hung.err;
-  EXPECT_EQ(Json({{"ok", true}, {"detail", "выгружен немедленно"}}), hung.answer());
+  EXPECT_EQ(Json({{"ok", true}, {"detail", "выгружен немедленно"}, {"detail_code", "unloaded_now"}}), hung.answer());
 }
 
 TEST(Bounds, ANulByteNeverReachesTheAdministratorShell) {

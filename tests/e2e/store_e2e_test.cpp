@@ -252,7 +252,8 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
     if (!arg.is_null()) args["arg"] = arg;
     auto r = run_cli_in_sim(scenario, sim.path(), {"invoke", "apply_fix", to_text(args)});
     ASSERT_EQ(0, r.exit_status) << r.err;
-    EXPECT_EQ(to_text(Json({{"ok", c.ok}, {"detail", c.detail}})) + "\n", r.out);
+    // The answer as the fix's result writes it, its detail's code included.
+    EXPECT_EQ(to_text(FixResult{c.ok, c.detail}.to_json()) + "\n", r.out);
 
     std::vector<Json> calls = test::sim_calls(sim.path());
     ASSERT_EQ(c.calls.size(), calls.size()) << to_text(Json(calls));
