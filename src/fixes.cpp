@@ -262,8 +262,7 @@ std::string guarded_kill_shell(std::string_view pid, std::string_view command, I
     return check + "; else echo 'process " + id + " has ended or " + std::string(kAnotherProgram) + "' >&2; false; fi";
   }
   return check + "; elif [ -z \"$c\" ]; then echo 'process " + id + " " + std::string(kAlreadyEnded) +
-         "'; else echo 'process " + id +
-         " " + std::string(kAnotherProgram) + "' >&2; false; fi";
+         "'; else echo 'process " + id + " " + std::string(kAnotherProgram) + "' >&2; false; fi";
 }
 
 }  // namespace medic

@@ -134,8 +134,8 @@ std::optional<ServiceSettings> ServiceSettings::from_json(const Json& value) {
   auto web = proxy_from_json(value, "web_proxy"), secure = proxy_from_json(value, "secure_web_proxy"),
        socks = proxy_from_json(value, "socks_proxy");
   auto pac_on = flag(value, "auto_proxy_enabled"), discovery = flag(value, "auto_discovery");
-  if (service == value.end() || !service->is_string() || url == value.end() || !url->is_string() || !dns || !search || !bypass || !web || !secure || !socks ||
-      !pac_on || !discovery) {
+  if (service == value.end() || !service->is_string() || url == value.end() || !url->is_string() || !dns ||
+      !search || !bypass || !web || !secure || !socks || !pac_on || !discovery) {
     return std::nullopt;
   }
   ServiceSettings out{service->get<std::string>(), *dns, *search, *web, *secure, *socks,

@@ -57,6 +57,8 @@ std::string job_id(const LaunchdJob& job) {
 
 std::string job_name(const LaunchdJob& job) { return job.label.empty() ? job.plist : job.label; }
 
+std::string turn_on_label(const LaunchdJob& job) { return "Включение службы " + job_name(job); }
+
 // A turned-on job's detail in words; a failure keeps the tool's.
 std::string turned_on_text(bool ok, const std::string& detail) {
   if (!ok) return detail;
@@ -66,7 +68,7 @@ std::string turned_on_text(bool ok, const std::string& detail) {
 // A system daemon goes to root only when its property list passes the
 // daemon check now and still names the label that was turned off.
 AdminJob daemon_job(const Context& ctx, const LaunchdJob& job) {
-  AdminJob out{job_id(job), "Включение службы " + job_name(job), ""};
+  AdminJob out{job_id(job), turn_on_label(job), ""};
   out.target = job_name(job);
   Result<std::string> checked = checked_daemon_plist(ctx.platform, job.plist);
   if (!checked) {
@@ -189,8 +191,7 @@ Result<std::vector<RestoreStep>> undo_last_repair(const Context& ctx) {
                       ? run_capture(ctx, "sh", {"-c", turn_on_shell(job.domain, label, job.plist)},
                                     ctx.platform.repair_timeout)
                       : FixResult{false, "no such file: " + job.plist};
-    steps.push_back({job_id(job), "Включение службы " + job_name(job), r.ok, turned_on_text(r.ok, r.detail), std::nullopt,
-                     job_name(job)});
+    steps.push_back({job_id(job), turn_on_label(job), r.ok, turned_on_text(r.ok, r.detail), std::nullopt, job_name(job)});
   }
   for (RestoreStep& s : run_admin_batch(ctx, std::move(daemons), AdminPurpose::undo)) {
     s.detail = turned_on_text(s.ok, s.detail);

@@ -53,7 +53,6 @@ std::optional<UndoRecord> parse_undo(std::string_view text);
 // The undo file: none when there is none; a failure when it cannot be read.
 Result<std::optional<UndoRecord>> load_undo(const Context& ctx);
 
-
 // A failed save of the undo file as a failed "undo_save" step of the
 // repair, which still runs; none when it was saved.
 std::optional<RestoreStep> undo_save_step(const Result<void>& saved);

@@ -1,6 +1,7 @@
 import { useState } from 'react';
-import { LANGUAGES, useI18n } from '../i18n';
+import { useI18n } from '../i18n';
 import { AppLogo } from '../widgets/app-logo';
+import { LanguageButtons } from '../widgets/language-buttons';
 import { openWeb } from '../lib/web';
 
 // Accepting the privacy policy and the terms of use, once.
@@ -21,20 +22,7 @@ export function ConsentScreen({ onAccept }: { onAccept: () => void }) {
   );
   return (
     <main className="consent">
-      <div className="language-buttons consent-language" role="group" aria-label={t('languageLabel')}>
-        {LANGUAGES.map((language) => (
-          <button
-            key={language.code}
-            type="button"
-            lang={language.code}
-            className={language.code === lang ? 'small primary' : 'small secondary'}
-            aria-pressed={language.code === lang}
-            onClick={() => setLang(language.code)}
-          >
-            {language.name}
-          </button>
-        ))}
-      </div>
+      <LanguageButtons onPick={setLang} small />
       <AppLogo size={56} />
       <h1 className="product">Korvel VPN Medic</h1>
       <h2>{t('consentTitle')}</h2>

@@ -3,6 +3,7 @@
 import type { RestoreStep } from '../bridge/records';
 import type { MessageKey } from '../i18n';
 import { fillIn } from './fill-in';
+import { ownEntry } from './own-entry';
 import { stepLabel } from './step-text';
 
 // A step that needs root and did not run because the window was cancelled.
@@ -16,9 +17,6 @@ export function stepsOutcome(steps: readonly RestoreStep[]): 'ok' | 'cancelled' 
   if (restoreCancelled(steps)) return 'cancelled';
   return steps.some((s) => !s.ok) ? 'failed' : 'ok';
 }
-
-// Object.hasOwn is newer than the oldest WebKit the window runs in.
-const has = (table: object, key: string) => Object.prototype.hasOwnProperty.call(table, key);
 
 // The steps that run as the user, in plain words; the back end's labels
 // name each network service, which the user does not need here.
@@ -35,11 +33,12 @@ const DONE_NAMES: Readonly<Record<string, MessageKey>> = {
 export function doneWithoutPassword(steps: readonly RestoreStep[], t: (key: MessageKey) => string): string[] {
   const names = steps
     .filter((s) => s.ok && !skippedForPassword(s))
-    .map((s) => (has(DONE_NAMES, s.id) ? t(DONE_NAMES[s.id]) : stepLabel(s, t)));
+    .map((s) => {
+      const key = ownEntry(DONE_NAMES, s.id);
+      return key ? t(key) : stepLabel(s, t);
+    });
   return [...new Set(names)];
 }
-
-export { fillIn } from './fill-in';
 
 export type CancelledText = {
   head: string;

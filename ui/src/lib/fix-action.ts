@@ -1,6 +1,7 @@
 import type { FixResult } from '../bridge/records';
 import type { MessageKey } from '../i18n';
 import { fillIn } from './fill-in';
+import { ownEntry } from './own-entry';
 
 type T = (key: MessageKey) => string;
 
@@ -24,7 +25,7 @@ const KNOWN: Readonly<Record<string, MessageKey>> = {
 // A fix's detail in the interface language where its code is known; a
 // tool's own text stays as it is, and an empty one says how it went.
 export function fixDetail(result: FixResult, t: T): string {
-  const code = result.detail_code;
-  if (code !== undefined && Object.prototype.hasOwnProperty.call(KNOWN, code)) return t(KNOWN[code]);
+  const key = ownEntry(KNOWN, result.detail_code);
+  if (key) return t(key);
   return result.detail || t(result.ok ? 'logFixOk' : 'logFixFailed');
 }

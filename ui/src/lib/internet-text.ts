@@ -1,6 +1,7 @@
 import type { InternetCheck, InternetStep } from '../bridge/records';
 import type { MessageKey } from '../i18n';
-import { fillIn } from './cancelled-text';
+import { fillIn } from './fill-in';
+import { ownEntry } from './own-entry';
 
 // What keeps the Mac off the internet, as a user would tell it apart.
 export type InternetProblem = 'noLink' | 'noDns' | 'noAnswer' | 'loginPage';
@@ -45,9 +46,9 @@ const WAYS: Readonly<Record<NonNullable<InternetStep['proxy_kind']>, MessageKey>
 // A failed step's reason in the interface language, with the proxy it went
 // through; a tool's own text (no code) stays as it came.
 export function stepReason(step: InternetStep, t: (key: MessageKey) => string): string {
-  const code = step.detail_code;
-  if (code === undefined || !Object.prototype.hasOwnProperty.call(REASON_CODES, code)) return step.detail;
-  const reason = t(REASON_CODES[code]);
+  const key = ownEntry(REASON_CODES, step.detail_code);
+  if (!key) return step.detail;
+  const reason = t(key);
   const way = step.proxy_kind && WAYS[step.proxy_kind];
   return way ? `${reason} (${fillIn(t(way), { proxy: step.proxy ?? '' })})` : reason;
 }

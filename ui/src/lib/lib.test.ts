@@ -1,7 +1,8 @@
 import { describe, expect, test } from 'vitest';
 import type { InternetCheck, InternetStepId, RestoreStep } from '../bridge/records';
 import { translate, type MessageKey } from '../i18n';
-import { cancelledText, doneWithoutPassword, fillIn, restoreCancelled } from './cancelled-text';
+import { cancelledText, doneWithoutPassword, restoreCancelled } from './cancelled-text';
+import { fillIn } from './fill-in';
 import { errorText, failureText } from './error-text';
 import { fixAction, fixDetail } from './fix-action';
 import { internetDetail, internetLine } from './internet-text';

@@ -1,7 +1,7 @@
 // A restore's plan in plain words, for the dialog that asks before it runs.
 import type { PlanEntry, Proxy, ServiceSettings } from '../bridge/records';
 import type { MessageKey } from '../i18n';
-import { fillIn } from './cancelled-text';
+import { fillIn } from './fill-in';
 import { stepLabel } from './step-text';
 
 type T = (key: MessageKey) => string;

@@ -5,6 +5,7 @@
 import type { RestoreStep } from '../bridge/records';
 import type { MessageKey } from '../i18n';
 import { fillIn } from './fill-in';
+import { ownEntry } from './own-entry';
 
 type T = (key: MessageKey) => string;
 
@@ -36,8 +37,6 @@ const PREFIXED: readonly [prefix: string, key: MessageKey][] = [
   ['service:', 'stepServiceStop'],
 ];
 
-const has = (table: object, key: string) => Object.prototype.hasOwnProperty.call(table, key);
-
 // The program a kill_daemon step ends: its target, else the name the back
 // end put in quotes in its label.
 const daemonName = (step: RestoreStep) => step.target ?? /«(.+)»/.exec(step.label)?.[1] ?? '';
@@ -61,9 +60,8 @@ function withObject(text: string, name: string | undefined): string {
 // know keeps the back end's label.
 export function stepLabel(step: RestoreStep, t: T): string {
   const { id } = step;
-  if (has(FIXED, id)) {
-    return withObject(t(FIXED[id]), id === 'kill_daemon' ? daemonName(step) : step.target);
-  }
+  const fixed = ownEntry(FIXED, id);
+  if (fixed) return withObject(t(fixed), id === 'kill_daemon' ? daemonName(step) : step.target);
   if (id.startsWith('route6:')) return route6Label(id, t);
   const prefixed = PREFIXED.find(([prefix]) => id.startsWith(prefix));
   if (prefixed) return withObject(t(prefixed[1]), step.target ?? id.slice(prefixed[0].length));
@@ -84,6 +82,6 @@ const DETAILS: Readonly<Record<string, MessageKey>> = {
 // Why a step went as it did, in the interface language where its code is
 // known; the tool's own text otherwise, as it is.
 export function stepDetail(step: RestoreStep, t: T): string {
-  const code = step.detail_code;
-  return code !== undefined && has(DETAILS, code) ? t(DETAILS[code]) : step.detail;
+  const key = ownEntry(DETAILS, step.detail_code);
+  return key ? t(key) : step.detail;
 }

@@ -2,7 +2,8 @@
 // that this window words itself.
 import type { RestoreStep, UndoRecord } from '../bridge/records';
 import type { Lang, MessageKey } from '../i18n';
-import { fillIn, skippedForPassword } from './cancelled-text';
+import { skippedForPassword } from './cancelled-text';
+import { fillIn } from './fill-in';
 import { stepLabel } from './step-text';
 import { formatWhen } from './when';
 

@@ -1,5 +1,6 @@
 import type { HealthReport, ProcessInfo } from '../../bridge/records';
 import { fillIn } from '../../lib/fill-in';
+import { formatLines, formatList } from '../../lib/report-text';
 import { programLabel } from '../../findings/program-name';
 import type { MessageKey } from '../../i18n';
 import { withOkFirst, type Verdict } from '../../lib/verdict';
@@ -33,17 +34,11 @@ export function healthVerdicts(report: HealthReport, t: T): Verdict[] {
   return withOkFirst(verdicts, t('vHealthOk'));
 }
 
-function lines<I>(items: readonly I[], line: (item: I) => string, t: T): string {
-  return items.length === 0 ? `  (${t('empty')})` : items.map(line).join('\n');
-}
-
 function processRows(rows: readonly ProcessInfo[], t: T): string {
-  return lines(rows, (r) => `  pid=${r.pid} cpu=${r.cpu}% mem=${r.mem}% ${r.command}`, t);
+  return formatLines(rows, (r) => `  pid=${r.pid} cpu=${r.cpu}% mem=${r.mem}% ${r.command}`, t('empty'));
 }
 
-function nameRows(names: readonly string[], t: T): string {
-  return lines(names, (name) => `  - ${name}`, t);
-}
+const nameRows = (names: readonly string[], t: T) => formatList(names, t('empty'));
 
 // The health report in the current language; the tools' rows as printed.
 export function healthReport(r: HealthReport, t: T): string {

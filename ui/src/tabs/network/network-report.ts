@@ -1,6 +1,7 @@
 import type { InternetCheck, NetworkState, RestoreStep, SnapshotDiff } from '../../bridge/records';
 import type { Lang, MessageKey } from '../../i18n';
-import { fillIn, restoreCancelled, skippedForPassword, stepsOutcome } from '../../lib/cancelled-text';
+import { restoreCancelled, skippedForPassword, stepsOutcome } from '../../lib/cancelled-text';
+import { fillIn } from '../../lib/fill-in';
 import { connectionLine } from '../../lib/connection-state';
 import { parseProxy, parseRoute, type ProxyKind } from '../../findings/network-lines';
 import { failingStep, stepReason } from '../../lib/internet-text';

@@ -1,5 +1,6 @@
 import type { PersistenceItem, SecurityReport } from '../../bridge/records';
 import { fillIn } from '../../lib/fill-in';
+import { formatLines, formatList } from '../../lib/report-text';
 import {
   firewallState,
   gatekeeperState,
@@ -58,13 +59,7 @@ export function securityVerdicts(report: SecurityReport, t: T): Verdict[] {
   return withOkFirst(verdicts, t('vSecOk'));
 }
 
-function lines<I>(items: readonly I[], line: (item: I) => string, t: T): string {
-  return items.length === 0 ? `  (${t('empty')})` : items.map(line).join('\n');
-}
-
-function nameRows(names: readonly string[], t: T): string {
-  return lines(names, (name) => `  - ${name}`, t);
-}
+const nameRows = (names: readonly string[], t: T) => formatList(names, t('empty'));
 
 function persistenceRow(item: PersistenceItem, t: T): string {
   const state = item.signed === null ? t('signedUnknown') : item.signed ? t('signedYes') : t('reportUnsigned');
@@ -80,7 +75,7 @@ export function securityReport(r: SecurityReport, t: T): string {
     `${t('firewallLabel')}: ${r.firewall_status || t('unknownStatus')}`,
     `${t('publicIpLabel')}: ${r.public_ip ?? t('hsNotAvailable')}`,
     `${t('dnsServers')}:\n${nameRows(r.dns_servers, t)}`,
-    `${t('persistenceHeader')}:\n${lines(r.persistence_items, (item) => persistenceRow(item, t), t)}`,
+    `${t('persistenceHeader')}:\n${formatLines(r.persistence_items, (item) => persistenceRow(item, t), t('empty'))}`,
     `${t('vpnProfiles')}:\n${nameRows(r.vpn_profiles, t)}`,
     `${t('vpnNetworkServices')}:\n${nameRows(r.vpn_network_services, t)}`,
     `${t('listeningPorts')}:\n${nameRows(r.listening_ports, t)}`,

@@ -1,7 +1,8 @@
 import { useEffect, useRef, useState } from 'react';
 import { callCommand } from '../../bridge/call-command';
-import { LANGUAGES, useI18n } from '../../i18n';
+import { useI18n, type Lang } from '../../i18n';
 import { AppLogo } from '../../widgets/app-logo';
+import { LanguageButtons } from '../../widgets/language-buttons';
 import { openWeb } from '../../lib/web';
 
 export function SettingsTab() {
@@ -22,7 +23,7 @@ export function SettingsTab() {
     };
   }, []);
 
-  const pick = (code: (typeof LANGUAGES)[number]['code']) => {
+  const pick = (code: Lang) => {
     setLang(code);
     setSaved(true);
     window.clearTimeout(timer.current);
@@ -35,19 +36,7 @@ export function SettingsTab() {
       <p className="hint">{t('settingsSubtitle')}</p>
       <section className="card">
         <h3 className="caption">{t('languageLabel')}</h3>
-        <div className="language-buttons">
-          {LANGUAGES.map((language) => (
-            <button
-              key={language.code}
-              type="button"
-              className={language.code === lang ? 'primary' : 'secondary'}
-              aria-pressed={language.code === lang}
-              onClick={() => pick(language.code)}
-            >
-              {language.name}
-            </button>
-          ))}
-        </div>
+        <LanguageButtons onPick={pick} />
         {saved && <p className="saved-hint">{t('settingsSavedHint')}</p>}
       </section>
       <section className="card version-card">

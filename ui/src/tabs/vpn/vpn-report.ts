@@ -1,9 +1,10 @@
 import type { StopAllResult, VpnScan, VpnTrace, VpnTraceCategory } from '../../bridge/records';
 import type { MessageKey } from '../../i18n';
-import { doneWithoutPassword, fillIn, stepsOutcome } from '../../lib/cancelled-text';
+import { doneWithoutPassword, stepsOutcome } from '../../lib/cancelled-text';
+import { fillIn } from '../../lib/fill-in';
 import { connectionText } from '../../findings/connection-text';
 import { connectionLine } from '../../lib/connection-state';
-import { formatLines } from '../../lib/report-text';
+import { formatList } from '../../lib/report-text';
 import type { LogOutcome } from '../../log/log-entry';
 
 export const CATEGORIES: { category: VpnTraceCategory; heading: MessageKey }[] = [
@@ -35,9 +36,8 @@ export function stopAllArgs(scan: VpnScan) {
 // One block per category, all six, headings in the interface language.
 export function vpnReport(traces: readonly VpnTrace[], t: (key: MessageKey) => string): string {
   return CATEGORIES.map(({ category, heading }) => {
-    const items = traces.filter((trace) => trace.category === category);
-    const lines = formatLines(items, (trace) => `  - ${traceLine(trace, t)}`, t('empty'));
-    return `${t(heading)}:\n${lines}`;
+    const items = traces.filter((trace) => trace.category === category).map((trace) => traceLine(trace, t));
+    return `${t(heading)}:\n${formatList(items, t('empty'))}`;
   }).join('\n\n');
 }
 
