@@ -1,9 +1,14 @@
 #include "admin_batch.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <random>
 
+#include "core/process.h"
+#include "core/sha256.h"
 #include "core/text.h"
 #include "fixes.h"
 
@@ -79,6 +84,46 @@ std::vector<RestoreStep> read_batch_output(const std::vector<AdminJob>& jobs, st
     steps.push_back(std::move(s));
   }
   return steps;
+}
+
+AdminJob as_admin_job(const UserStep& step) {
+  AdminJob job{step.id, step.label, ""};
+  job.target = step.target;
+  if (step.program == "sh" && step.args.size() == 2 && step.args[0] == "-c") {
+    job.shell = "( " + step.args[1] + " )";
+  } else {
+    job.shell = tool_path(step.program);
+    for (const std::string& arg : step.args) job.shell += " " + shell_single_quote(arg);
+  }
+  return job;
+}
+
+bool standard_account(const Context& ctx) {
+  const passwd* entry = ::getpwuid(::getuid());
+  if (!entry || !entry->pw_name) return false;
+  RunResult r = ctx.runner.run(
+      read_only(ctx.platform, "dsmemberutil", {"checkmembership", "-U", entry->pw_name, "-G", "admin"}));
+  return r.succeeded() && trim(decode_utf8(r.out)) == "user is not a member of the group";
+}
+
+Json canonical(const UserStep& step) {
+  Json entry = {"user", step.id, step.program};
+  for (const std::string& arg : step.args) entry.push_back(arg);
+  return entry;
+}
+
+Json canonical(const AdminJob& job) {
+  if (job.left_alone) return {"left_alone", job.id, *job.left_alone};
+  if (job.refused) return {"refused", job.id, *job.refused};
+  return {"root", job.id, job.shell};
+}
+
+std::string plan_token(const Json& canonical_form) { return sha256_hex(to_text(canonical_form)); }
+
+RestoreStep plan_changed_step() {
+  return {"plan_changed", "План изменился", false,
+          "Сеть изменилась после того, как вы посмотрели план: ничего не сделано. Посмотрите новый план.",
+          std::string("plan_changed"), std::nullopt};
 }
 
 std::vector<RestoreStep> run_user_steps(const Context& ctx, const std::vector<UserStep>& steps) {

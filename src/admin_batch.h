@@ -95,6 +95,30 @@ struct UserStep {
   std::vector<std::string> args;
 };
 
+// The step as a job of the administrator batch, for an account that may
+// not change network settings itself: the same id, label and target; the
+// program by its path and every argument single-quoted ("sh -c TEXT" runs
+// TEXT in a subshell).
+AdminJob as_admin_job(const UserStep& step);
+
+// Whether this is a standard account, not an administrator's: asked of
+// `dsmemberutil checkmembership -U NAME -G admin` before any prompt. An
+// answer that does not say so (or no answer) counts as an administrator's.
+bool standard_account(const Context& ctx);
+
+// Entries of a plan's canonical form, from which its token is made:
+// ["user", id, program, args…], ["root", id, shell], ["left_alone", id,
+// why], ["refused", id, why].
+Json canonical(const UserStep& step);
+Json canonical(const AdminJob& job);
+
+// The SHA-256, as hex, of the canonical form's compact JSON text.
+std::string plan_token(const Json& canonical_form);
+
+// The one step a repair answers when the plan it was confirmed with is no
+// longer what it would run: nothing ran. Id "plan_changed", its code too.
+RestoreStep plan_changed_step();
+
 // Runs the steps as the user, in order, each like run_capture with the
 // repair time limit; a detail "ok" when the tool printed nothing.
 std::vector<RestoreStep> run_user_steps(const Context& ctx, const std::vector<UserStep>& steps);

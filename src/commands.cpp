@@ -20,7 +20,7 @@
 namespace medic {
 namespace {
 
-enum class ArgType { text, optional_text, boolean, optional_boolean, text_array };
+enum class ArgType { text, optional_text, boolean, optional_boolean, text_array, optional_text_array };
 
 struct ArgSpec {
   std::string_view key;
@@ -41,22 +41,23 @@ Answer cmd_diagnose_network(const Args&, const Context& ctx) {
 
 Answer cmd_restore_network(const Args& args, const Context& ctx) {
   return Answer::of(json_array(restore_network(ctx, args.optional_text("daemonProcessName"),
-                                               args.optional_boolean("toRestorePoint").value_or(false))));
+                                               args.optional_boolean("toRestorePoint").value_or(false),
+                                               args.optional_text("planToken"))));
 }
 
 Answer cmd_plan_restore(const Args& args, const Context& ctx) {
   const bool to_point = args.optional_boolean("toRestorePoint").value_or(false);
   RestorePlan plan = make_restore_plan(ctx, args.optional_text("daemonProcessName"), to_point);
-  Json answer = plan_json(plan);
+  Json answer = plan_answer(plan);
   append(ctx, "network", "plan_restore",
-         {{"to_restore_point", to_point}, {"steps", answer.size()}, {"restore_point_vpn", plan.restore_point_vpn}});
+         {{"to_restore_point", to_point}, {"steps", answer["steps"].size()}, {"restore_point_vpn", plan.restore_point_vpn}});
   return Answer::of(std::move(answer));
 }
 
 Answer cmd_load_undo(const Args&, const Context& ctx) {
   Result<std::optional<UndoRecord>> record = load_undo(ctx);
   if (!record) return Answer::failed(record.error());
-  return Answer::of(*record ? (*record)->to_json() : Json(nullptr));
+  return Answer::of(*record ? undo_answer(ctx, **record) : Json(nullptr));
 }
 
 Answer cmd_undo_last_repair(const Args&, const Context& ctx) {
@@ -83,14 +84,27 @@ Answer cmd_diff_snapshot(const Args&, const Context& ctx) {
   return Answer::of(diff_snapshot(ctx));
 }
 
+StopAllRequest stop_all_request(const Args& args) {
+  return {args.text_array("daemonPaths"),          args.text_array("pids"),
+          args.text_array("serviceIds"),           args.optional_text("daemonProcessName"),
+          args.optional_text_array("pidPrograms"), args.optional_text("planToken")};
+}
+
 Answer cmd_stop_all_vpn_and_restore(const Args& args, const Context& ctx) {
-  StopAllRequest request{args.text_array("daemonPaths"), args.text_array("pids"),
-                         args.text_array("serviceIds"), args.optional_text("daemonProcessName")};
-  return Answer::of(stop_all_vpn_and_restore(ctx, request));
+  return Answer::of(stop_all_vpn_and_restore(ctx, stop_all_request(args)));
+}
+
+Answer cmd_plan_stop_all(const Args& args, const Context& ctx) {
+  const StopAllRequest request = stop_all_request(args);
+  StopAllPlan plan = make_stop_all_plan(ctx, request, network_services(ctx));
+  Json answer = plan_answer(plan);
+  append(ctx, "fix", "plan_stop_all", {{"steps", answer["steps"].size()}});
+  return Answer::of(std::move(answer));
 }
 
 Answer cmd_apply_fix(const Args& args, const Context& ctx) {
-  return Answer::of(apply_fix(ctx, args.text("fixId"), args.optional_text("arg")).to_json());
+  return Answer::of(
+      apply_fix(ctx, args.text("fixId"), args.optional_text("arg"), args.optional_text("program")).to_json());
 }
 
 Answer cmd_save_report(const Args& args, const Context& ctx) {
@@ -146,7 +160,7 @@ const std::vector<Command>& table() {
   static const std::vector<Command> kCommands = {
       {"diagnose_network", {}, cmd_diagnose_network},
       {"restore_network",
-       {{"daemonProcessName", T::optional_text}, {"toRestorePoint", T::optional_boolean}},
+       {{"daemonProcessName", T::optional_text}, {"toRestorePoint", T::optional_boolean}, {"planToken", T::optional_text}},
        cmd_restore_network},
       {"save_snapshot", {}, cmd_save_snapshot},
       {"load_snapshot", {}, cmd_load_snapshot},
@@ -158,9 +172,11 @@ const std::vector<Command>& table() {
        {{"daemonPaths", T::text_array},
         {"pids", T::text_array},
         {"serviceIds", T::text_array},
-        {"daemonProcessName", T::optional_text}},
+        {"daemonProcessName", T::optional_text},
+        {"pidPrograms", T::optional_text_array},
+        {"planToken", T::optional_text}},
        cmd_stop_all_vpn_and_restore},
-      {"apply_fix", {{"fixId", T::text}, {"arg", T::optional_text}}, cmd_apply_fix},
+      {"apply_fix", {{"fixId", T::text}, {"arg", T::optional_text}, {"program", T::optional_text}}, cmd_apply_fix},
       {"save_report", {{"section", T::text}, {"content", T::text}}, cmd_save_report},
       {"reports_dir_path", {}, cmd_reports_dir_path},
       {"app_version", {}, cmd_app_version},
@@ -171,6 +187,13 @@ const std::vector<Command>& table() {
       {"plan_restore",
        {{"daemonProcessName", T::optional_text}, {"toRestorePoint", T::optional_boolean}},
        cmd_plan_restore},
+      {"plan_stop_all",
+       {{"daemonPaths", T::text_array},
+        {"pids", T::text_array},
+        {"serviceIds", T::text_array},
+        {"daemonProcessName", T::optional_text},
+        {"pidPrograms", T::optional_text_array}},
+       cmd_plan_stop_all},
       {"load_undo", {}, cmd_load_undo},
       {"undo_last_repair", {}, cmd_undo_last_repair},
   };
@@ -184,6 +207,7 @@ const char* expected(ArgType type) {
     case ArgType::boolean: return "a boolean";
     case ArgType::optional_boolean: return "a boolean or null";
     case ArgType::text_array: return "an array of strings";
+    case ArgType::optional_text_array: return "an array of strings or null";
   }
   return "";
 }
@@ -194,6 +218,9 @@ bool fits(const Json* value, ArgType type) {
     case ArgType::text: return value && value->is_string();
     case ArgType::boolean: return value && value->is_boolean();
     case ArgType::optional_boolean: return !value || value->is_null() || value->is_boolean();
+    case ArgType::optional_text_array:
+      if (!value || value->is_null()) return true;
+      [[fallthrough]];
     case ArgType::text_array:
       if (!value || !value->is_array()) return false;
       for (const Json& item : *value) {
@@ -255,6 +282,12 @@ std::vector<std::string> Args::text_array(std::string_view key) const {
   std::vector<std::string> out;
   for (const Json& item : object_.at(std::string(key))) out.push_back(item.get<std::string>());
   return out;
+}
+
+std::vector<std::string> Args::optional_text_array(std::string_view key) const {
+  auto it = object_.find(std::string(key));
+  if (it == object_.end() || it->is_null()) return {};
+  return text_array(key);
 }
 
 std::vector<std::string_view> command_names() {

@@ -38,6 +38,7 @@ class Args {
   bool boolean(std::string_view key) const;
   std::optional<bool> optional_boolean(std::string_view key) const;  // absent or null: none
   std::vector<std::string> text_array(std::string_view key) const;
+  std::vector<std::string> optional_text_array(std::string_view key) const;  // absent or null: empty
 
  private:
   const Json& object_;

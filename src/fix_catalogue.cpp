@@ -11,11 +11,19 @@ constexpr std::string_view kFirewallTool = "/usr/libexec/ApplicationFirewall/soc
 
 using Arg = std::optional<std::string>;
 
+// What a fix is given: its argument, and for kill_pid the program the
+// window showed running under the pid.
+struct FixArgs {
+  Arg arg;
+  Arg program;
+};
+
 FixResult refused(std::string_view message) { return {false, std::string(message)}; }
 
 bool present(const Arg& arg) { return arg && !arg->empty(); }
 
-FixResult reveal(const Context& ctx, const Arg& path) {
+FixResult reveal(const Context& ctx, const FixArgs& args) {
+  const Arg& path = args.arg;
   if (!present(path)) return refused("no path");
   // A path that begins with "-" would be read as an option; "./" keeps it a path.
   return run_capture(ctx, "open", {"-R", path->front() == '-' ? "./" + *path : *path},
@@ -24,27 +32,28 @@ FixResult reveal(const Context& ctx, const Arg& path) {
 
 // As the user first; administrator rights only for a process of another
 // user, and then only while it still runs what it ran when asked.
-FixResult kill_pid(const Context& ctx, const Arg& arg) {
-  std::optional<std::string> pid = sanitize_pid(arg.value_or(""), ctx.platform.own_pid);
+FixResult kill_pid(const Context& ctx, const FixArgs& args) {
+  std::optional<std::string> pid = sanitize_pid(args.arg.value_or(""), ctx.platform.own_pid);
   if (!pid) return refused("invalid pid");
-  FixResult as_user = run_capture(ctx, "kill", {"-9", *pid}, ctx.platform.repair_timeout);
-  if (as_user.ok || !contains(as_user.detail, kNotPermitted)) return as_user;
-  std::optional<std::string> command = process_command(ctx, *pid);
-  if (!command) return refused("no such process");
-  return osascript_admin(ctx, guarded_kill_shell(*pid, *command), AdminPurpose::fix);
+  const Arg program = present(args.program) ? args.program : std::nullopt;
+  UserKill kill = kill_as_user(ctx, *pid, program);
+  if (kill.outcome != UserKill::Outcome::not_permitted) return kill.result;
+  if (!kill.command) return refused("no such process");
+  return osascript_admin(ctx, guarded_kill_shell(*pid, *kill.command), AdminPurpose::fix);
 }
 
-FixResult open_web(const Context& ctx, const Arg& url) {
+FixResult open_web(const Context& ctx, const FixArgs& args) {
+  const Arg& url = args.arg;
   if (!url || !is_site_url(*url, ctx.platform.site_base_url)) return refused("url not allowed");
   return run_capture(ctx, "open", {*url}, ctx.platform.repair_timeout);
 }
 
-FixResult flush_dns(const Context& ctx, const Arg&) {
+FixResult flush_dns(const Context& ctx, const FixArgs&) {
   return osascript_admin(ctx, tool_path("dscacheutil") + " -flushcache; " + tool_path("killall") +
                          " -HUP mDNSResponder", AdminPurpose::fix);
 }
 
-FixResult firewall_on(const Context& ctx, const Arg&) {
+FixResult firewall_on(const Context& ctx, const FixArgs&) {
   // On a Mac the constant path goes in bare; a simulated system root comes
   // from the environment, so it is quoted.
   std::string path = ctx.platform.system_path(kFirewallTool);
@@ -52,36 +61,43 @@ FixResult firewall_on(const Context& ctx, const Arg&) {
   return osascript_admin(ctx, tool + " --setglobalstate on", AdminPurpose::fix);
 }
 
-FixResult gatekeeper_on(const Context& ctx, const Arg&) {
+FixResult gatekeeper_on(const Context& ctx, const FixArgs&) {
   return osascript_admin(ctx, tool_path("spctl") + " --master-enable", AdminPurpose::fix);
 }
 
 // A daemon only as root and only when it is one the program has checked
 // itself; anything else in the user's own domain, as the user.
-FixResult disable_agent(const Context& ctx, const Arg& arg) {
-  std::string path = arg.value_or("");
+FixResult disable_agent(const Context& ctx, const FixArgs& args) {
+  std::string path = args.arg.value_or("");
   if (!names_a_daemon(path)) return bootout_or_disable(ctx, user_domain(), path, false);
   Result<std::string> checked = checked_daemon_plist(ctx.platform, path);
   if (!checked) return refused(checked.error());
   return bootout_or_disable(ctx, "system", *checked, true);
 }
 
-FixResult open_settings(const Context& ctx, const Arg& url) {
+FixResult open_settings(const Context& ctx, const FixArgs& args) {
+  const Arg& url = args.arg;
   if (!url || !starts_with(*url, kSettingsUrlPrefix)) return refused("url not allowed");
   return run_capture(ctx, "open", {*url}, ctx.platform.repair_timeout);
 }
 
-// As the user first; a failure of any kind asks for administrator rights.
-FixResult disconnect_vpn(const Context& ctx, const Arg& service_id) {
+// As the user first; administrator rights only for a service macOS lists
+// now, so a service that is gone costs no password prompt.
+FixResult disconnect_vpn(const Context& ctx, const FixArgs& args) {
+  const Arg& service_id = args.arg;
   if (!present(service_id)) return refused("no service id");
+  if (!service_id_ok(*service_id)) return refused("invalid service id");
   FixResult as_user = run_capture(ctx, "scutil", {"--nc", "stop", *service_id}, ctx.platform.repair_timeout);
   if (as_user.ok) return as_user;
+  std::optional<bool> listed = service_listed(ctx, *service_id);
+  if (!listed) return as_user;
+  if (!*listed) return {true, std::string(kServiceGone)};
   return osascript_admin(ctx, tool_path("scutil") + " --nc stop " + shell_single_quote(*service_id), AdminPurpose::fix);
 }
 
 struct Fix {
   std::string_view id;
-  FixResult (*run)(const Context&, const Arg&);
+  FixResult (*run)(const Context&, const FixArgs&);
 };
 
 constexpr Fix kCatalogue[] = {
@@ -104,11 +120,11 @@ bool is_site_url(std::string_view url, std::string_view base_url) {
   return rest.empty() || rest[0] == '/' || rest[0] == '?' || rest[0] == '#';
 }
 
-FixResult apply_fix(const Context& ctx, std::string_view fix_id, const Arg& arg) {
+FixResult apply_fix(const Context& ctx, std::string_view fix_id, const Arg& arg, const Arg& program) {
   FixResult result = refused("unknown fix");
   for (const Fix& fix : kCatalogue) {
     if (fix.id == fix_id) {
-      result = fix.run(ctx, arg);
+      result = fix.run(ctx, {arg, program});
       break;
     }
   }

@@ -15,9 +15,11 @@ namespace medic {
 // byte), with the argument checked where the fix needs one. Never fails as
 // a command: a failed check, a failed tool, a refused password prompt and an
 // unknown id all come back with ok false. Every call appends one
-// "fix"/"apply" record to the action log.
+// "fix"/"apply" record to the action log. `program`, for kill_pid, is the
+// program the window showed under the pid: only that program is signalled.
 FixResult apply_fix(const Context& ctx, std::string_view fix_id,
-                    const std::optional<std::string>& arg);
+                    const std::optional<std::string>& arg,
+                    const std::optional<std::string>& program = std::nullopt);
 
 // True for the site's base URL itself or followed by "/", "?" or "#": a
 // plain prefix test would let "https://<host>.evil.example/" through.

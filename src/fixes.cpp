@@ -11,6 +11,7 @@
 #include "core/process.h"
 #include "core/text.h"
 #include "settings.h"
+#include "tools/scutil.h"
 
 namespace medic {
 
@@ -142,6 +143,7 @@ std::optional<std::string> known_detail_code(const FixResult& result) {
     if (detail == kUnloadedNow) return "unloaded_now";
     if (detail == kDisabledOnly) return "disabled_only";
     if (contains(detail, kAlreadyEnded)) return "already_ended";
+    if (detail == kServiceGone) return "already_gone";
     return std::nullopt;
   }
   // Both forms of the guarded kill's refusal end with the same words.
@@ -208,11 +210,19 @@ std::string turn_on_shell(std::string_view domain, const std::optional<std::stri
 FixResult bootout_or_disable(const Context& ctx, std::string_view domain,
                              std::string_view plist_path, bool as_admin) {
   std::string text = bootout_or_disable_shell(ctx, domain, plist_path);
-  FixResult r = as_admin ? osascript_admin(ctx, text, AdminPurpose::fix)
+  FixResult r = as_admin ? osascript_admin(ctx, root_file_guard(plist_path, text), AdminPurpose::fix)
                          : run_capture(ctx, "sh", {"-c", text}, ctx.platform.repair_timeout);
   if (!r.ok) return r;
   if (contains(cr_to_lf(r.detail), "DISABLE_ONLY_OK")) return {true, std::string(kDisabledOnly)};
   return {true, std::string(kUnloadedNow)};
+}
+
+std::string root_file_guard(std::string_view path, std::string_view text) {
+  const std::string p = shell_single_quote(path);
+  return "if [ -f " + p + " ] && [ ! -h " + p + " ] && [ -O " + p + " ]; then " + std::string(text) +
+         "; else echo " + shell_single_quote("refused as administrator: " + std::string(path) +
+                                              " is no longer a regular file owned by root") +
+         " >&2; false; fi";
 }
 
 bool names_a_daemon(std::string_view path) { return contains(path, "/LaunchDaemons/"); }
@@ -263,6 +273,52 @@ std::string guarded_kill_shell(std::string_view pid, std::string_view command, I
   }
   return check + "; elif [ -z \"$c\" ]; then echo 'process " + id + " " + std::string(kAlreadyEnded) +
          "'; else echo 'process " + id + " " + std::string(kAnotherProgram) + "' >&2; false; fi";
+}
+
+bool program_matches(std::string_view shown, std::string_view command) {
+  if (shown.empty()) return false;
+  if (shown == command) return true;
+  return shown.find('/') == std::string_view::npos && last_path_piece(command) == shown;
+}
+
+UserKill kill_as_user(const Context& ctx, const std::string& pid, const std::optional<std::string>& program) {
+  UserKill kill;
+  if (program) {
+    kill.command = process_command(ctx, pid);
+    if (!kill.command) {
+      kill.outcome = UserKill::Outcome::ended;
+      kill.result = {false, "no such process"};
+      return kill;
+    }
+    if (!program_matches(*program, *kill.command)) {
+      kill.outcome = UserKill::Outcome::changed;
+      kill.result = {false, "process " + pid + " " + std::string(kAnotherProgram)};
+      return kill;
+    }
+  }
+  kill.result = run_capture(ctx, "kill", {"-9", pid}, ctx.platform.repair_timeout);
+  if (kill.result.ok) {
+    kill.outcome = UserKill::Outcome::killed;
+  } else if (contains(kill.result.detail, "No such process")) {
+    kill.outcome = UserKill::Outcome::ended;
+  } else if (contains(kill.result.detail, kNotPermitted)) {
+    kill.outcome = UserKill::Outcome::not_permitted;
+    if (!kill.command) kill.command = process_command(ctx, pid);
+  }
+  return kill;
+}
+
+bool service_id_ok(std::string_view id) {
+  return !id.empty() && id.front() != '-' && id.find('\0') == std::string_view::npos;
+}
+
+std::optional<bool> service_listed(const Context& ctx, std::string_view service) {
+  RunResult r = ctx.runner.run(read_only(ctx.platform, "scutil", {"--nc", "list"}));
+  if (!r.succeeded()) return std::nullopt;
+  for (const NcService& s : parse_nc_list(decode_utf8(r.out))) {
+    if (s.id == service || s.name == service) return true;
+  }
+  return false;
 }
 
 }  // namespace medic

@@ -111,12 +111,52 @@ FixResult bootout_or_disable(const Context& ctx, std::string_view domain,
 // folder and the file name) or why root will not act on it.
 Result<std::string> checked_daemon_plist(const Platform& platform, std::string_view path);
 
+// Root's text that runs `text` only while `path` is still a regular file,
+// not a symbolic link, owned by root: the prompt may wait long enough for
+// the check made before it to go stale. Otherwise it fails saying so.
+std::string root_file_guard(std::string_view path, std::string_view text);
+
 // The path a caller treats as a system daemon's, which needs root.
 bool names_a_daemon(std::string_view path);
 
 // The command (`ps -p PID -o comm=`) the process runs, or none when there
 // is no such process.
 std::optional<std::string> process_command(const Context& ctx, std::string_view pid);
+
+// Whether a process's command (`ps -p PID -o comm=`) is the program the
+// window showed: the same text, or, for a bare name, the same last piece.
+bool program_matches(std::string_view shown, std::string_view command);
+
+// The user's own kill -9 of one process.
+struct UserKill {
+  enum class Outcome {
+    killed,
+    ended,          // nothing runs under that pid any more
+    changed,        // the pid now runs another program: not signalled
+    not_permitted,  // another user's: only root may end it
+    failed,         // any other failure, in `result`
+  } outcome = Outcome::failed;
+  FixResult result;
+  // The command read for a guard, when one was read.
+  std::optional<std::string> command;
+};
+
+// Kills the process as the user. With `program` (what the window showed),
+// it first reads the process's command and signals only while the process
+// still runs that program: a pid from an old scan may belong to another
+// program now. Without one, the pid alone is signalled, as before.
+UserKill kill_as_user(const Context& ctx, const std::string& pid, const std::optional<std::string>& program);
+
+// Whether `scutil --nc list` lists the connection service now, by its id or
+// its name; none when the list could not be read.
+std::optional<bool> service_listed(const Context& ctx, std::string_view service);
+
+// A connection service id the program passes to scutil: not empty, no NUL
+// byte, and not beginning with "-", which scutil would read as an option.
+bool service_id_ok(std::string_view id);
+
+// What a stop of a service says when macOS no longer lists it.
+inline constexpr std::string_view kServiceGone = "not listed by macOS any more: already gone";
 
 // What a root kill makes of a process that has ended before it ran.
 enum class IfEnded {
@@ -147,7 +187,7 @@ inline constexpr std::string_view kAnotherProgram = "now runs another program: n
 
 // The program's own detail texts as codes the window words in its language:
 // "prompt_cancelled", "timed_out", "unloaded_now", "disabled_only",
-// "already_ended", "not_signalled", "no_such_process". A tool's other
+// "already_ended", "not_signalled", "no_such_process", "already_gone". A tool's other
 // text has none.
 std::optional<std::string> known_detail_code(const FixResult& result);
 

@@ -52,7 +52,8 @@ AdminJob kill_daemon_job(const std::string& name, const std::string& listing, in
     if (!parts || last_path_piece(parts->after) != name) continue;
     std::optional<std::string> pid = sanitize_pid(parts->before, own_pid);
     if (!pid) continue;
-    kills.push_back("{ " + guarded_kill_shell(*pid, parts->after) + " ; } || s=1");
+    // One that ends while the prompt waits is gone, as wanted.
+    kills.push_back("{ " + guarded_kill_shell(*pid, parts->after, IfEnded::done) + " ; } || s=1");
   }
   if (kills.empty()) {
     job.refused = "no process named " + name;
@@ -174,6 +175,7 @@ RestorePlan make_restore_plan(const Context& ctx, const std::optional<std::strin
   }
   for (const std::string& service : services ? *services : network_services(ctx)) {
     if (const ServiceSettings* own = saved_for(saved, service)) {
+      plan.restoring.push_back(*own);
       const std::string suffix = std::string(kFromRestorePoint) + " (" + service + ")";
       plan.before.push_back({"dns_restore", "Возврат DNS " + suffix, service, "sh", {"-c", dns_restore_shell(*own)}});
       plan.after.push_back({"proxy_restore", "Возврат прокси " + suffix, service, "sh", {"-c", proxy_restore_shell(*own)}});
@@ -186,7 +188,25 @@ RestorePlan make_restore_plan(const Context& ctx, const std::optional<std::strin
   }
   plan.before.push_back({"dns_flush", "Очистка кэша DNS", std::nullopt, "dscacheutil", {"-flushcache"}});
   plan.jobs = build_restore_admin_jobs(ctx, daemon_name, keep, &plan.routes_found);
+  plan.standard_account = standard_account(ctx);
+  if (plan.standard_account) {
+    std::vector<AdminJob> jobs;
+    for (const UserStep& s : plan.before) jobs.push_back(as_admin_job(s));
+    for (AdminJob& job : plan.jobs) jobs.push_back(std::move(job));
+    for (const UserStep& s : plan.after) jobs.push_back(as_admin_job(s));
+    plan.jobs = std::move(jobs);
+    plan.before.clear();
+    plan.after.clear();
+  }
   return plan;
+}
+
+Json RestorePlan::canonical() const {
+  Json out = Json::array();
+  for (const UserStep& s : before) out.push_back(medic::canonical(s));
+  for (const AdminJob& job : jobs) out.push_back(medic::canonical(job));
+  for (const UserStep& s : after) out.push_back(medic::canonical(s));
+  return out;
 }
 
 Json plan_json(const RestorePlan& plan) {
@@ -196,15 +216,27 @@ Json plan_json(const RestorePlan& plan) {
                    {"label", "Точка восстановления снята при включённом VPN: его настройки могут вернуться"},
                    {"as_root", false}});
   }
+  // The values a return to the restore point sets, for the plan to show.
+  auto sets = [&](Json& entry, const std::string& id, const std::optional<std::string>& target) {
+    if ((id != "dns_restore" && id != "proxy_restore") || !target) return;
+    for (const ServiceSettings& s : plan.restoring) {
+      if (s.service == *target) entry["sets"] = s.to_json();
+    }
+  };
   auto user = [&](const UserStep& s) {
     Json entry = {{"id", s.id}, {"label", s.label}, {"as_root", false}};
     if (s.target) entry["target"] = *s.target;
+    sets(entry, s.id, s.target);
     out.push_back(std::move(entry));
   };
   for (const UserStep& s : plan.before) user(s);
   for (const AdminJob& job : plan.jobs) {
     const bool runs = !job.left_alone && !job.refused;
     Json entry = {{"id", job.id}, {"label", job.label}, {"as_root", runs}};
+    if (job.target && (starts_with(job.id, "dns_") || starts_with(job.id, "proxy_"))) {
+      entry["target"] = *job.target;
+    }
+    sets(entry, job.id, job.target);
     if (job.left_alone) {
       entry["left_alone"] = *job.left_alone;
       entry["left_alone_code"] = job.reason_code.value_or("");
@@ -222,19 +254,33 @@ Json plan_json(const RestorePlan& plan) {
   return out;
 }
 
+Json plan_answer(const RestorePlan& plan) {
+  Json out = Json::object();
+  out["steps"] = plan_json(plan);
+  out["token"] = plan.token();
+  out["standard_account"] = plan.standard_account;
+  return out;
+}
+
 void log_restore(const Context& ctx, const std::vector<RestoreStep>& steps) {
   // A cancelled prompt is not a run that went wrong: the record says which.
   append(ctx, "network", "restore", {{"steps", logged_steps(steps)}, {"cancelled", any_prompt_cancelled(steps)}});
 }
 
 std::vector<RestoreStep> restore_network(const Context& ctx, const std::optional<std::string>& daemon_name,
-                                         bool to_restore_point) {
+                                         bool to_restore_point, const std::optional<std::string>& token) {
   const std::vector<std::string> services = network_services(ctx);
+  RestorePlan plan = make_restore_plan(ctx, daemon_name, to_restore_point, services);
   std::vector<RestoreStep> steps;
+  // The user confirmed another plan: nothing runs that they did not see.
+  if (token && *token != plan.token()) {
+    steps.push_back(plan_changed_step());
+    log_restore(ctx, steps);
+    return steps;
+  }
   if (std::optional<RestoreStep> failed = undo_save_step(save_undo(ctx, undo_record_now(ctx, "restore", services)))) {
     steps.push_back(std::move(*failed));
   }
-  RestorePlan plan = make_restore_plan(ctx, daemon_name, to_restore_point, services);
   for (RestoreStep& s : run_user_steps(ctx, plan.before)) steps.push_back(std::move(s));
   std::vector<RestoreStep> admin = run_admin_batch(ctx, std::move(plan.jobs), AdminPurpose::restore);
   apply_utun_friendly_message(admin);

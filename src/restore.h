@@ -12,6 +12,7 @@
 
 #include "admin_batch.h"
 #include "core/context.h"
+#include "network_settings.h"
 
 namespace medic {
 
@@ -45,6 +46,14 @@ struct RestorePlan {
   bool restore_point_vpn = false;
   // The route jobs whose route is there now.
   std::vector<std::string> routes_found;
+  // A standard account: the network-settings steps run in the batch too.
+  bool standard_account = false;
+  // The restore point's settings being put back, by service.
+  std::vector<ServiceSettings> restoring;
+
+  // Everything the run would do, in order, for the plan's token.
+  Json canonical() const;
+  std::string token() const { return plan_token(canonical()); }
 };
 
 // Reads what the restore needs (services, interfaces, routes, the restore
@@ -52,6 +61,8 @@ struct RestorePlan {
 // flush, and every proxy off; with `to_restore_point` and a restore point
 // holding settings, a service it lists gets its saved DNS, search domains
 // and proxies back instead, and the utun interfaces it lists are left alone.
+// On a standard account the user's steps join the batch: DNS first, the
+// proxies last.
 // `services` are the network services when the caller has listed them.
 RestorePlan make_restore_plan(const Context& ctx, const std::optional<std::string>& daemon_name,
                               bool to_restore_point,
@@ -62,15 +73,23 @@ RestorePlan make_restore_plan(const Context& ctx, const std::optional<std::strin
 // job will not run) and its "left_alone_code" ("system_tunnel",
 // "in_restore_point", "refused"), and for route jobs "found", where they
 // apply. A first "restore_point_vpn" entry warns when the restore point
-// shows a VPN at work.
+// shows a VPN at work. A "dns_restore" or "proxy_restore" entry carries
+// in "sets" the restore point's settings it puts back.
 Json plan_json(const RestorePlan& plan);
+
+// plan_restore's answer: {"steps": plan_json, "token": the plan's token,
+// "standard_account"}.
+Json plan_answer(const RestorePlan& plan);
 
 // Appends the "network"/"restore" record for the steps.
 void log_restore(const Context& ctx, const std::vector<RestoreStep>& steps);
 
 // The whole restore: the undo file, then the plan, one log record. Never
-// fails; every problem is reported in its step.
+// fails; every problem is reported in its step. With `plan_token`, the plan
+// made now must have that token, else nothing runs and the answer is the
+// one plan_changed_step.
 std::vector<RestoreStep> restore_network(const Context& ctx, const std::optional<std::string>& daemon_name,
-                                         bool to_restore_point = false);
+                                         bool to_restore_point = false,
+                                         const std::optional<std::string>& plan_token = std::nullopt);
 
 }  // namespace medic

@@ -1,11 +1,14 @@
 #include "stop_all.h"
 
+#include <algorithm>
+
 #include "admin_batch.h"
 #include "core/text.h"
 #include "diagnostics.h"
 #include "fixes.h"
 #include "logger.h"
 #include "restore.h"
+#include "tools/scutil.h"
 
 namespace medic {
 
@@ -29,50 +32,37 @@ std::string batch_summary(const std::vector<RestoreStep>& stop_steps) {
 
 }  // namespace
 
-UserStopPhase stop_as_user(const Context& ctx, const StopAllRequest& request) {
-  UserStopPhase user;
-  const auto limit = ctx.platform.repair_timeout;
-  for (const std::string& id : request.service_ids) {
-    if (run_capture(ctx, "scutil", {"--nc", "stop", id}, limit).ok) {
-      ++user.services_by_user;
-    } else {
-      user.services_left.push_back(id);
+StopAllPlan make_stop_all_plan(const Context& ctx, const StopAllRequest& request,
+                               const std::vector<std::string>& services) {
+  StopAllPlan plan;
+  if (std::any_of(request.service_ids.begin(), request.service_ids.end(), service_id_ok)) {
+    RunResult list = ctx.runner.run(read_only(ctx.platform, "scutil", {"--nc", "list"}));
+    std::optional<std::vector<NcService>> listed;
+    if (list.succeeded()) listed = parse_nc_list(decode_utf8(list.out));
+    for (const std::string& id : request.service_ids) {
+      std::optional<bool> there;
+      if (listed) {
+        there = std::any_of(listed->begin(), listed->end(),
+                            [&](const NcService& s) { return s.id == id || s.name == id; });
+      }
+      plan.services.push_back({id, there, !service_id_ok(id)});
     }
+  } else {
+    for (const std::string& id : request.service_ids) plan.services.push_back({id, std::nullopt, true});
   }
   for (const std::string& path : request.daemon_paths) {
     if (names_a_daemon(path)) continue;
-    ++user.agents_total;
     std::optional<std::string> label = plist_label(ctx, path);
-    std::string text = bootout_or_disable_shell(user_domain(), path, label);
-    if (run_capture(ctx, "sh", {"-c", text}, limit).ok) {
-      ++user.agents_unloaded;
-      user.agents_off.push_back({user_domain_of_this_user(), label.value_or(""), path});
-    } else {
-      user.agents_failed.emplace_back(last_path_piece(path));
-    }
+    plan.agents.push_back(
+        {path, std::string(last_path_piece(path)), bootout_or_disable_shell(user_domain(), path, label), label});
   }
-  // A pid that has ended may have been reused: root only for a process that
-  // is someone else's, and only while it runs the command read here.
-  for (const std::string& entry : request.pids) {
-    std::optional<std::string> pid = sanitize_pid(entry, ctx.platform.own_pid);
+  for (size_t i = 0; i < request.pids.size(); ++i) {
+    std::optional<std::string> pid = sanitize_pid(request.pids[i], ctx.platform.own_pid);
     if (!pid) continue;
-    ++user.processes_asked;
-    FixResult as_user = run_capture(ctx, "kill", {"-9", *pid}, limit);
-    // A process that ended on its own (a bootout above ends its job's) is stopped too.
-    if (as_user.ok || contains(as_user.detail, "No such process")) {
-      ++user.killed_by_user;
-    } else if (contains(as_user.detail, kNotPermitted)) {
-      if (std::optional<std::string> command = process_command(ctx, *pid)) {
-        user.processes_left.push_back({*pid, *command});
-      }
-    }
+    std::optional<std::string> shown;
+    if (i < request.pid_programs.size() && !request.pid_programs[i].empty()) shown = request.pid_programs[i];
+    plan.processes.push_back({*pid, shown, process_command(ctx, *pid)});
   }
-  return user;
-}
-
-std::vector<AdminJob> stop_jobs(const Context& ctx, const StopAllRequest& request,
-                                const UserStopPhase& user, std::vector<LaunchdJob>* daemons) {
-  std::vector<AdminJob> jobs;
   for (const std::string& path : request.daemon_paths) {
     if (!names_a_daemon(path)) continue;
     size_t slash = path.rfind('/');
@@ -81,15 +71,160 @@ std::vector<AdminJob> stop_jobs(const Context& ctx, const StopAllRequest& reques
     job.target = name;
     Result<std::string> checked = checked_daemon_plist(ctx.platform, path);
     std::optional<std::string> label;
+    std::string digest;
     if (checked) {
       label = plist_label(ctx, *checked);
-      job.shell = bootout_or_disable_shell("system", *checked, label);
+      job.shell = root_file_guard(*checked, bootout_or_disable_shell("system", *checked, label));
+      // Undo may turn it back on only from root's own record of it.
+      if (label && launchd_label_ok(*label)) {
+        if (std::optional<RootDaemon> before = daemon_before(ctx, *label, *checked)) {
+          digest = before->digest;
+          plan.record.daemons.push_back(std::move(*before));
+        }
+      }
     } else {
       job.refused = checked.error();
     }
-    if (daemons) daemons->push_back({"system", label.value_or(""), checked ? *checked : path});
-    jobs.push_back(std::move(job));
+    plan.daemons.push_back({"system", label.value_or(""), checked ? *checked : path, digest});
+    plan.daemon_jobs.push_back(std::move(job));
   }
+  plan.restore = make_restore_plan(ctx, request.daemon_process_name, false, services);
+  return plan;
+}
+
+Json StopAllPlan::canonical() const {
+  Json out = Json::array();
+  for (const Service& s : services) {
+    out.push_back({"service", s.id, s.refused ? "refused" : s.listed ? (*s.listed ? "listed" : "gone") : "unknown"});
+  }
+  for (const Agent& a : agents) out.push_back({"user", "agent:" + a.name, "sh", "-c", a.shell});
+  for (const Process& p : processes) out.push_back({"pid", p.pid, p.shown.value_or(""), p.command.value_or("")});
+  for (const AdminJob& job : daemon_jobs) out.push_back(medic::canonical(job));
+  if (!record.daemons.empty()) {
+    RootRecord unnamed = record;
+    unnamed.undo_id.clear();
+    out.push_back({"undo_record", unnamed.to_json()});
+  }
+  for (Json& entry : restore.canonical()) out.push_back(std::move(entry));
+  return out;
+}
+
+namespace {
+
+constexpr std::string_view kUndoRecordLabel = "Запись того, что может вернуть отмена";
+
+// A planned process the run will not signal, and why.
+std::optional<std::pair<std::string, std::string>> process_left_alone(const StopAllPlan::Process& p) {
+  if (!p.shown) return std::nullopt;
+  if (!p.command) return std::pair{"process " + p.pid + " has ended", std::string("already_ended")};
+  if (!program_matches(*p.shown, *p.command)) {
+    return std::pair{"process " + p.pid + " " + std::string(kAnotherProgram), std::string("not_signalled")};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Json plan_answer(const StopAllPlan& plan) {
+  Json steps = Json::array();
+  for (const StopAllPlan::Service& s : plan.services) {
+    Json entry = {{"id", "service:" + s.id}, {"label", "Разрыв VPN-подключения " + s.id}, {"as_root", false},
+                  {"target", s.id}};
+    entry["listed"] = s.listed ? Json(*s.listed) : Json(nullptr);
+    if (s.refused) {
+      entry["left_alone"] = "invalid service id";
+      entry["left_alone_code"] = "refused";
+    }
+    steps.push_back(std::move(entry));
+  }
+  for (const StopAllPlan::Agent& a : plan.agents) {
+    steps.push_back({{"id", "agent:" + a.name}, {"label", "Отключение агента " + a.name}, {"as_root", false},
+                     {"target", a.path}});
+  }
+  for (const StopAllPlan::Process& p : plan.processes) {
+    Json entry = {{"id", "pid:" + p.pid}, {"label", "Завершение процесса " + p.pid}, {"as_root", false},
+                  {"target", p.pid}};
+    entry["program"] = p.command ? Json(*p.command) : Json(nullptr);
+    if (auto why = process_left_alone(p)) {
+      entry["left_alone"] = why->first;
+      entry["left_alone_code"] = why->second;
+    }
+    steps.push_back(std::move(entry));
+  }
+  for (const AdminJob& job : plan.daemon_jobs) {
+    Json entry = {{"id", job.id}, {"label", job.label}, {"as_root", !job.refused}, {"target", job.target.value_or("")}};
+    if (job.refused) {
+      entry["left_alone"] = *job.refused;
+      entry["left_alone_code"] = "refused";
+    }
+    steps.push_back(std::move(entry));
+  }
+  if (!plan.record.daemons.empty()) {
+    steps.push_back({{"id", "undo_record"}, {"label", kUndoRecordLabel}, {"as_root", true}});
+  }
+  for (Json& entry : plan_json(plan.restore)) steps.push_back(std::move(entry));
+  Json out = Json::object();
+  out["steps"] = std::move(steps);
+  out["token"] = plan.token();
+  out["standard_account"] = plan.restore.standard_account;
+  return out;
+}
+
+UserStopPhase stop_as_user(const Context& ctx, const StopAllPlan& plan) {
+  UserStopPhase user;
+  const auto limit = ctx.platform.repair_timeout;
+  for (const StopAllPlan::Service& s : plan.services) {
+    if (s.refused) {
+      user.services_failed.push_back(s.id);
+    } else if (run_capture(ctx, "scutil", {"--nc", "stop", s.id}, limit).ok) {
+      ++user.services_by_user;
+    } else if (!s.listed) {
+      user.services_failed.push_back(s.id);
+    } else if (*s.listed) {
+      user.services_left.push_back(s.id);
+    } else {
+      // Not there to stop: nothing is connected through it.
+      ++user.services_by_user;
+    }
+  }
+  for (const StopAllPlan::Agent& a : plan.agents) {
+    ++user.agents_total;
+    if (run_capture(ctx, "sh", {"-c", a.shell}, limit).ok) {
+      ++user.agents_unloaded;
+      user.agents_off.push_back({user_domain_of_this_user(), a.label.value_or(""), a.path, ""});
+    } else {
+      user.agents_failed.push_back(a.name);
+    }
+  }
+  // A pid that has ended may have been reused: with the program the window
+  // showed, only that program is signalled; root only for another user's
+  // process, and only while it runs the command read here.
+  for (const StopAllPlan::Process& p : plan.processes) {
+    ++user.processes_asked;
+    UserKill kill = kill_as_user(ctx, p.pid, p.shown);
+    switch (kill.outcome) {
+      case UserKill::Outcome::killed:
+      case UserKill::Outcome::ended:  // a bootout above ends its job's processes
+        ++user.killed_by_user;
+        break;
+      case UserKill::Outcome::not_permitted:
+        if (kill.command) {
+          user.processes_left.push_back({p.pid, *kill.command});
+        } else {
+          ++user.killed_by_user;  // ended meanwhile
+        }
+        break;
+      case UserKill::Outcome::changed:
+      case UserKill::Outcome::failed:
+        user.processes_failed.push_back(p.pid);
+        break;
+    }
+  }
+  return user;
+}
+
+std::vector<AdminJob> stop_jobs(const StopAllPlan& plan, const UserStopPhase& user) {
+  std::vector<AdminJob> jobs = plan.daemon_jobs;
   for (const UserStopPhase::Process& p : user.processes_left) {
     // A daemon's bootout earlier in the batch may already have ended it.
     AdminJob job{"pid:" + p.pid, "Завершение процесса " + p.pid, guarded_kill_shell(p.pid, p.command, IfEnded::done)};
@@ -121,6 +256,7 @@ Json StopSummary::to_json() const {
   stop["daemons_total"] = daemons_total;
   stop["failed"] = string_array(failed);
   stop["failed_ids"] = string_array(failed_ids);
+  if (plan_changed) stop["plan_changed"] = true;
   return stop;
 }
 
@@ -155,6 +291,14 @@ StopSummary summarize_stop(const StopAllRequest& request, const UserStopPhase& u
     summary.failed.push_back("Отключение агента " + name);
     summary.failed_ids.push_back("agent:" + name);
   }
+  for (const std::string& pid : user.processes_failed) {
+    summary.failed.push_back("Завершение процесса " + pid);
+    summary.failed_ids.push_back("pid:" + pid);
+  }
+  for (const std::string& id : user.services_failed) {
+    summary.failed.push_back("Разрыв VPN-подключения " + id);
+    summary.failed_ids.push_back("service:" + id);
+  }
   std::string warning;
   if (!summary.disabled_only.empty()) {
     warning = "; ⚠️ " + join(summary.disabled_only, ", ") + ": " + std::string(kDisabledOnly);
@@ -168,7 +312,7 @@ StopSummary summarize_stop(const StopAllRequest& request, const UserStopPhase& u
                    " успешно, один запрос пароля на всю кнопку): " + batch_summary(stop_steps) +
                    warning;
   summary.ok = user.agents_unloaded == user.agents_total && summary.admin_ok == summary.admin_total &&
-               summary.services_disconnected == summary.services_total;
+               summary.services_disconnected == summary.services_total && user.processes_failed.empty();
   return summary;
 }
 
@@ -193,41 +337,71 @@ void log_stop(const Context& ctx, const StopAllRequest& request, const UserStopP
 
 Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request) {
   const std::vector<std::string> services = network_services(ctx);
+  StopAllPlan plan = make_stop_all_plan(ctx, request, services);
+  Json out = Json::object();
+  // The user confirmed another plan: nothing runs that they did not see.
+  if (request.plan_token && *request.plan_token != plan.token()) {
+    StopSummary summary;
+    summary.plan_changed = true;
+    summary.services_total = static_cast<int>(request.service_ids.size());
+    summary.detail = plan_changed_step().detail;
+    log_stop(ctx, request, UserStopPhase{}, summary);
+    std::vector<RestoreStep> restore = {plan_changed_step()};
+    log_restore(ctx, restore);
+    out["stop"] = summary.to_json();
+    out["restore"] = json_array(restore);
+    return out;
+  }
   UndoRecord undo = undo_record_now(ctx, "stop_all", services);
   std::optional<RestoreStep> undo_failed = undo_save_step(save_undo(ctx, undo));
-  const UserStopPhase user = stop_as_user(ctx, request);
-  RestorePlan plan = make_restore_plan(ctx, request.daemon_process_name, false, services);
-  std::vector<RestoreStep> restore;
-  if (undo_failed) restore.push_back(std::move(*undo_failed));
-  for (RestoreStep& s : run_user_steps(ctx, plan.before)) restore.push_back(std::move(s));
+  const UserStopPhase user = stop_as_user(ctx, plan);
+  std::vector<RestoreStep> settings_steps = run_user_steps(ctx, plan.restore.before);
 
-  // One batch, one password prompt: the stop jobs, then the restore's.
-  std::vector<LaunchdJob> daemons;
-  std::vector<AdminJob> jobs = stop_jobs(ctx, request, user, &daemons);
-  const size_t stop_count = jobs.size();
-  for (AdminJob& job : plan.jobs) jobs.push_back(std::move(job));
+  // One batch, one password prompt: root's record of what undo may turn
+  // back on, the stop jobs, then the restore's.
+  std::vector<AdminJob> jobs;
+  const bool recorded = !plan.record.daemons.empty();
+  if (recorded) {
+    plan.record.undo_id = undo.id;
+    jobs.push_back(write_root_record_job(ctx.platform, plan.record));
+  }
+  const size_t stop_begin = jobs.size();
+  for (AdminJob& job : stop_jobs(plan, user)) jobs.push_back(std::move(job));
+  const size_t stop_end = jobs.size();
+  for (AdminJob& job : plan.restore.jobs) jobs.push_back(std::move(job));
   std::vector<RestoreStep> results = run_admin_batch(ctx, std::move(jobs), AdminPurpose::stop_all);
   apply_utun_friendly_message(results);
-  const auto restore_part = results.begin() + static_cast<std::ptrdiff_t>(stop_count);
-  StopSummary summary = summarize_stop(request, user, std::vector<RestoreStep>(results.begin(), restore_part));
+  const auto first = results.begin();
+  StopSummary summary = summarize_stop(
+      request, user,
+      std::vector<RestoreStep>(first + static_cast<std::ptrdiff_t>(stop_begin), first + static_cast<std::ptrdiff_t>(stop_end)));
   summary.cancelled = any_prompt_cancelled(results);
   log_stop(ctx, request, user, summary);
 
-  // What was turned off, for undo: the agents, then the daemons whose job succeeded.
+  // What was turned off, for undo: the agents, then the daemons whose job
+  // succeeded (the first of the stop jobs, in order), once root's record of
+  // them is written.
   std::vector<LaunchdJob> turned_off = user.agents_off;
-  for (size_t i = 0; i < daemons.size(); ++i) {
-    if (results[i].ok) turned_off.push_back(daemons[i]);
+  const bool record_written = recorded && results.front().ok;
+  for (size_t i = 0; i < plan.daemons.size(); ++i) {
+    if (results[stop_begin + i].ok && (record_written || plan.daemons[i].digest.empty())) {
+      turned_off.push_back(plan.daemons[i]);
+    }
   }
   if (!undo_failed && !turned_off.empty()) {
     undo.launchd_jobs = std::move(turned_off);
-    if (std::optional<RestoreStep> failed = undo_save_step(save_undo(ctx, undo))) restore.push_back(std::move(*failed));
+    undo_failed = undo_save_step(save_undo(ctx, undo));
   }
 
-  restore.insert(restore.end(), restore_part, results.end());
-  for (RestoreStep& s : run_user_steps(ctx, plan.after)) restore.push_back(std::move(s));
+  // The restore's steps in the plan's order: root's record first.
+  std::vector<RestoreStep> restore;
+  if (undo_failed) restore.push_back(std::move(*undo_failed));
+  if (recorded) restore.push_back(results.front());
+  for (RestoreStep& s : settings_steps) restore.push_back(std::move(s));
+  restore.insert(restore.end(), first + static_cast<std::ptrdiff_t>(stop_end), results.end());
+  for (RestoreStep& s : run_user_steps(ctx, plan.restore.after)) restore.push_back(std::move(s));
   log_restore(ctx, restore);
 
-  Json out = Json::object();
   out["stop"] = summary.to_json();
   out["restore"] = json_array(restore);
   return out;

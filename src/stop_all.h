@@ -10,6 +10,8 @@
 #include "admin_batch.h"
 #include "core/context.h"
 #include "core/json.h"
+#include "restore.h"
+#include "root_record.h"
 #include "undo.h"
 
 namespace medic {
@@ -20,7 +22,51 @@ struct StopAllRequest {
   std::vector<std::string> pids;
   std::vector<std::string> service_ids;   // connection services as scutil lists them
   std::optional<std::string> daemon_process_name;
+  // Beside `pids`, the program the window showed for each: a pid is
+  // signalled only while it still runs that program. Empty: pids alone.
+  std::vector<std::string> pid_programs = {};
+  // The token of the plan the user confirmed: the run must be that plan.
+  std::optional<std::string> plan_token = std::nullopt;
 };
+
+// Everything a stop-all will do, read before anything changes: the plan
+// the user confirms and the run it binds.
+struct StopAllPlan {
+  struct Service {
+    std::string id;
+    std::optional<bool> listed;  // by scutil --nc list now; none: the list could not be read
+    bool refused = false;        // not an id scutil may be given (service_id_ok)
+  };
+  struct Agent {
+    std::string path, name, shell;  // the bootout-or-disable text, run as the user
+    std::optional<std::string> label;
+  };
+  struct Process {
+    std::string pid;
+    std::optional<std::string> shown;    // the program the window showed
+    std::optional<std::string> command;  // what the pid runs now; none: it has ended
+  };
+  std::vector<Service> services;
+  std::vector<Agent> agents;
+  std::vector<Process> processes;     // the valid process ids, in order
+  std::vector<AdminJob> daemon_jobs;  // one per daemon, refused before the prompt where it fails its check
+  std::vector<LaunchdJob> daemons;    // beside daemon_jobs
+  // The daemons as they were, for the root-owned record (its undo id is
+  // set by the run).
+  RootRecord record;
+  RestorePlan restore;
+
+  Json canonical() const;
+  std::string token() const { return plan_token(canonical()); }
+};
+
+StopAllPlan make_stop_all_plan(const Context& ctx, const StopAllRequest& request,
+                               const std::vector<std::string>& services);
+
+// plan_stop_all's answer: {"steps", "token", "standard_account"}: the stop
+// entries ("service:ID", "agent:NAME", "pid:PID" with its "program",
+// "daemon:NAME", "undo_record"), then the restore's.
+Json plan_answer(const StopAllPlan& plan);
 
 // What the user's own rights achieved, and what is left for root.
 struct UserStopPhase {
@@ -35,17 +81,18 @@ struct UserStopPhase {
     std::string pid, command;  // the command read before the prompt
   };
   std::vector<Process> processes_left;  // another user's: to end in the batch
+  std::vector<std::string> processes_failed;  // pids not signalled or not ended
+  std::vector<std::string> services_failed;   // not stopped, and the list could not say whether they exist
 };
 
 // Services, agents and processes, as the user. A process goes to root only
-// when the user's kill said "Operation not permitted"; agents are not retried.
-UserStopPhase stop_as_user(const Context& ctx, const StopAllRequest& request);
+// when the user's kill said "Operation not permitted", a service only when
+// macOS lists it now; agents are not retried.
+UserStopPhase stop_as_user(const Context& ctx, const StopAllPlan& plan);
 
 // The stop jobs of the batch, in this order: every daemon (refused before the
 // prompt when it fails its check), every process left, every service left.
-// `daemons`, when given, receives each daemon job's launchd job, in order.
-std::vector<AdminJob> stop_jobs(const Context& ctx, const StopAllRequest& request,
-                                const UserStopPhase& user, std::vector<LaunchdJob>* daemons = nullptr);
+std::vector<AdminJob> stop_jobs(const StopAllPlan& plan, const UserStopPhase& user);
 
 // The stop phase judged from its jobs' steps: the counts, the summary line
 // and the daemons that could only be disabled.
@@ -62,10 +109,12 @@ struct StopSummary {
   std::vector<std::string> failed_ids;  // their step ids: daemon:, pid:, service:, agent:NAME
   // The password prompt was cancelled: nothing that needs root ran.
   bool cancelled = false;
+  // The confirmed plan was no longer what would run: nothing ran.
+  bool plan_changed = false;
 
   // The stop-all answer's "stop": ok, detail, disabled_only,
   // services_disconnected, services_total, cancelled, then the counts,
-  // failed and failed_ids.
+  // failed and failed_ids, and "plan_changed": true when nothing ran.
   Json to_json() const;
 };
 StopSummary summarize_stop(const StopAllRequest& request, const UserStopPhase& user,
@@ -78,7 +127,10 @@ void log_stop(const Context& ctx, const StopAllRequest& request, const UserStopP
 // Stops every VPN connection service, launchd job and process (as the user
 // first; what failed, and the daemons, in the one administrator batch that
 // also carries the restore's root jobs), then restores the network.
-// Saves the undo file first and adds the launchd jobs it turned off.
+// Saves the undo file first and adds the launchd jobs it turned off; root
+// writes what undo may turn back on into its own record, in the batch.
+// With a plan token, a plan made now that differs runs nothing: the stop
+// says "plan_changed" and the restore is the one plan_changed_step.
 // Answers {"stop": {ok, detail, disabled_only, services_disconnected,
 // services_total, cancelled, processes_stopped, processes_total,
 // agents_stopped, agents_total, daemons_stopped, daemons_total, failed,

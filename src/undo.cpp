@@ -2,14 +2,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "core/clock.h"
 #include "core/paths.h"
+#include "core/sha256.h"
 #include "core/text.h"
 #include "diagnostics.h"
 #include "fixes.h"
 #include "logger.h"
+#include "root_record.h"
 #include "snapshot.h"
 
 namespace medic {
@@ -21,16 +24,6 @@ constexpr std::string_view kNotBroughtBack =
     "Удалённые маршруты VPN, уничтоженные туннельные интерфейсы и перезагруженные правила брандмауэра "
     "не возвращаются: они принадлежали VPN, и он создаст их снова, когда вы его включите.";
 
-// A launchd label as launchd writes them: reverse-DNS letters and digits.
-bool label_ok(std::string_view label) {
-  if (label.empty() || label.front() == '-') return false;
-  for (char c : label) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!plain && c != '.' && c != '-' && c != '_') return false;
-  }
-  return true;
-}
-
 std::optional<LaunchdJob> job_from_json(const Json& value) {
   if (!value.is_object()) return std::nullopt;
   LaunchdJob job;
@@ -39,12 +32,16 @@ std::optional<LaunchdJob> job_from_json(const Json& value) {
     if (it == value.end() || !it->is_string()) return std::nullopt;
     *member = it->get<std::string>();
   }
+  if (auto digest = value.find("digest"); digest != value.end()) {
+    if (!digest->is_string()) return std::nullopt;
+    job.digest = digest->get<std::string>();
+  }
   // The domain enters shell text unquoted: "system" or "gui/" and digits only.
   bool domain_ok = job.domain == "system" || (starts_with(job.domain, "gui/") && job.domain.size() > 4);
   for (size_t i = 4; domain_ok && job.domain != "system" && i < job.domain.size(); ++i) {
     domain_ok = job.domain[i] >= '0' && job.domain[i] <= '9';
   }
-  if (!domain_ok || (!job.label.empty() && !label_ok(job.label)) || job.plist.empty() ||
+  if (!domain_ok || (!job.label.empty() && !launchd_label_ok(job.label)) || job.plist.empty() ||
       job.plist.find('\0') != std::string::npos) {
     return std::nullopt;
   }
@@ -65,22 +62,61 @@ std::string turned_on_text(bool ok, const std::string& detail) {
   return contains(detail, "ALREADY_LOADED") ? "уже был включён" : "включён снова";
 }
 
-// A system daemon goes to root only when its property list passes the
-// daemon check now and still names the label that was turned off.
-AdminJob daemon_job(const Context& ctx, const LaunchdJob& job) {
-  AdminJob out{job_id(job), turn_on_label(job), ""};
-  out.target = job_name(job);
+constexpr std::string_view kNotInRecord =
+    "refused as administrator: this program's own record does not list it as turned off by the last stop";
+
+constexpr std::string_view kWasOff =
+    "оставлен выключенным: он был выключен и до ремонта";
+
+// The daemon's record entry for this undo: the same label, list and digest.
+const RootDaemon* recorded(const RootRecord& record, const LaunchdJob& job) {
+  for (const RootDaemon& d : record.daemons) {
+    if (d.label == job.label && d.plist == job.plist && d.digest == job.digest) return &d;
+  }
+  return nullptr;
+}
+
+// Root turns a daemon back to how it was: loaded and enabled, enabled
+// only, or left off. It never enables one that was disabled before.
+RootUndoItem root_item(const Context& ctx, const RootRecord* record, const LaunchdJob& job) {
+  RootUndoItem item{job};
+  const RootDaemon* before = record ? recorded(*record, job) : nullptr;
+  if (!before || job.digest.empty()) {
+    item.refused = std::string(kNotInRecord);
+    return item;
+  }
+  item.loaded_before = before->loaded_before;
+  item.enabled_before = before->enabled_before;
   Result<std::string> checked = checked_daemon_plist(ctx.platform, job.plist);
   if (!checked) {
-    out.refused = checked.error();
-    return out;
+    item.refused = checked.error();
+    return item;
   }
-  std::optional<std::string> label = plist_label(ctx, *checked);
-  if (label.value_or("") != job.label) {
-    out.refused = "refused as administrator: the property list no longer names " + job.label;
-    return out;
+  Result<StateFile> now = read_state_file(*checked);
+  if (!now || sha256_hex(now->text) != before->digest) {
+    item.refused = "refused as administrator: the property list has changed since it was turned off";
+    return item;
   }
-  out.shell = turn_on_shell("system", label, *checked);
+  if (plist_label(ctx, *checked).value_or("") != job.label) {
+    item.refused = "refused as administrator: the property list no longer names " + job.label;
+    return item;
+  }
+  if (!before->enabled_before) {
+    item.left_alone = std::string(kWasOff);
+  } else if (before->loaded_before) {
+    item.shell = root_file_guard(*checked, turn_on_shell("system", job.label, *checked));
+  } else {
+    item.shell = root_file_guard(*checked, tool_path("launchctl") + " enable system/" + shell_single_quote(job.label));
+  }
+  return item;
+}
+
+AdminJob daemon_job(const RootUndoItem& item) {
+  AdminJob out{job_id(item.job), turn_on_label(item.job), item.shell};
+  out.target = job_name(item.job);
+  out.refused = item.refused;
+  out.left_alone = item.left_alone;
+  if (item.left_alone) out.reason_code = "was_off_before";
   return out;
 }
 
@@ -92,7 +128,21 @@ void log_undo(const Context& ctx, const UndoRecord& record, const std::vector<Re
 
 }  // namespace
 
-Json LaunchdJob::to_json() const { return {{"domain", domain}, {"label", label}, {"plist", plist}}; }
+Json LaunchdJob::to_json() const {
+  Json out = {{"domain", domain}, {"label", label}, {"plist", plist}};
+  if (!digest.empty()) out["digest"] = digest;
+  return out;
+}
+
+Json RootUndoItem::to_json() const {
+  Json out = Json::object();
+  out["kind"] = "daemon";
+  out["label"] = job.label;
+  out["plist"] = job.plist;
+  out["loaded_before"] = loaded_before;
+  out["enabled_before"] = enabled_before;
+  return out;
+}
 
 Json UndoRecord::to_json() const {
   Json out = Json::object();
@@ -100,6 +150,7 @@ Json UndoRecord::to_json() const {
   out["before"] = before;
   out["settings"] = settings_json(settings);
   out["launchd_jobs"] = json_array(launchd_jobs);
+  out["id"] = id;
   return out;
 }
 
@@ -110,7 +161,7 @@ std::optional<std::string> undo_path(const Platform& platform) {
 }
 
 UndoRecord undo_record_now(const Context& ctx, std::string_view before, const std::vector<std::string>& services) {
-  return {rfc3339_utc(ctx.clock.now()), std::string(before), read_service_settings(ctx, services), {}};
+  return {rfc3339_utc(ctx.clock.now()), std::string(before), read_service_settings(ctx, services), {}, batch_token()};
 }
 
 Result<void> save_undo(const Context& ctx, const UndoRecord& record) {
@@ -132,7 +183,11 @@ std::optional<UndoRecord> parse_undo(std::string_view text) {
       settings == object.end() || jobs == object.end() || !jobs->is_array()) {
     return std::nullopt;
   }
-  UndoRecord record{saved_at->get<std::string>(), before->get<std::string>(), {}, {}};
+  UndoRecord record{saved_at->get<std::string>(), before->get<std::string>(), {}, {}, ""};
+  if (auto id = object.find("id"); id != object.end()) {
+    if (!id->is_string()) return std::nullopt;
+    record.id = id->get<std::string>();
+  }
   std::optional<std::vector<ServiceSettings>> services = settings_from_json(*settings);
   if (!services || (record.before != "restore" && record.before != "stop_all")) return std::nullopt;
   record.settings = std::move(*services);
@@ -141,17 +196,47 @@ std::optional<UndoRecord> parse_undo(std::string_view text) {
     if (!job) return std::nullopt;
     record.launchd_jobs.push_back(std::move(*job));
   }
+  // A restore turns no launchd job off: such a record is not this program's.
+  if (record.before == "restore" && !record.launchd_jobs.empty()) return std::nullopt;
   return record;
 }
 
 Result<std::optional<UndoRecord>> load_undo(const Context& ctx) {
   std::optional<std::string> path = undo_path(ctx.platform);
-  if (!path || ::access(path->c_str(), F_OK) != 0) return std::optional<UndoRecord>{};
-  Result<std::string> text = read_file(*path);
-  if (!text) return Failure{"undo.json: " + text.error()};
-  std::optional<UndoRecord> record = parse_undo(*text);
+  if (!path) return std::optional<UndoRecord>{};
+  bool missing = false;
+  Result<StateFile> file = read_state_file(*path, &missing);
+  if (missing) return std::optional<UndoRecord>{};
+  if (!file) return Failure{"undo.json: " + file.error()};
+  std::optional<UndoRecord> record = parse_undo(file->text);
   if (!record) return Failure{"undo.json: not a valid undo record"};
   return record;
+}
+
+std::vector<RootUndoItem> root_undo_items(const Context& ctx, const UndoRecord& record) {
+  std::vector<RootUndoItem> items;
+  std::optional<RootRecord> root;
+  bool any = false;
+  for (const LaunchdJob& job : record.launchd_jobs) any = any || job.domain == "system";
+  if (any && !record.id.empty()) {
+    if (Result<RootRecord> loaded = load_root_record(ctx.platform); loaded && loaded->undo_id == record.id) {
+      root = std::move(*loaded);
+    }
+  }
+  for (const LaunchdJob& job : record.launchd_jobs) {
+    if (job.domain == "system") items.push_back(root_item(ctx, root ? &*root : nullptr, job));
+  }
+  return items;
+}
+
+Json undo_answer(const Context& ctx, const UndoRecord& record) {
+  Json out = record.to_json();
+  Json items = Json::array();
+  for (const RootUndoItem& item : root_undo_items(ctx, record)) {
+    if (!item.refused && !item.left_alone) items.push_back(item.to_json());
+  }
+  out["root_items"] = std::move(items);
+  return out;
 }
 
 std::optional<RestoreStep> undo_save_step(const Result<void>& saved) {
@@ -180,11 +265,13 @@ Result<std::vector<RestoreStep>> undo_last_repair(const Context& ctx) {
   for (RestoreStep& s : run_user_steps(ctx, proxy_steps)) steps.push_back(std::move(s));
 
   std::vector<AdminJob> daemons;
+  for (const RootUndoItem& item : root_undo_items(ctx, record)) daemons.push_back(daemon_job(item));
+  // The record is used once: the batch that acts on it deletes it.
+  if (std::any_of(daemons.begin(), daemons.end(), [](const AdminJob& j) { return !j.refused && !j.left_alone; })) {
+    daemons.push_back(clear_root_record_job(ctx.platform));
+  }
   for (const LaunchdJob& job : record.launchd_jobs) {
-    if (job.domain == "system") {
-      daemons.push_back(daemon_job(ctx, job));
-      continue;
-    }
+    if (job.domain == "system") continue;
     // The user's own agents, as the user: only a property list that is a file.
     std::optional<std::string> label = job.label.empty() ? std::nullopt : std::optional(job.label);
     FixResult r = is_regular_file(job.plist)
@@ -194,7 +281,7 @@ Result<std::vector<RestoreStep>> undo_last_repair(const Context& ctx) {
     steps.push_back({job_id(job), turn_on_label(job), r.ok, turned_on_text(r.ok, r.detail), std::nullopt, job_name(job)});
   }
   for (RestoreStep& s : run_admin_batch(ctx, std::move(daemons), AdminPurpose::undo)) {
-    s.detail = turned_on_text(s.ok, s.detail);
+    if (starts_with(s.id, "job:") && !s.detail_code) s.detail = turned_on_text(s.ok, s.detail);
     steps.push_back(std::move(s));
   }
   steps.push_back({"not_brought_back", "Что отмена не возвращает", true, std::string(kNotBroughtBack),

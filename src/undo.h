@@ -19,21 +19,27 @@
 namespace medic {
 
 // A launchd job a stop-all booted out or disabled. JSON keys "domain"
-// ("system" or "gui/UID"), "label" ("" when the list has none), "plist".
+// ("system" or "gui/UID"), "label" ("" when the list has none), "plist",
+// and for a system daemon "digest" (SHA-256 of its property list; "" when
+// absent), which must match the root-owned record before root acts.
 struct LaunchdJob {
   std::string domain, label, plist;
+  std::string digest;
 
   Json to_json() const;
   bool operator==(const LaunchdJob&) const = default;
 };
 
 // JSON keys "saved_at", "before" ("restore" or "stop_all"), "settings",
-// "launchd_jobs".
+// "launchd_jobs", "id". Only a stop-all's record holds launchd jobs.
 struct UndoRecord {
   std::string saved_at;  // RFC 3339, UTC
   std::string before;
   std::vector<ServiceSettings> settings;
   std::vector<LaunchdJob> launchd_jobs;
+  // Fresh for every repair; the root-owned record names the one it belongs
+  // to. "" in a file written before records had one.
+  std::string id;
 
   Json to_json() const;
 };
@@ -53,6 +59,29 @@ std::optional<UndoRecord> parse_undo(std::string_view text);
 // The undo file: none when there is none; a failure when it cannot be read.
 Result<std::optional<UndoRecord>> load_undo(const Context& ctx);
 
+// What undo will do as root for one system daemon of the undo file: only a
+// daemon that the root-owned record lists under the same undo id, label,
+// property list and digest, whose list passes the daemon check and still
+// has that digest and label, is turned back to how it was before.
+struct RootUndoItem {
+  LaunchdJob job;
+  bool loaded_before = false, enabled_before = false;
+  // Set when root will not act on it, and why.
+  std::optional<std::string> refused;
+  // Set when it was off before: undo leaves it off.
+  std::optional<std::string> left_alone;
+  std::string shell;  // what root runs, when it runs
+
+  // The item as load_undo names it: "kind" ("daemon"), "label", "plist",
+  // "loaded_before", "enabled_before".
+  Json to_json() const;
+};
+std::vector<RootUndoItem> root_undo_items(const Context& ctx, const UndoRecord& record);
+
+// load_undo's answer: the record, with "root_items", the daemons undo
+// will turn back on as root.
+Json undo_answer(const Context& ctx, const UndoRecord& record);
+
 // A failed save of the undo file as a failed "undo_save" step of the
 // repair, which still runs; none when it was saved.
 std::optional<RestoreStep> undo_save_step(const Result<void>& saved);
@@ -61,8 +90,8 @@ inline constexpr std::string_view kNothingToUndo = "nothing to undo";
 
 // Puts the settings back (a "dns_restore" and a "proxy_restore" step per
 // service that still exists), turns each job back on ("job:LABEL"; system
-// daemons as root behind one prompt, and only a property list that passes
-// the daemon check and still names the same label), and ends with the
+// daemons as root behind one prompt, only as root_undo_items allows, the
+// same batch deleting the root-owned record), and ends with the
 // "not_brought_back" step that says what an undo cannot return. Logs
 // "network"/"undo_last_repair". The file goes when every step succeeded.
 // Fails with kNothingToUndo without a file, or with why it cannot be read.

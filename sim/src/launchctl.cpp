@@ -1,5 +1,5 @@
 // launchctl bootout and bootstrap DOMAIN PLIST, disable and enable
-// DOMAIN/LABEL, print DOMAIN/LABEL, on the jobs of "launchd_jobs" (their
+// DOMAIN/LABEL, print DOMAIN/LABEL, print-disabled DOMAIN, on the jobs of "launchd_jobs" (their
 // "plist" as the simulated Mac names it). The system domain needs root to
 // change.
 #include "core/text.h"
@@ -88,6 +88,18 @@ ToolOutput print(Call& call, const std::string& target) {
   return {"", "Bad request.\nCould not find service \"" + label + "\" in domain for " + domain + "\n", 113};
 }
 
+// As macOS 11 and later print it: every job launchd has an override for.
+ToolOutput print_disabled(Call& call, const std::string& domain) {
+  if (domain != "system" && !medic::starts_with(domain, "gui/")) return usage("launchctl");
+  std::string out = "disabled services = {\n";
+  for (Json& job : list_of(call.state, "launchd_jobs")) {
+    const bool system = medic::starts_with(text_of(job, "plist"), "/Library/LaunchDaemons/");
+    if (!job.contains("disabled") || system != (domain == "system")) continue;
+    out += "\t\"" + text_of(job, "label") + "\" => " + (flag_of(job, "disabled") ? "disabled" : "enabled") + "\n";
+  }
+  return {out + "}\n"};
+}
+
 }  // namespace
 
 ToolOutput launchctl(Call& call) {
@@ -97,6 +109,7 @@ ToolOutput launchctl(Call& call) {
   if (a.size() == 2 && a[0] == "disable") return disable(call, a[1]);
   if (a.size() == 2 && a[0] == "enable") return enable(call, a[1]);
   if (a.size() == 2 && a[0] == "print") return print(call, a[1]);
+  if (a.size() == 2 && a[0] == "print-disabled") return print_disabled(call, a[1]);
   return usage("launchctl");
 }
 

@@ -21,7 +21,7 @@ const std::map<std::string, sim::Tool> kFakes = {
     {"ps", sim::ps},                   {"kill", sim::kill},                     {"killall", sim::killall},
     {"dscacheutil", sim::dscacheutil}, {"launchctl", sim::launchctl},           {"open", sim::open_tool},
     {"spctl", sim::spctl},             {"socketfilterfw", sim::socketfilterfw}, {"codesign", sim::codesign},
-    {"curl", sim::curl},               {"plutil", sim::plutil},
+    {"curl", sim::curl},               {"plutil", sim::plutil},                 {"dsmemberutil", sim::dsmemberutil},
 };
 
 }  // namespace

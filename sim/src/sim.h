@@ -98,6 +98,7 @@ ToolOutput killall(Call& call);
 ToolOutput dscacheutil(Call& call);
 ToolOutput route(Call& call);
 ToolOutput launchctl(Call& call);
+ToolOutput dsmemberutil(Call& call);
 ToolOutput open_tool(Call& call);
 ToolOutput spctl(Call& call);
 ToolOutput socketfilterfw(Call& call);

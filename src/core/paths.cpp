@@ -165,4 +165,50 @@ Result<std::string> read_file(const std::string& path) {
   return out;
 }
 
+Result<StateFile> read_state_file(const std::string& path, bool* missing) {
+  if (missing) *missing = false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    int err = errno;
+    if (missing) *missing = err == ENOENT;
+    // O_NOFOLLOW answers ELOOP for a final symbolic link.
+    if (err == ELOOP) return Failure{"not a regular file (a symbolic link)"};
+    return os_failure(err);
+  }
+  struct stat info{};
+  if (::fstat(fd, &info) != 0) {
+    int err = errno;
+    ::close(fd);
+    return os_failure(err);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Failure{"not a regular file"};
+  }
+  if (info.st_size > static_cast<off_t>(kMaxStateFileBytes)) {
+    ::close(fd);
+    return Failure{"larger than 1 MiB"};
+  }
+  StateFile file{"", static_cast<unsigned>(info.st_uid), static_cast<unsigned>(info.st_mode)};
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      return os_failure(err);
+    }
+    if (n == 0) break;
+    // A file that grows while it is read is held to the same bound.
+    if (file.text.size() + static_cast<size_t>(n) > kMaxStateFileBytes) {
+      ::close(fd);
+      return Failure{"larger than 1 MiB"};
+    }
+    file.text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return file;
+}
+
 }  // namespace medic

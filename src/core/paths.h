@@ -46,4 +46,21 @@ bool is_regular_file(const std::string& path);
 // The whole file, or the OS error text.
 Result<std::string> read_file(const std::string& path);
 
+// The most a state file of the program's own may hold.
+inline constexpr size_t kMaxStateFileBytes = 1 << 20;
+
+// A state file as read: its bytes, and who owns it with what mode.
+struct StateFile {
+  std::string text;
+  unsigned owner = 0;  // uid
+  unsigned mode = 0;   // st_mode
+};
+
+// Reads a file of the program's own without following a final symbolic
+// link and without blocking (O_NOFOLLOW | O_NONBLOCK), then checks the open
+// file: only a regular file of at most kMaxStateFileBytes is read, so a FIFO,
+// a device or a link to one can neither stall nor flood the program.
+// `missing`, when given, is set when there is no such file.
+Result<StateFile> read_state_file(const std::string& path, bool* missing = nullptr);
+
 }  // namespace medic

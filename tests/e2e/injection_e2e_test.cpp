@@ -75,11 +75,11 @@ TEST(Injection, RepairsPassServiceNamesIdsAndTheDaemonNameWhole) {
   for (const std::string& expected : {
            argv({"networksetup", "-setdnsservers", service, "Empty"}),
            argv({"networksetup", "-setsocksfirewallproxystate", service, "off"}),
-           argv({"scutil", "--nc", "stop", kHostile}),
-           argv({"scutil", "--nc", "stop", kHostile}) + " as root",
        }) {
     EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), expected)) << expected;
   }
+  // An id that begins with "-" would be an option of scutil: never passed on.
+  EXPECT_EQ(std::vector<std::string>{"service:" + kHostile}, r.answer()["stop"]["failed_ids"].get<std::vector<std::string>>());
   // The daemon name is only ever compared with process names: no process
   // has that name, so nothing is ended for it.
   Json kill_daemon;
@@ -90,8 +90,8 @@ TEST(Injection, RepairsPassServiceNamesIdsAndTheDaemonNameWhole) {
   EXPECT_EQ(false, kill_daemon["ok"]);
   EXPECT_EQ("no process named " + kHostile, kill_daemon["detail"]);
   // No process ID was taken from the hostile ones: nothing was killed.
-  EXPECT_EQ((std::set<std::string>{"dscacheutil", "ifconfig", "killall", "netstat", "networksetup", "osascript",
-                                   "pfctl", "ps", "route", "scutil"}),
+  EXPECT_EQ((std::set<std::string>{"dscacheutil", "dsmemberutil", "ifconfig", "killall", "netstat", "networksetup",
+                                   "osascript", "pfctl", "ps", "route"}),
             tools);
 }
 
@@ -155,8 +155,8 @@ TEST(Injection, FixArgumentsArriveWhole) {
       {"kill_pid", kHostile, {}},
       {"kill_pid", "4242; touch pwned", {}},
       {"kill_pid", "$(touch pwned)", {}},
-      {"disconnect_vpn", kHostile,
-       {argv({"scutil", "--nc", "stop", kHostile}), argv({"scutil", "--nc", "stop", kHostile}) + " as root"}},
+      // An id that begins with "-" would be an option of scutil: refused.
+      {"disconnect_vpn", kHostile, {}},
       // A path that begins with "-" goes in as a path, never as an option.
       {"reveal", kHostile, {argv({"open", "-R", "./" + kHostile})}},
       {"reveal", "/tmp/" + kHostile, {argv({"open", "-R", "/tmp/" + kHostile})}},

@@ -217,20 +217,32 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
        "/launchd_jobs/1/loaded", false},
       {"disconnect_vpn", service, none, true, "", {{{"scutil", "--nc", "stop", service}, false}},
        "/nc_services/0/status", "Disconnected"},
+      // Root only for a service macOS lists now.
       {"disconnect_vpn", service,
        [](Json& s) { s["nc_services"][0]["stop_needs_root"] = true; }, true, "",
        {{{"scutil", "--nc", "stop", service}, false},
+        {{"scutil", "--nc", "list"}, false},
         {{"osascript", "-e", admin_applescript("scutil --nc stop '" + service + "'", kFixPrompt)}, false},
         {{"scutil", "--nc", "stop", service}, true}},
        "/nc_services/0/status", "Disconnected"},
       // Outside text reaches the root shell as one word, whatever it holds.
-      {"disconnect_vpn", "it's \"x\"; -n\nВПН", none, false,
-       "0:" + std::to_string(admin_applescript("scutil --nc stop 'it'\\''s \"x\"; -n\nВПН'", kFixPrompt).size()) +
-           ": execution error: No service (1)",
-       {{{"scutil", "--nc", "stop", "it's \"x\"; -n\nВПН"}, false},
-        {{"osascript"}, false},
-        {{"scutil", "--nc", "stop", "it's \"x\"; -n\nВПН"}, true}},
+      {"disconnect_vpn", "it's \"x\"; $(touch pwned) ВПН",
+       [](Json& s) {
+         s["nc_services"][0]["name"] = "it's \"x\"; $(touch pwned) ВПН";
+         s["nc_services"][0]["stop_needs_root"] = true;
+       },
+       true, "",
+       {{{"scutil", "--nc", "stop", "it's \"x\"; $(touch pwned) ВПН"}, false},
+        {{"scutil", "--nc", "list"}, false},
+        {{"osascript", "-e",
+          admin_applescript("scutil --nc stop 'it'\\''s \"x\"; $(touch pwned) ВПН'", kFixPrompt)}, false},
+        {{"scutil", "--nc", "stop", "it's \"x\"; $(touch pwned) ВПН"}, true}},
+       "/nc_services/0/status", "Disconnected"},
+      // A service macOS does not list is gone: no password prompt for it.
+      {"disconnect_vpn", "it's \"x\"; -n\nВПН", none, true, std::string(kServiceGone),
+       {{{"scutil", "--nc", "stop", "it's \"x\"; -n\nВПН"}, false}, {{"scutil", "--nc", "list"}, false}},
        "/nc_services/0/status", "Connected"},
+      {"disconnect_vpn", "-n", none, false, "invalid service id", {}, "/nc_services/0/status", "Connected"},
       {"disconnect_vpn", nullptr, none, false, "no service id", {}, "", nullptr},
       {"Reveal", daemon, none, false, "unknown fix", {}, "", nullptr},
       {"kill_pid ", "815", none, false, "unknown fix", {}, "/processes/5/pid", 815},

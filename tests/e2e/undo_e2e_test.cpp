@@ -37,14 +37,18 @@ TEST(RestoreToRestorePoint, TheUsersDnsSurvives) {
   // too, as the user had it then.
   EXPECT_EQ(true, saved["settings"][0]["socks_proxy"]["enabled"]);
 
-  Json plan = invoke(scenario, sim.path(), "plan_restore", {{"daemonProcessName", nullptr}, {"toRestorePoint", true}});
+  Json answer = invoke(scenario, sim.path(), "plan_restore", {{"daemonProcessName", nullptr}, {"toRestorePoint", true}});
+  const Json plan = answer["steps"];
   ASSERT_TRUE(plan.is_array());
   // Taken with the VPN's routes in place: the plan warns first.
   EXPECT_EQ("restore_point_vpn", plan[0]["id"]);
   EXPECT_EQ("dns_restore", plan[1]["id"]);
   EXPECT_EQ("Wi-Fi", plan[1]["target"]);
+  // The plan shows the values it will set.
+  EXPECT_EQ(Json({"1.1.1.1"}), plan[1]["sets"]["dns_servers"]);
 
-  Json steps = invoke(scenario, sim.path(), "restore_network", {{"toRestorePoint", true}});
+  Json steps =
+      invoke(scenario, sim.path(), "restore_network", {{"toRestorePoint", true}, {"planToken", answer["token"]}});
   std::vector<std::string> step_ids, plan_ids;
   for (const Json& s : steps) step_ids.push_back(s["id"]);
   for (size_t i = 1; i < plan.size(); ++i) plan_ids.push_back(plan[i]["id"]);

@@ -13,7 +13,7 @@ namespace {
 
 TEST(Dispatch, TableHasTheCommands) {
   std::vector<std::string_view> names = command_names();
-  EXPECT_EQ(20u, names.size());
+  EXPECT_EQ(21u, names.size());
   EXPECT_EQ("diagnose_network", names.front());
   EXPECT_EQ("undo_last_repair", names.back());
 }

@@ -77,6 +77,12 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
   ASSERT_TRUE(make_dirs(root.path() + "/Users/me/Library/LaunchAgents").has_value());
   ASSERT_TRUE(write_file(agent, {"<plist/>"}).has_value());
   const std::string odd = "-R 'q' \"d\"\nÜber $(x)";
+  // scutil: every stop fails; the list has one service, named "it's VPN".
+  const Answer listed_by_name = [](const Argv& a) {
+    if (a[2] == "stop") return test::failed("No service");
+    return test::printed("Available network connection services in the current set (*=enabled):\n"
+                         "* (Connected)      D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11 VPN (com.x) \"it's VPN\"   [VPN:com.x]\n");
+  };
   struct Case {
     std::string fix;
     std::optional<std::string> arg;
@@ -85,6 +91,7 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
     std::string detail;
     std::vector<Argv> calls;
     std::string sysroot = "";
+    std::optional<std::string> program = std::nullopt;  // what the window showed under the pid
   };
   const Case cases[] = {
       // reveal
@@ -109,6 +116,21 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
       {"kill_pid", "4242", {{"kill", gone}}, false, "kill: 4242: No such process", {{"kill", "-9", "4242"}}},
       {"kill_pid", "4242", {{"kill", fail}, {"ps", says(test::failed(""))}}, false, "no such process",
        {{"kill", "-9", "4242"}, {"ps", "-p", "4242", "-o", "comm="}}},
+      // With the program the window showed: signalled only while the pid still runs it.
+      {"kill_pid", "4242", {{"ps", vpnd}}, true, "", {{"ps", "-p", "4242", "-o", "comm="}, {"kill", "-9", "4242"}},
+       "", "/usr/local/bin/vpnd"},
+      {"kill_pid", "4242", {{"ps", vpnd}}, true, "", {{"ps", "-p", "4242", "-o", "comm="}, {"kill", "-9", "4242"}},
+       "", "vpnd"},
+      {"kill_pid", "4242", {{"ps", says(test::printed("/System/Applications/TextEdit.app/Contents/MacOS/TextEdit\n"))}},
+       false, "process 4242 now runs another program: not signalled", {{"ps", "-p", "4242", "-o", "comm="}}, "",
+       "/usr/local/bin/vpnd"},
+      {"kill_pid", "4242", {{"ps", says(test::failed(""))}}, false, "no such process",
+       {{"ps", "-p", "4242", "-o", "comm="}}, "", "/usr/local/bin/vpnd"},
+      // Another user's, still the same program: root, guarded again.
+      {"kill_pid", "4242", {{"ps", vpnd}, {"kill", fail}, {"osascript", says(test::printed(""))}}, true, "",
+       {{"ps", "-p", "4242", "-o", "comm="}, {"kill", "-9", "4242"},
+        {"osascript", "-e", admin_applescript(guarded_kill_shell("4242", "/usr/local/bin/vpnd"), kFixPrompt)}},
+       "", "/usr/local/bin/vpnd"},
       {"kill_pid", "42a", {}, false, "invalid pid", {}},
       {"kill_pid", "-1", {}, false, "invalid pid", {}},
       {"kill_pid", "1", {}, false, "invalid pid", {}},
@@ -150,9 +172,10 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
        true, "выгружен немедленно",
        {{"plutil", "-convert", "json", "-o", "-", daemon},
         {"osascript", "-e",
-         admin("(launchctl bootout system '" + daemon +
-               "' && echo BOOTOUT_OK) || (launchctl disable system/'com.wireguard.wg-quick' && echo "
-               "DISABLE_ONLY_OK)")}},
+         admin_applescript(root_file_guard(daemon, "(launchctl bootout system '" + daemon +
+                                                       "' && echo BOOTOUT_OK) || (launchctl disable "
+                                                       "system/'com.wireguard.wg-quick' && echo DISABLE_ONLY_OK)"),
+                           kFixPrompt)}},
        root.path()},
       {"disable_agent", elsewhere, {}, false, "refused as administrator: not directly in /Library/LaunchDaemons",
        {}, root.path()},
@@ -170,11 +193,19 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
       {"disable_agent", std::nullopt, {{"sh", says(test::failed("Boot-out failed: 5: Input/output error", 5))}},
        false, "Boot-out failed: 5: Input/output error",
        {{"sh", "-c", "launchctl bootout gui/$(id -u) '' && echo BOOTOUT_OK"}}},
-      // disconnect_vpn: as the user, then as root with the id quoted
+      // disconnect_vpn: as the user, then as root with the id quoted, and
+      // only for a service macOS lists now
       {"disconnect_vpn", "D1B3A1A6", {}, true, "", {{"scutil", "--nc", "stop", "D1B3A1A6"}}},
-      {"disconnect_vpn", "it's VPN", {{"scutil", says(test::failed("No service"))}}, true, "",
-       {{"scutil", "--nc", "stop", "it's VPN"},
+      {"disconnect_vpn", "it's VPN", {{"scutil", listed_by_name}}, true, "",
+       {{"scutil", "--nc", "stop", "it's VPN"}, {"scutil", "--nc", "list"},
         {"osascript", "-e", admin("scutil --nc stop 'it'\\\\''s VPN'")}}},
+      {"disconnect_vpn", "E3A8F336-CCEB-4A29-B50A-FBAD41D84A71", {{"scutil", listed_by_name}}, true,
+       "not listed by macOS any more: already gone",
+       {{"scutil", "--nc", "stop", "E3A8F336-CCEB-4A29-B50A-FBAD41D84A71"}, {"scutil", "--nc", "list"}}},
+      // The list could not be read: the user's own failure stands.
+      {"disconnect_vpn", "D1B3A1A6", {{"scutil", says(test::failed("No service"))}}, false, "No service",
+       {{"scutil", "--nc", "stop", "D1B3A1A6"}, {"scutil", "--nc", "list"}}},
+      {"disconnect_vpn", "-r", {}, false, "invalid service id", {}},
       {"disconnect_vpn", "", {}, false, "no service id", {}},
       {"disconnect_vpn", std::nullopt, {}, false, "no service id", {}},
       // ids are compared byte for byte
@@ -193,7 +224,7 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
     platform.sysroot = c.sysroot;
     for (const auto& [tool, answer] : c.stubs) mac.runner.on({tool}, answer);
     mac.runner.on({}, test::printed(""));  // every other tool succeeds, saying nothing
-    FixResult result = apply_fix(mac.ctx(), c.fix, c.arg);
+    FixResult result = apply_fix(mac.ctx(), c.fix, c.arg, c.program);
     EXPECT_EQ(c.ok, result.ok);
     EXPECT_EQ(c.detail, result.detail);
     EXPECT_EQ(c.calls, mac.runner.calls());

@@ -92,7 +92,7 @@ TEST(BuildRestoreAdminJobs, FromTheListingsInOrder) {
                                       "route -n delete -inet6 '8000::/1' -interface 'utun4'",
                                       "ifconfig 'utun0' destroy", "ifconfig 'utun4' destroy",
                                       "ifconfig 'utun5' destroy", "pfctl -F all", "pfctl -f /etc/pf.conf",
-                                      "s=0; { " + guarded_kill_shell("812", "/usr/local/bin/wireguard-go") +
+                                      "s=0; { " + guarded_kill_shell("812", "/usr/local/bin/wireguard-go", IfEnded::done) +
                                           " ; } || s=1; [ \"$s\" = 0 ]"}),
             shells);
   EXPECT_EQ("route6:8000::/1%utun4", jobs[4].id);

@@ -21,7 +21,10 @@ const std::string kService = "D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11";
 // user's own, 813 another user's, anything else gone; agents unload.
 struct StopMac : test::FakeMac {
   StopMac() {
-    runner.on({"scutil", "--nc", "stop", "OK"}, test::printed(""))
+    runner.on({"scutil", "--nc", "list"}, test::printed("Available network connection services in the current set (*=enabled):\n"
+                                                       "* (Connected)      " + kService +
+                                                       " VPN (com.wireguard.macos) \"WireGuard\"   [VPN:com.wireguard.macos]\n"))
+        .on({"scutil", "--nc", "stop", "OK"}, test::printed(""))
         .on({"scutil", "--nc", "stop"}, test::failed("No service"))
         .on({"kill", "-9", "402"}, test::printed(""))
         .on({"kill", "-9", "813"}, test::failed("kill: 813: Operation not permitted"))
@@ -36,10 +39,12 @@ TEST(StopAsUser, RootOnlyForWhatTheUserCouldNotDo) {
   StopMac mac;
   StopAllRequest request{{"/Users/me/Library/LaunchAgents/a.plist", "/Library/LaunchDaemons/d.plist"},
                          {"402", "813", "4242", "", "12x", "1"},
-                         {"OK", kService},
+                         {"OK", kService, "Gone"},
                          std::nullopt};
-  UserStopPhase user = stop_as_user(mac.ctx(), request);
-  EXPECT_EQ(1, user.services_by_user);
+  const StopAllPlan plan = make_stop_all_plan(mac.ctx(), request, {});
+  UserStopPhase user = stop_as_user(mac.ctx(), plan);
+  // "Gone" failed as the user and is not listed: nothing to stop, no root.
+  EXPECT_EQ(2, user.services_by_user);
   EXPECT_EQ(std::vector<std::string>{kService}, user.services_left);
   EXPECT_EQ(1, user.agents_total);  // the daemon waits for the batch
   EXPECT_EQ(1, user.agents_unloaded);
@@ -50,7 +55,7 @@ TEST(StopAsUser, RootOnlyForWhatTheUserCouldNotDo) {
   EXPECT_EQ((std::vector<test::Argv>{{"kill", "-9", "402"}, {"kill", "-9", "813"}, {"kill", "-9", "4242"}}),
             mac.runner.calls_of("kill"));
 
-  std::vector<AdminJob> jobs = stop_jobs(mac.ctx(), request, user);
+  std::vector<AdminJob> jobs = stop_jobs(plan, user);
   ASSERT_EQ(3u, jobs.size());
   EXPECT_EQ("daemon:d.plist", jobs[0].id);
   EXPECT_TRUE(jobs[0].refused.has_value());  // not a checked root-owned file here

@@ -1,0 +1,67 @@
+// The record of what undo may turn back as root. Root writes it, in the
+// batch that changes those things, into a folder only root can write; undo
+// trusts nothing else, and never the undo file in the user's folder alone.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "admin_batch.h"
+#include "core/context.h"
+#include "core/json.h"
+#include "core/result.h"
+
+namespace medic {
+
+// A system daemon a stop-all turns off, as it was before. JSON keys
+// "label", "plist", "digest" (SHA-256 of the property list's bytes),
+// "loaded_before", "enabled_before".
+struct RootDaemon {
+  std::string label, plist, digest;
+  bool loaded_before = false;
+  bool enabled_before = false;
+
+  Json to_json() const;
+  bool operator==(const RootDaemon&) const = default;
+};
+
+// JSON keys "undo_id" (the id of the undo file's record it belongs to),
+// "daemons".
+struct RootRecord {
+  std::string undo_id;
+  std::vector<RootDaemon> daemons;
+
+  Json to_json() const;
+  // None unless every key is there and valid.
+  static std::optional<RootRecord> from_json(const Json& value);
+};
+
+// "/Library/Application Support/KorvelVPNMedic/undo-root.json" below the
+// system root.
+std::string root_record_path(const Platform& platform);
+
+// The daemon as it is now: the digest of its property list (read as a
+// bounded state file) and whether launchd has it loaded and enabled. None
+// when the list cannot be read.
+std::optional<RootDaemon> daemon_before(const Context& ctx, const std::string& label, const std::string& plist);
+
+// The root job ("undo_record") that writes the record: the folder made
+// root's and closed to others, the file written beside it and renamed
+// into place.
+AdminJob write_root_record_job(const Platform& platform, const RootRecord& record);
+
+// The root job ("undo_record_clear") that deletes the record once undo has
+// used it.
+AdminJob clear_root_record_job(const Platform& platform);
+
+// The record, only when it and its folder are owned by root and writable by
+// no one else, the folder's parent is root's and not writable by all, and
+// the file is a regular file of at most 1 MiB; else why not.
+Result<RootRecord> load_root_record(const Platform& platform);
+
+// A launchd label as launchd writes them: reverse-DNS letters and digits.
+bool launchd_label_ok(std::string_view label);
+
+}  // namespace medic

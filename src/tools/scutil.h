@@ -1,0 +1,23 @@
+// scutil's printed answers.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace medic {
+
+// One connection service of `scutil --nc list`:
+// `* (Connected)      ID VPN (com.example) "Name"      [VPN:com.example]`.
+struct NcService {
+  std::string id;      // the column after the state
+  std::string name;    // between the first and the last quote, "" without
+  std::string kind;    // what stands between the id and the name ("VPN (com.example)", "PPP --> L2TP")
+  std::string status;  // scutil's word: "Connected", "Disconnected", …
+  bool operator==(const NcService&) const = default;
+};
+
+// Every service line; the heading and anything else are skipped.
+std::vector<NcService> parse_nc_list(std::string_view output);
+
+}  // namespace medic
