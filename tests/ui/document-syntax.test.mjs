@@ -30,6 +30,15 @@ test('the built script is ES2020 at most', () => {
   }
 });
 
+// A lookbehind parses anywhere, and the build may turn it into a RegExp
+// call: the WebKit of 10.13 throws on it only when the script runs.
+test('the built script has no lookbehind', () => {
+  const assets = join(root, 'ui', 'dist', 'assets');
+  for (const name of readdirSync(assets).filter((file) => file.endsWith('.js'))) {
+    assert.doesNotMatch(readFileSync(join(assets, name), 'utf8'), /\(\?<[=!]/, name);
+  }
+});
+
 test('bridge.js is ES2019, for any WebKit of macOS 10.13', () => {
   assert.equal(parses(join(root, 'src', 'shell', 'bridge.js'), { ecmaVersion: 2019, sourceType: 'script' }), 'ok');
 });

@@ -140,6 +140,12 @@ test('killing a VPN-like process asks first; No sends nothing, Yes ends it', asy
   await page.getByRole('status').getByText('Завершить: Готово ✓').waitFor();
   await page.getByText('Похожие на VPN процессы (0)').waitFor();
   assert.ok(app.calls().some((argv) => argv.join(' ') === 'kill -9 4242'));
+  // The fix names the program the line showed: the pid is ended only while it still runs it.
+  assert.deepEqual(app.requests.find((r) => r.name === 'apply_fix').args, {
+    fixId: 'kill_pid',
+    arg: '4242',
+    program: '/usr/local/bin/tun2socks',
+  });
   await page.getByRole('button', { name: /Лог/ }).click();
   await page.getByText('[Сеть] OK — Фикс: kill_pid (4242): ok', { exact: false }).waitFor();
 });
@@ -264,10 +270,43 @@ test('the restore plan: what will be done, cancel runs nothing, confirm restores
   await dialog.getByRole('button', { name: 'Восстановить', exact: true }).click();
   await page.getByRole('heading', { name: 'Ход восстановления' }).waitFor();
   await page.getByText('Завершение процесса «tun2socks»').waitFor();
-  assert.deepEqual(app.requests.find((r) => r.name === 'restore_network').args, {
-    daemonProcessName: 'tun2socks',
-    toRestorePoint: false,
-  });
+  const { planToken, ...asked } = app.requests.find((r) => r.name === 'restore_network').args;
+  assert.deepEqual(asked, { daemonProcessName: 'tun2socks', toRestorePoint: false });
+  assert.match(planToken, /^[0-9a-f]{64}$/);
+});
+
+// The Mac changes between the plan and the restore: the window shows the
+// new plan and asks again; a second change in a row ends the asking.
+test('a plan the Mac outran is shown anew once, then the window stops asking', async (t) => {
+  const app = await openApp({ scenario: 'vpn-leftovers' });
+  t.after(() => app.close());
+  const { page } = app;
+  const dialog = page.getByRole('dialog', { name: 'Восстановить сеть?' });
+  const changed = dialog.getByText('С тех пор как вы смотрели, на Mac что-то изменилось: вот новый план.');
+  const confirm = () => dialog.getByRole('button', { name: 'Восстановить', exact: true }).click();
+  await page.getByText('Обнаружены проблемы').waitFor();
+  const routes = app.state().routes.length;
+  await page.getByRole('button', { name: 'Восстановить сеть' }).click();
+  await dialog.getByText('Вот что будет сделано:').waitFor();
+  assert.equal(await changed.count(), 0);
+  app.setState((s) => s.interfaces.push('utun9'));
+  await confirm();
+  await changed.waitFor();
+  await dialog.getByText('Вот что будет сделано:').waitFor();
+  // Nothing ran: no steps, and the log says it did not run rather than failed.
+  assert.equal(await page.getByRole('heading', { name: 'Ход восстановления' }).count(), 0);
+  app.setState((s) => s.interfaces.push('utun10'));
+  await confirm();
+  await page.getByText(/Сеть всё время меняется — возможно, VPN сам подключается заново\./).waitFor();
+  assert.equal(await dialog.count(), 0);
+  assert.equal(app.requests.filter((r) => r.name === 'plan_restore').length, 2);
+  const tokens = app.requests.filter((r) => r.name === 'restore_network').map((r) => r.args.planToken);
+  assert.equal(tokens.length, 2);
+  assert.notEqual(tokens[0], tokens[1]);
+  assert.equal(app.state().routes.length, routes);
+  await page.getByRole('button', { name: /Лог/ }).click();
+  await page.getByText(/NOT RUN — Восстановить сеть: не выполнено: с тех пор как вы видели план/).first().waitFor();
+  assert.equal(await page.locator('.log-failed', { hasText: 'Восстановить сеть' }).count(), 0);
 });
 
 // Wi-Fi has DNS set by hand.
@@ -335,14 +374,15 @@ test('back to the restore point: its settings return, the plan says so', async (
   await page.getByRole('heading', { name: 'Прокси (HTTP/HTTPS/SOCKS/PAC) (1)' }).waitFor();
   await point.getByRole('button', { name: 'Вернуть сеть к этой точке' }).click();
   const dialog = page.getByRole('dialog', { name: 'Вернуть сеть к точке восстановления?' });
-  await dialog
-    .getByText(/^DNS-серверы и домены поиска станут такими, как в точке восстановления, для подключений: Wi-Fi/)
-    .waitFor();
-  await dialog.getByText(/^Прокси станут такими, как в точке восстановления, для подключений: Wi-Fi/).waitFor();
+  // Each service with the values it gets back.
+  await dialog.getByText('DNS для подключения Wi-Fi станет таким, как в точке восстановления: 1.1.1.1.').waitFor();
+  await dialog.getByText('Прокси для подключения Wi-Fi станут такими, как в точке восстановления: без прокси.').waitFor();
   assert.deepEqual(app.requests.find((r) => r.name === 'plan_restore').args, { daemonProcessName: null, toRestorePoint: true });
   await dialog.getByRole('button', { name: 'Восстановить', exact: true }).click();
   await page.getByRole('heading', { name: 'Ход восстановления' }).waitFor();
-  assert.deepEqual(app.requests.find((r) => r.name === 'restore_network').args, { daemonProcessName: null, toRestorePoint: true });
+  const { planToken, ...asked } = app.requests.find((r) => r.name === 'restore_network').args;
+  assert.deepEqual(asked, { daemonProcessName: null, toRestorePoint: true });
+  assert.match(planToken, /^[0-9a-f]{64}$/);
   await dns.getByText('1.1.1.1').waitFor();
   await page.getByRole('heading', { name: 'Прокси (HTTP/HTTPS/SOCKS/PAC) (0)' }).waitFor();
   assert.deepEqual(app.state().services[0].manual_dns, ['1.1.1.1']);

@@ -70,6 +70,12 @@ test('an active VPN: traces by category with their buttons, then stop all', asyn
   const stop = app.requests.find((r) => r.name === 'stop_all_vpn_and_restore');
   assert.deepEqual(stop.args.serviceIds, ['D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11']);
   assert.equal(stop.args.daemonProcessName, null);
+  // The stop-all carries the token of the plan that was shown, and the program shown for each pid.
+  const { planToken, ...asked } = stop.args;
+  assert.match(planToken, /^[0-9a-f]{64}$/);
+  assert.deepEqual(app.requests.find((r) => r.name === 'plan_stop_all').args, asked);
+  assert.equal(stop.args.pidPrograms.length, stop.args.pids.length);
+  assert.ok(stop.args.pidPrograms.includes('wireguard-go'));
   assert.equal(await page.getByText(/VPN снова активен/).count(), 0);
   // The internet checks of the two tabs write their own records.
   const actions = app.actionLog().map((r) => r.action).filter((action) => action !== 'check_internet');
@@ -87,7 +93,10 @@ test('stop all called off in its dialog sends nothing', async (t) => {
   await dialog.waitFor({ state: 'detached' });
   await page.waitForTimeout(300);
   assert.equal(app.requests.filter((r) => r.name === 'stop_all_vpn_and_restore').length, 0);
-  assert.deepEqual(app.requests.find((r) => r.name === 'plan_restore').args, { daemonProcessName: null, toRestorePoint: false });
+  const { args } = app.requests.find((r) => r.name === 'plan_stop_all');
+  assert.deepEqual(args.serviceIds, ['D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11']);
+  assert.equal(args.pidPrograms.length, args.pids.length);
+  assert.equal(app.requests.filter((r) => r.name === 'plan_restore').length, 0);
   assert.equal(app.state().launchd_jobs.filter((job) => job.loaded === false).length, 0);
   await page.getByRole('button', { name: /Лог/ }).click();
   await page.locator('.log-cancelled', { hasText: '[VPN] CANCELLED — Остановить все VPN + восстановить сеть: отменено до начала' }).waitFor();
@@ -173,7 +182,13 @@ test('undo after stop all turns the start-up items back on', async (t) => {
   const offer = page.locator('.undo-offer');
   await offer.getByText(/^Остановка всех VPN и восстановление сети, \d+ \S+ \d{4} г\. в \d+:\d\d\.$/).waitFor();
   await offer.getByText(/^Отмена вернёт настройки DNS и прокси, какие были до исправления, для подключений: Wi-Fi/).waitFor();
-  await offer.getByText('Элементов автозагрузки будет снова включено: 2.').waitFor();
+  // The user's own item is counted; the system daemon is named with its file, as it needs the password.
+  await offer.getByText('Элементов автозагрузки будет снова включено: 1.').waitFor();
+  await offer.getByText('С паролем администратора отмена также снова включит:').waitFor();
+  await offer
+    .getByRole('listitem')
+    .filter({ hasText: /^com\.wireguard\.wg-quick \(\/.*\/Library\/LaunchDaemons\/com\.wireguard\.wg-quick\.plist\)$/ })
+    .waitFor();
   const scans = app.requests.filter((r) => r.name === 'scan_vpn').length;
   await offer.getByRole('button', { name: 'Отменить последнее исправление' }).click();
 

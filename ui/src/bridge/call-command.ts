@@ -6,7 +6,7 @@ import type {
   InternetCheck,
   NetworkSnapshot,
   NetworkState,
-  PlanEntry,
+  Plan,
   RestoreStep,
   SecurityReport,
   SnapshotDiff,
@@ -20,12 +20,27 @@ type NoArgs = Record<string, never>;
 // What a restore is asked to do; its plan takes the same arguments.
 export type RestoreArgs = { daemonProcessName: string | null; toRestorePoint: boolean };
 
+// What a stop-all is asked to stop; its plan takes the same arguments.
+// `pidPrograms` names, for each of `pids`, the program the window showed.
+export type StopAllArgs = {
+  daemonPaths: string[];
+  pids: string[];
+  serviceIds: string[];
+  daemonProcessName?: string | null;
+  pidPrograms?: string[];
+};
+
+// The token of the plan the user confirmed: the repair runs nothing when
+// the Mac has changed since.
+type Confirmed = { planToken?: string };
+
 // The commands: camelCase arguments in, the answer record out.
 export type Commands = {
   diagnose_network: { args: NoArgs; result: NetworkState };
-  plan_restore: { args: RestoreArgs; result: PlanEntry[] };
+  plan_restore: { args: RestoreArgs; result: Plan };
+  plan_stop_all: { args: StopAllArgs; result: Plan };
   restore_network: {
-    args: { daemonProcessName?: string | null; toRestorePoint?: boolean };
+    args: { daemonProcessName?: string | null; toRestorePoint?: boolean } & Confirmed;
     result: RestoreStep[];
   };
   save_snapshot: { args: NoArgs; result: NetworkSnapshot };
@@ -36,16 +51,9 @@ export type Commands = {
   check_mac_health: { args: NoArgs; result: HealthReport };
   check_security: { args: NoArgs; result: SecurityReport };
   scan_vpn: { args: NoArgs; result: VpnScan };
-  stop_all_vpn_and_restore: {
-    args: {
-      daemonPaths: string[];
-      pids: string[];
-      serviceIds: string[];
-      daemonProcessName?: string | null;
-    };
-    result: StopAllResult;
-  };
-  apply_fix: { args: { fixId: string; arg?: string | null }; result: FixResult };
+  stop_all_vpn_and_restore: { args: StopAllArgs & Confirmed; result: StopAllResult };
+  // `program`: for kill_pid, the program the window showed for that pid.
+  apply_fix: { args: { fixId: string; arg?: string | null; program?: string }; result: FixResult };
   save_report: { args: { section: string; content: string }; result: string };
   reports_dir_path: { args: NoArgs; result: string | null };
   app_version: { args: NoArgs; result: string };

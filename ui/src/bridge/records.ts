@@ -59,18 +59,47 @@ export type PlanEntry = {
   target?: string;
   // Why the job will not run, and which kind of reason that is.
   left_alone?: string;
-  left_alone_code?: 'system_tunnel' | 'in_restore_point' | 'refused';
+  // A stop-all's pid that has ended, or now runs another program, is left
+  // alone as well.
+  left_alone_code?: 'system_tunnel' | 'in_restore_point' | 'refused' | 'already_ended' | 'not_signalled';
   // Route jobs: whether the table lists that route now (the IPv4 pair is
   // deleted either way).
   found?: boolean;
+  // dns_restore and proxy_restore: the settings the service will have.
+  sets?: ServiceSettings;
+  // A stop-all's pid: entries: the program running under that pid.
+  program?: string | null;
+};
+
+// A repair's plan, and the token that binds the repair to it: a repair sent
+// with the token runs only while the Mac is as the plan found it.
+export type Plan = {
+  steps: PlanEntry[];
+  token: string;
+  // The user is not an administrator: the network settings change in the
+  // one administrator batch too, and macOS asks for an administrator's name
+  // and password.
+  standard_account: boolean;
 };
 
 // What the last repair changed that can be put back.
 export type UndoRecord = {
+  id?: string;
   saved_at: string;
   before: 'restore' | 'stop_all';
   settings: ServiceSettings[];
   launchd_jobs: { domain: string; label: string; plist: string }[];
+  // The system daemons undo turns back on as administrator: only those a
+  // root-owned record vouches for. A system job not here stays off.
+  root_items: UndoRootItem[];
+};
+
+export type UndoRootItem = {
+  kind: 'daemon';
+  label: string;
+  plist: string;
+  loaded_before: boolean;
+  enabled_before: boolean;
 };
 
 export type SnapshotDiff = {
@@ -88,10 +117,14 @@ export type RestoreStep = {
   detail: string;
   // Why a step did not run, when the back end can name it: "prompt_cancelled"
   // is a step that needs root after the user cancelled the password window;
-  // "not_brought_back" closes an undo with what it cannot return. A newer
-  // back end may send codes this window does not know: then `detail` speaks.
+  // "not_brought_back" closes an undo with what it cannot return;
+  // "plan_changed" is the one step of a repair that ran nothing because the
+  // Mac changed since its plan. A newer back end may send codes this window
+  // does not know: then `detail` speaks.
   detail_code?:
     | 'prompt_cancelled'
+    | 'plan_changed'
+    | 'already_gone'
     | 'not_brought_back'
     | 'system_tunnel'
     | 'in_restore_point'
@@ -198,6 +231,8 @@ export type StopAllResult = {
     failed_ids: string[];
     // The password window was cancelled: only what runs as the user ran.
     cancelled: boolean;
+    // The Mac changed since the plan: nothing ran.
+    plan_changed?: boolean;
   };
   restore: RestoreStep[];
 };

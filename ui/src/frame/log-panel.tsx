@@ -6,7 +6,8 @@ import { useTimedStatus } from '../lib/use-timed-status';
 import { entryMark, formatLog, type LogEntry } from '../log/log-entry';
 import { useLog } from '../log/log-provider';
 
-const LINE_CLASS = { OK: '', ERR: ' log-failed', CANCELLED: ' log-cancelled' } as const;
+// What ran nothing is marked as what was cancelled: neither OK nor an error.
+const LINE_CLASS = { OK: '', ERR: ' log-failed', CANCELLED: ' log-cancelled', 'NOT RUN': ' log-cancelled' } as const;
 const lineClass = (e: LogEntry) => `log-line mono${LINE_CLASS[entryMark(e)]}`;
 
 // The strip below the content: collapsed at first; copy and clear beside

@@ -354,6 +354,31 @@ export const ru = {
   sevBad: 'проблема',
   sevInfo: 'к сведению',
   progressRefreshing: 'Обновляю — ниже прежний результат',
+  planChanged: 'С тех пор как вы смотрели, на Mac что-то изменилось: вот новый план.',
+  planKeepsChanging:
+    'Сеть всё время меняется — возможно, VPN сам подключается заново. Закройте VPN-приложение и попробуйте снова.',
+  planPasswordStandard:
+    'Вы не администратор этого Mac, поэтому macOS один раз спросит имя и пароль администратора — сразу для всего, в том числе для настроек сети.',
+  planDnsSet: 'DNS для подключения {name} станет таким, как в точке восстановления: {value}.',
+  planDnsSetDomains:
+    'DNS для подключения {name} станет таким, как в точке восстановления: {value}; домены поиска: {domains}.',
+  planDnsAutoValue: 'автоматически (адреса выдаст роутер)',
+  planProxySet: 'Прокси для подключения {name} станут такими, как в точке восстановления: {value}.',
+  planProxyNone: 'без прокси',
+  planProxyWeb: 'веб-прокси {address}',
+  planProxySecure: 'защищённый веб-прокси {address}',
+  planProxySocks: 'SOCKS-прокси {address}',
+  planProxyAuto: 'автонастройка по адресу {url}',
+  planProxyDiscovery: 'автоматический поиск прокси',
+  planStopItemsRefused:
+    'Эти элементы автозагрузки останутся как есть — их файл не прошёл проверку безопасности: {list}.',
+  stepUndoRecord: 'Сохранение того, что отмена сможет включить обратно',
+  stepPlanChanged: 'Сверка Mac с показанным планом',
+  detailPlanChanged: 'не выполнено: с тех пор как вы видели план, на Mac что-то изменилось',
+  detailAlreadyGone: 'этого уже нет — удалять нечего',
+  fixAlreadyGone: 'уже отключено: macOS больше не показывает это подключение',
+  undoRootItems: 'С паролем администратора отмена также снова включит:',
+  undoRootItem: '{label} ({plist})',
 } as const;
 
 export type MessageKey = keyof typeof ru;

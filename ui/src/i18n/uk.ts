@@ -359,4 +359,29 @@ export const uk = {
   sevBad: 'проблема',
   sevInfo: 'до відома',
   progressRefreshing: 'Оновлюю — нижче попередній результат',
+  planChanged: 'Відколи ви дивилися, на Mac щось змінилося: ось новий план.',
+  planKeepsChanging:
+    'Мережа весь час змінюється — можливо, VPN сам підключається знову. Закрийте VPN-програму й спробуйте ще раз.',
+  planPasswordStandard:
+    'Ви не адміністратор цього Mac, тому macOS один раз запитає ім’я та пароль адміністратора — одразу для всього, зокрема для налаштувань мережі.',
+  planDnsSet: 'DNS для підключення {name} стане таким, як у точці відновлення: {value}.',
+  planDnsSetDomains:
+    'DNS для підключення {name} стане таким, як у точці відновлення: {value}; домени пошуку: {domains}.',
+  planDnsAutoValue: 'автоматично (адреси видасть роутер)',
+  planProxySet: 'Проксі для підключення {name} стануть такими, як у точці відновлення: {value}.',
+  planProxyNone: 'без проксі',
+  planProxyWeb: 'веб-проксі {address}',
+  planProxySecure: 'захищений веб-проксі {address}',
+  planProxySocks: 'SOCKS-проксі {address}',
+  planProxyAuto: 'автоналаштування за адресою {url}',
+  planProxyDiscovery: 'автоматичний пошук проксі',
+  planStopItemsRefused:
+    'Ці елементи автозавантаження залишаться як є — їхній файл не пройшов перевірку безпеки: {list}.',
+  stepUndoRecord: 'Збереження того, що скасування зможе ввімкнути знову',
+  stepPlanChanged: 'Звірка Mac із показаним планом',
+  detailPlanChanged: 'не виконано: відколи ви бачили план, на Mac щось змінилося',
+  detailAlreadyGone: 'цього вже немає — видаляти нічого',
+  fixAlreadyGone: 'уже відключено: macOS більше не показує це підключення',
+  undoRootItems: 'З паролем адміністратора скасування також знову ввімкне:',
+  undoRootItem: '{label} ({plist})',
 } satisfies Record<MessageKey, string>;

@@ -20,6 +20,8 @@ const KNOWN: Readonly<Record<string, MessageKey>> = {
   // A process the user's kill no longer finds had ended before it came.
   no_such_process: 'detailAlreadyEnded',
   not_signalled: 'fixNotSignalled',
+  // A connection macOS no longer lists: there is nothing left to disconnect.
+  already_gone: 'fixAlreadyGone',
 };
 
 // A fix's detail in the interface language where its code is known; a

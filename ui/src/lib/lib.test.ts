@@ -308,6 +308,10 @@ test.each([
     result: { ok: false, detail: 'process 813 has ended or now runs another program', detail_code: 'not_signalled' },
     text: 'not done: the program has ended, or its number now belongs to another program',
   },
+  {
+    result: { ok: true, detail: 'service not found', detail_code: 'already_gone' },
+    text: 'already disconnected: macOS no longer lists this connection',
+  },
   { result: { ok: false, detail: 'Operation not permitted' }, text: 'Operation not permitted' },
   { result: { ok: false, detail: 'odd', detail_code: 'some_new_code' }, text: 'odd' },
   { result: { ok: true, detail: '' }, text: 'done' },

@@ -2,11 +2,13 @@
 import type { MessageKey } from '../i18n';
 import { fillIn } from './fill-in';
 
-type Outcome = 'ok' | 'cancelled' | 'failed';
+type Outcome = 'ok' | 'cancelled' | 'not_run' | 'failed';
 
 const WORDS: Readonly<Record<Outcome, MessageKey>> = {
   ok: 'fixDone',
   cancelled: 'promptCancelledHead',
+  // The Mac changed since the plan the user confirmed.
+  not_run: 'detailPlanChanged',
   failed: 'fixFailed',
 };
 

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { PlanEntry, RestoreStep, UndoRecord } from '../bridge/records';
+import type { Plan, PlanEntry, Proxy, RestoreStep, ServiceSettings, UndoRecord } from '../bridge/records';
 import { translate, type MessageKey } from '../i18n';
 import { restorePlanText } from './restore-plan';
 import { stepDetail, stepLabel } from './step-text';
@@ -28,6 +28,26 @@ const SAVED = 'in_restore_point';
 // The IPv4 pair is in every plan; only one of them is there now.
 const middle = [root('mdns_restart'), route('route_a', true), route('route_b', false)];
 const firewall = [root('pf_flush'), root('pf_reload')];
+const planOf = (steps: PlanEntry[], standard_account = false): Plan => ({
+  steps,
+  token: 'ab'.repeat(32),
+  standard_account,
+});
+
+const off: Proxy = { enabled: false, server: '', port: 0, authenticated: false };
+const settings = (service: string, over: Partial<ServiceSettings> = {}): ServiceSettings => ({
+  service,
+  dns_servers: ['1.1.1.1'],
+  search_domains: [],
+  web_proxy: off,
+  secure_web_proxy: off,
+  socks_proxy: off,
+  auto_proxy_url: '',
+  auto_proxy_enabled: false,
+  auto_discovery: false,
+  bypass_domains: [],
+  ...over,
+});
 
 describe('a restore plan in words', () => {
   test.each([
@@ -55,7 +75,7 @@ describe('a restore plan in words', () => {
         'planFirewall: ',
         'planProxyOff: Wi-Fi, Thunderbolt Bridge',
       ],
-      password: true,
+      password: 'planPassword',
     },
     {
       name: 'back to a restore point taken with a VPN on',
@@ -86,7 +106,7 @@ describe('a restore plan in words', () => {
         'planProxySaved: Wi-Fi',
         'planProxyOff: USB LAN',
       ],
-      password: true,
+      password: 'planPassword',
     },
     {
       name: "only macOS's own tunnels: none to close",
@@ -94,7 +114,7 @@ describe('a restore plan in words', () => {
       plan: [...middle, root('utun_destroy:utun0', SYSTEM), root('utun_destroy:utun1', SYSTEM), ...firewall],
       warning: false,
       lines: ['planDnsCache: ', 'planRoutes: 1', 'planTunnelsSystem: 2', 'planFirewall: '],
-      password: true,
+      password: 'planPassword',
     },
     {
       name: 'a daemon to end, and a step this window does not know',
@@ -102,7 +122,7 @@ describe('a restore plan in words', () => {
       plan: [...middle, root('kill_daemon'), root('new_step')],
       warning: false,
       lines: ['planDnsCache: ', 'planRoutes: 1', 'planKillDaemon: tun2socks', 'new_step'],
-      password: true,
+      password: 'planPassword',
     },
     {
       name: 'a daemon name no process has, and nothing as administrator',
@@ -110,13 +130,69 @@ describe('a restore plan in words', () => {
       plan: [user('dns_reset', 'Wi-Fi'), root('kill_daemon', 'refused')],
       warning: false,
       lines: ['planDnsAuto: Wi-Fi', 'planKillDaemonNone: ghost'],
-      password: false,
+      password: null,
     },
-  ])('$name', ({ plan, daemon, warning, lines, password }) => {
-    const text = restorePlanText(plan, keyed, daemon);
+    {
+      // The settings steps run as administrator too, so macOS asks for one.
+      name: "a stop-all's plan for a user who is not an administrator: its stop entries are worded above it",
+      daemon: null,
+      standard: true,
+      plan: [
+        user('service:D1B3', 'D1B3'),
+        user('agent:com.example.helper.plist', '/Users/me/Library/LaunchAgents/com.example.helper.plist'),
+        { ...root('pid:4242'), target: '4242', program: 'tun2socks' },
+        root('daemon:com.example.vpnd.plist'),
+        root('daemon:com.example.odd.plist', 'refused'),
+        root('undo_record'),
+        { ...root('dns_reset'), target: 'Wi-Fi' },
+        root('dns_flush'),
+        ...middle,
+        { ...root('proxy_reset'), target: 'Wi-Fi' },
+      ],
+      warning: false,
+      lines: ['planDnsAuto: Wi-Fi', 'planDnsCache: ', 'planRoutes: 1', 'planProxyOff: Wi-Fi'],
+      password: 'planPasswordStandard',
+    },
+  ])('$name', ({ plan, daemon, warning, lines, password, standard = false }) => {
+    const text = restorePlanText(planOf(plan, standard), keyed, daemon);
     expect(text.lines.map(unslotted)).toEqual(lines);
     expect(text.warning).toBe(warning ? keyed('planVpnWarning') : null);
-    expect(text.password).toBe(password ? keyed('planPassword') : null);
+    expect(text.password).toBe(password && keyed(password as MessageKey));
+  });
+
+  test('back to a restore point: each service with the values it gets', () => {
+    const on = (server: string, port: number): Proxy => ({ enabled: true, server, port, authenticated: false });
+    const plan = planOf([
+      {
+        ...user('dns_restore', 'Wi-Fi'),
+        sets: settings('Wi-Fi', { dns_servers: ['1.1.1.1', '9.9.9.9'], search_domains: ['corp.example'] }),
+      },
+      { ...user('dns_restore', 'Ethernet'), sets: settings('Ethernet', { dns_servers: [] }) },
+      // A plan without the values names the service only.
+      user('dns_restore', 'USB LAN'),
+      {
+        ...user('proxy_restore', 'Wi-Fi'),
+        sets: settings('Wi-Fi', {
+          web_proxy: on('10.0.0.1', 8080),
+          secure_web_proxy: { ...on('10.0.0.2', 8443), enabled: false },
+          socks_proxy: on('::1', 1080),
+          auto_proxy_enabled: true,
+          auto_proxy_url: 'http://wpad/proxy.pac',
+          auto_discovery: true,
+        }),
+      },
+      { ...user('proxy_restore', 'Ethernet'), sets: settings('Ethernet') },
+    ]);
+    expect(restorePlanText(plan, (key) => translate('en', key)).lines).toEqual([
+      'DNS for Wi-Fi goes back to the restore point: 1.1.1.1, 9.9.9.9; search domains: corp.example.',
+      'DNS for Ethernet goes back to the restore point: automatic (your router provides it).',
+      'DNS servers and search domains go back to those in the restore point for: USB LAN.',
+      'Proxies for Wi-Fi go back to the restore point: web proxy 10.0.0.1:8080, SOCKS proxy [::1]:1080, automatic configuration from http://wpad/proxy.pac, automatic proxy discovery.',
+      'Proxies for Ethernet go back to the restore point: no proxy.',
+    ]);
+    expect(restorePlanText(plan, (key) => translate('zh', key)).lines[0]).toBe(
+      '连接“Wi-Fi”的 DNS 将恢复为还原点中的设置：1.1.1.1、9.9.9.9；搜索域：corp.example。',
+    );
   });
 
   test('reads as a sentence in each language', () => {
@@ -126,54 +202,66 @@ describe('a restore plan in words', () => {
       route('route_a', true),
       route('route_b', true),
     ];
-    expect(restorePlanText(plan, (key) => translate('en', key)).lines).toEqual([
+    expect(restorePlanText(planOf(plan), (key) => translate('en', key)).lines).toEqual([
       'DNS goes back to automatic (your router provides it) for: Wi-Fi, Ethernet.',
       'VPN routes that send all traffic into a tunnel are removed (2 in all).',
     ]);
-    expect(restorePlanText(plan, (key) => translate('zh', key)).lines[0]).toBe(
+    expect(restorePlanText(planOf(plan), (key) => translate('zh', key)).lines[0]).toBe(
       '以下连接的 DNS 将改回自动（由路由器提供）：Wi-Fi、Ethernet。',
     );
   });
 });
 
 describe('undo in words', () => {
-  const proxy = { enabled: false, server: '', port: 0, authenticated: false };
-  const settings = (service: string) => ({
-    service,
-    dns_servers: ['1.1.1.1'],
-    search_domains: [],
-    web_proxy: proxy,
-    secure_web_proxy: proxy,
-    socks_proxy: proxy,
-    auto_proxy_url: '',
-    auto_proxy_enabled: false,
-    auto_discovery: false,
-    bypass_domains: [],
+  const daemon = (label: string) => ({ domain: 'system', label, plist: `/Library/LaunchDaemons/${label}.plist` });
+  const agent = (label: string) => ({
+    domain: 'gui/501',
+    label,
+    plist: `/Users/me/Library/LaunchAgents/${label}.plist`,
   });
-  const job = (label: string) => ({ domain: 'system', label, plist: `/Library/LaunchDaemons/${label}.plist` });
+  const rootItem = ({ label, plist }: { label: string; plist: string }) => ({
+    kind: 'daemon' as const,
+    label,
+    plist,
+    loaded_before: true,
+    enabled_before: true,
+  });
   // Midday UTC is the same date in every time zone a test machine has.
   const record = (over: Partial<UndoRecord>): UndoRecord => ({
     saved_at: '2026-03-15T12:00:00Z',
     before: 'restore',
     settings: [],
     launchd_jobs: [],
+    root_items: [],
     ...over,
   });
 
   test.each([
     {
-      name: 'a stop-all: settings of each connection and the start-up items',
+      // A system daemon no root-owned record vouches for stays off: it is
+      // neither counted nor listed.
+      name: 'a stop-all: settings of each connection, the own start-up items, the daemons by name',
       lang: 'en' as const,
       record: record({
         before: 'stop_all',
         settings: [settings('Wi-Fi'), settings('Thunderbolt Bridge')],
-        launchd_jobs: [job('com.example.vpnd'), job('com.example.helper')],
+        launchd_jobs: [
+          daemon('com.example.vpnd'),
+          daemon('com.example.unvouched'),
+          agent('com.example.helper'),
+          agent('com.example.tray'),
+        ],
+        root_items: [
+          rootItem(daemon('com.example.vpnd')),
+          rootItem({ label: '', plist: '/Library/LaunchDaemons/x.plist' }),
+        ],
       }),
       head: /^All VPNs stopped and the network restored, March 15, 2026 at \d/,
       lines: [
         'Undoing it puts back the DNS and proxy settings these connections had before: Wi-Fi, Thunderbolt Bridge.',
         'Start-up items it turns back on: 2.',
       ],
+      rootItems: ['com.example.vpnd (/Library/LaunchDaemons/com.example.vpnd.plist)', '/Library/LaunchDaemons/x.plist'],
     },
     {
       name: 'a restore: settings only, the date as Russian writes it',
@@ -189,10 +277,11 @@ describe('undo in words', () => {
       head: /^恢复网络，yesterday。$/,
       lines: [],
     },
-  ])('$name', ({ lang, record, head, lines }) => {
+  ])('$name', ({ lang, record, head, lines, rootItems = [] }) => {
     const text = undoText(record, (key) => translate(lang, key), lang);
     expect(text.head).toMatch(head);
     expect(text.lines).toEqual(lines);
+    expect(text.rootItems).toEqual(rootItems);
   });
 
   const step = (id: string, over: Partial<RestoreStep> = {}): RestoreStep => ({
@@ -228,6 +317,8 @@ describe('undo in words', () => {
     { s: step('proxy_reset', { target: 'Ethernet' }), en: 'Turning off all proxies (Ethernet)' },
     { s: step('proxy_restore', { target: 'Wi-Fi' }), en: 'Bringing back proxy settings (Wi-Fi)' },
     { s: step('undo_save', { ok: false }), en: 'Saving the settings for undo' },
+    { s: step('undo_record'), en: 'Saving what undo may turn back on', zh: '保存撤销时可重新启用的项目' },
+    { s: step('plan_changed', { ok: false }), en: 'Checking the Mac against the plan you saw' },
     { s: step('job:com.example.vpnd'), en: 'Turning a start-up item back on (com.example.vpnd)' },
     { s: step('not_brought_back'), en: 'What is not brought back' },
     { s: step('daemon:com.example.vpnd'), en: 'Turning off the start-up item com.example.vpnd' },
@@ -249,6 +340,8 @@ describe('undo in words', () => {
     { code: 'timed_out', en: 'took too long and was stopped' },
     { code: 'no_such_process', en: 'no running program has that name' },
     { code: 'already_ended', en: 'the program had already ended' },
+    { code: 'plan_changed', en: 'not done: something changed on this Mac since you saw the plan' },
+    { code: 'already_gone', en: 'already gone — nothing to remove' },
     // The tool's own text, as it is, for a code not known here or none.
     { code: 'brand_new', en: 'Operation not permitted' },
     { code: undefined, en: 'Operation not permitted' },

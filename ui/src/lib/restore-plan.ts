@@ -1,5 +1,5 @@
 // A restore's plan in plain words, for the dialog that asks before it runs.
-import type { PlanEntry, Proxy, ServiceSettings } from '../bridge/records';
+import type { Plan, PlanEntry, Proxy, RestoreStep, ServiceSettings } from '../bridge/records';
 import type { MessageKey } from '../i18n';
 import { fillIn } from './fill-in';
 import { stepLabel } from './step-text';
@@ -13,6 +13,12 @@ export type PlanText = {
   // The one password prompt, when anything runs as administrator.
   password: string | null;
 };
+
+// The stop-all's own entries, ahead of its restore's: the dialog words
+// them from the scan, above the plan (undo_record is what lets "Undo last
+// repair" turn the start-up items back on, which those lines say).
+const STOPS = ['service:', 'agent:', 'pid:', 'daemon:'];
+const isStop = (id: string) => id === 'undo_record' || STOPS.some((prefix) => id.startsWith(prefix));
 
 const isRoute = (id: string) => id === 'route_a' || id === 'route_b' || id.startsWith('route6:');
 const isTunnel = (id: string) => id.startsWith('utun_destroy:');
@@ -33,21 +39,57 @@ const KNOWN = new Set([
 
 const systemTunnel = (entry: PlanEntry) => entry.left_alone_code === 'system_tunnel';
 
+const address = (proxy: Proxy) => {
+  const host = proxy.server.includes(':') ? `[${proxy.server}]` : proxy.server;
+  return proxy.port > 0 ? `${host}:${proxy.port}` : host;
+};
+
+// What a service's DNS goes back to: its servers, or automatic.
+function dnsLine(name: string, sets: ServiceSettings, t: T): string {
+  const sep = t('listSeparator');
+  const value = sets.dns_servers.length > 0 ? sets.dns_servers.join(sep) : t('planDnsAutoValue');
+  const domains = sets.search_domains.join(sep);
+  return fillIn(t(domains ? 'planDnsSetDomains' : 'planDnsSet'), { name, value, domains });
+}
+
+// What a service's proxies go back to: each one that will be on, or none.
+function proxyLine(name: string, sets: ServiceSettings, t: T): string {
+  const on: string[] = [];
+  const proxies: [Proxy, MessageKey][] = [
+    [sets.web_proxy, 'planProxyWeb'],
+    [sets.secure_web_proxy, 'planProxySecure'],
+    [sets.socks_proxy, 'planProxySocks'],
+  ];
+  for (const [proxy, key] of proxies) if (proxy.enabled) on.push(fillIn(t(key), { address: address(proxy) }));
+  if (sets.auto_proxy_enabled) on.push(fillIn(t('planProxyAuto'), { url: sets.auto_proxy_url }));
+  if (sets.auto_discovery) on.push(t('planProxyDiscovery'));
+  const value = on.length > 0 ? on.join(t('listSeparator')) : t('planProxyNone');
+  return fillIn(t('planProxySet'), { name, value });
+}
+
 // `daemon` is the program name the restore was asked to end, if any.
-export function restorePlanText(plan: readonly PlanEntry[], t: T, daemon: string | null = null): PlanText {
+export function restorePlanText({ steps, standard_account }: Plan, t: T, daemon: string | null = null): PlanText {
+  const plan = steps.filter((e) => !isStop(e.id));
   const has = (test: (id: string) => boolean) => plan.some((e) => test(e.id));
-  const targets = (id: string) => [...new Set(plan.flatMap((e) => (e.id === id && e.target ? [e.target] : [])))];
   const list = (names: string[]) => names.join(t('listSeparator'));
   const lines: string[] = [];
-  const named = (key: MessageKey, id: string) => {
-    const names = targets(id);
+  const named = (key: MessageKey, id: string, entries: readonly PlanEntry[] = plan) => {
+    const names = [...new Set(entries.flatMap((e) => (e.id === id && e.target ? [e.target] : [])))];
     if (names.length > 0) lines.push(fillIn(t(key), { list: list(names) }));
+  };
+  // Back to the restore point: each service with the values it gets, where
+  // the plan gives them.
+  const restored = (key: MessageKey, id: string, line: typeof dnsLine) => {
+    const entries = plan.filter((e) => e.id === id);
+    for (const e of entries) if (e.sets) lines.push(line(e.target ?? e.sets.service, e.sets, t));
+    const unnamed = entries.filter((e) => !e.sets);
+    named(key, id, unnamed);
   };
   const counted = (key: MessageKey, count: number) => {
     if (count > 0) lines.push(fillIn(t(key), { count }));
   };
 
-  named('planDnsSaved', 'dns_restore');
+  restored('planDnsSaved', 'dns_restore', dnsLine);
   named('planDnsAuto', 'dns_reset');
   if (has((id) => id === 'dns_flush' || id === 'mdns_restart')) lines.push(t('planDnsCache'));
   // Only the routes that are there: the IPv4 pair is in every plan.
@@ -62,7 +104,7 @@ export function restorePlanText(plan: readonly PlanEntry[], t: T, daemon: string
   if (kill && daemon)
     lines.push(fillIn(t(kill.left_alone ? 'planKillDaemonNone' : 'planKillDaemon'), { name: daemon }));
   else if (kill) lines.push(stepLabel({ ...kill, ok: true, detail: '' }, t));
-  named('planProxySaved', 'proxy_restore');
+  restored('planProxySaved', 'proxy_restore', proxyLine);
   named('planProxyOff', 'proxy_reset');
   // A step this window does not know yet keeps the back end's label.
   for (const e of plan) if (!KNOWN.has(e.id) && !isRoute(e.id) && !isTunnel(e.id)) lines.push(e.label);
@@ -70,14 +112,18 @@ export function restorePlanText(plan: readonly PlanEntry[], t: T, daemon: string
   return {
     warning: has((id) => id === 'restore_point_vpn') ? t('planVpnWarning') : null,
     lines,
-    password: plan.some((e) => e.as_root) ? t('planPassword') : null,
+    // Not an administrator: macOS asks for an administrator's name as well.
+    password: steps.some((e) => e.as_root) ? t(standard_account ? 'planPasswordStandard' : 'planPassword') : null,
   };
 }
 
 // The in-window log detail of a plan.
-export function planDetail(plan: readonly PlanEntry[], t: T): string {
-  return fillIn(t('logPlanDetail'), { steps: plan.length, root: plan.filter((e) => e.as_root).length });
+export function planDetail({ steps }: Plan, t: T): string {
+  return fillIn(t('logPlanDetail'), { steps: steps.length, root: steps.filter((e) => e.as_root).length });
 }
+
+// A repair's answer that it ran nothing: the Mac changed since its plan.
+export const planChanged = (steps: readonly RestoreStep[]) => steps.some((s) => s.detail_code === 'plan_changed');
 
 // A saved proxy needed a password, which is never saved with it.
 export function proxyNeedsPassword(settings: readonly ServiceSettings[]): boolean {

@@ -23,7 +23,9 @@ const FIXED: Readonly<Record<string, MessageKey>> = {
   proxy_reset: 'stepProxyReset',
   proxy_restore: 'stepProxyRestore',
   undo_save: 'stepUndoSave',
+  undo_record: 'stepUndoRecord',
   not_brought_back: 'stepNotBroughtBack',
+  plan_changed: 'stepPlanChanged',
 };
 
 // Ids that carry their object after a prefix: {name} is that object, or
@@ -77,6 +79,8 @@ const DETAILS: Readonly<Record<string, MessageKey>> = {
   timed_out: 'detailTimedOut',
   no_such_process: 'detailNoSuchProcess',
   already_ended: 'detailAlreadyEnded',
+  plan_changed: 'detailPlanChanged',
+  already_gone: 'detailAlreadyGone',
 };
 
 // Why a step went as it did, in the interface language where its code is

@@ -15,6 +15,8 @@ test.each([
   ['169.254.12.7, 100.70.1.2', '169.254.x.x, 100.70.x.x'],
   ['Public IP: 203.0.113.77', 'Public IP: x.x.x.x'],
   ['8.8.8.8:53', 'x.x.x.x:53'],
+  // One character between two addresses, or a line start, is enough.
+  ['10.0.0.1,203.0.113.9\n8.8.4.4', '10.x.x.x,x.x.x.x\nx.x.x.x'],
   // Networks, masks and the loopback identify no one.
   ['0.0.0.0/1 128.0.0.0/1 127.0.0.1 255.255.255.255', '0.0.0.0/1 128.0.0.0/1 127.0.0.1 255.255.255.255'],
   // Not addresses at all.

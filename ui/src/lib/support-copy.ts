@@ -8,16 +8,19 @@
 //   MAC addresses, the user's folder name (/Users/NAME/ → /Users/…/) and
 //   the computer's name become "…".
 
-const MAC = /(?<![\w:])(?:[0-9a-f]{1,2}:){5}[0-9a-f]{1,2}(?![\w:])/gi;
-const IPV4 = /(?<![\w.])(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})(?![\w.]*\d)/g;
-const IPV6 = /(?<![\w:.])[0-9a-f]{0,4}(?::[0-9a-f]{0,4}){2,7}(?![\w:])/gi;
+// Each address starts the text or follows a character that cannot be part
+// of it; that character is matched and put back, as the WebKit of macOS
+// 10.13 knows no lookbehind.
+const MAC = /(^|[^\w:])((?:[0-9a-f]{1,2}:){5}[0-9a-f]{1,2})(?![\w:])/gi;
+const IPV4 = /(^|[^\w.])((\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3}))(?![\w.]*\d)/g;
+const IPV6 = /(^|[^\w:.])([0-9a-f]{0,4}(?::[0-9a-f]{0,4}){2,7})(?![\w:])/gi;
 const USER_FOLDER = /\/Users\/(?!Shared\b)[^/\s"'):]+/g;
 // The ways macOS tools print the computer's own names.
 const NAME_LINES = /^\s*(?:ComputerName|LocalHostName|HostName|Computer name|Имя компьютера)\s*[:=]\s*(.+?)\s*$/gim;
 const LOCAL_HOST = /\b[\w-]+\.local\b/g;
 
 function maskIpv4(whole: string, ...parts: string[]): string {
-  const [a, b, , d] = parts.slice(0, 4).map(Number);
+  const [a, b, , d] = parts.map(Number);
   if ([a, b, d].some((n) => n > 255)) return whole;
   if (a === 127 || d === 0 || d === 255) return whole;
   if (a === 10) return '10.x.x.x';
@@ -53,9 +56,12 @@ export function supportCopy(report: string, note: string, computerName?: string)
   const names = [...computerNames(report), ...(computerName ? [computerName] : [])];
   for (const name of names) text = text.replace(new RegExp(escaped(name), 'g'), '…');
   text = text
-    .replace(MAC, 'xx:xx:xx:xx:xx:xx')
-    .replace(IPV4, maskIpv4)
-    .replace(IPV6, maskIpv6)
+    .replace(MAC, (_, before: string) => `${before}xx:xx:xx:xx:xx:xx`)
+    .replace(
+      IPV4,
+      (_, before: string, whole: string, ...parts: string[]) => before + maskIpv4(whole, ...parts.slice(0, 4)),
+    )
+    .replace(IPV6, (_, before: string, address: string) => before + maskIpv6(address))
     .replace(USER_FOLDER, '/Users/…')
     .replace(LOCAL_HOST, '….local');
   return `${note}\n\n${text}`;

@@ -13,6 +13,9 @@ export type UndoText = {
   // Which repair, and when.
   head: string;
   lines: string[];
+  // The system daemons it turns back on as administrator, each by its
+  // label and file, for the user to see before the password is asked.
+  rootItems: string[];
 };
 
 export function undoText(record: UndoRecord, t: T, lang: Lang): UndoText {
@@ -21,8 +24,13 @@ export function undoText(record: UndoRecord, t: T, lang: Lang): UndoText {
   const lines: string[] = [];
   const services = [...new Set(record.settings.map((s) => s.service))];
   if (services.length > 0) lines.push(fillIn(t('undoSettings'), { list: services.join(t('listSeparator')) }));
-  if (record.launchd_jobs.length > 0) lines.push(fillIn(t('undoJobs'), { count: record.launchd_jobs.length }));
-  return { head, lines };
+  // The user's own items; a system one comes back only as a root item.
+  const own = record.launchd_jobs.filter((job) => job.domain !== 'system').length;
+  if (own > 0) lines.push(fillIn(t('undoJobs'), { count: own }));
+  const rootItems = record.root_items.map(({ label, plist }) =>
+    label ? fillIn(t('undoRootItem'), { label, plist }) : plist,
+  );
+  return { head, lines, rootItems };
 }
 
 // The step that closes an undo and says what it cannot return; the window

@@ -6,8 +6,10 @@ export const LOG_LIMIT = 200;
 
 // How a call that answered ended: `cancelled` when the user stopped it
 // partway (the password window), which is neither OK nor an error;
-// `failed` when it answered but some of the work did not go through.
-export type LogOutcome = 'ok' | 'cancelled' | 'failed';
+// `not_run` when it ran nothing because the Mac had changed since its plan,
+// neither either; `failed` when it answered but some of the work did not go
+// through.
+export type LogOutcome = 'ok' | 'cancelled' | 'not_run' | 'failed';
 
 export type LogEntry = {
   tab: string;
@@ -15,6 +17,7 @@ export type LogEntry = {
   ok: boolean;
   // Only on entries whose call answered (ok).
   cancelled?: boolean;
+  notRun?: boolean;
   detail: string;
   ts: string;
 };
@@ -38,8 +41,9 @@ export function appendEntry(entries: LogEntry[], entry: LogEntry, limit = LOG_LI
 }
 
 // The fixed mark of an entry, the same in every language.
-export function entryMark(e: Pick<LogEntry, 'ok' | 'cancelled'>): 'OK' | 'ERR' | 'CANCELLED' {
+export function entryMark(e: Pick<LogEntry, 'ok' | 'cancelled' | 'notRun'>): 'OK' | 'ERR' | 'CANCELLED' | 'NOT RUN' {
   if (!e.ok) return 'ERR';
+  if (e.notRun) return 'NOT RUN';
   return e.cancelled ? 'CANCELLED' : 'OK';
 }
 

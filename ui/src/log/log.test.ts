@@ -18,8 +18,8 @@ test('the 201st entry drops the first', () => {
 });
 
 test('log lines and the copied log', () => {
-  expect(formatLog([entry(1), entry(2, false), { ...entry(3), cancelled: true }])).toBe(
-    '[09:05:07] [Сеть] OK — a1: d1\n[09:05:07] [Сеть] ERR — a2: d2\n[09:05:07] [Сеть] CANCELLED — a3: d3',
+  expect(formatLog([entry(1), entry(2, false), { ...entry(3), cancelled: true }, { ...entry(4), notRun: true }])).toBe(
+    '[09:05:07] [Сеть] OK — a1: d1\n[09:05:07] [Сеть] ERR — a2: d2\n[09:05:07] [Сеть] CANCELLED — a3: d3\n[09:05:07] [Сеть] NOT RUN — a4: d4',
   );
   expect(formatLog([])).toBe('');
 });

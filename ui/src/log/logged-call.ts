@@ -3,7 +3,8 @@ import type { LogOutcome, NewLogEntry } from './log-entry';
 
 // Runs one command and adds exactly one in-window log entry for it: the
 // summary of the answer, or the failure's text, which is then passed on.
-// `outcome` tells an answer that reports a cancelled run from a plain OK;
+// `outcome` tells an answer that reports a cancelled run, or one that ran
+// nothing, from a plain OK;
 // `failure` words a rejection for the log.
 export async function loggedCall<T>(
   addLog: (entry: NewLogEntry) => void,
@@ -22,7 +23,7 @@ export async function loggedCall<T>(
     throw reason;
   }
   const how = outcome?.(result) ?? 'ok';
-  const cancelled = how === 'cancelled';
-  addLog({ tab, action, ok: how !== 'failed', ...(cancelled ? { cancelled } : {}), detail: describe(result) });
+  const marks = how === 'cancelled' ? { cancelled: true } : how === 'not_run' ? { notRun: true } : {};
+  addLog({ tab, action, ok: how !== 'failed', ...marks, detail: describe(result) });
   return result;
 }

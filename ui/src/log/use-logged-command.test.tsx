@@ -57,11 +57,12 @@ function mount(options: LoggedCommandOptions<VpnScan>) {
 }
 
 const entries = (seen: { entries: LogEntry[] }) =>
-  seen.entries.map(({ tab, action, ok, cancelled, detail }) => ({
+  seen.entries.map(({ tab, action, ok, cancelled, notRun, detail }) => ({
     tab,
     action,
     ok,
     ...(cancelled === undefined ? {} : { cancelled }),
+    ...(notRun === undefined ? {} : { notRun }),
     detail,
   }));
 
@@ -109,20 +110,25 @@ test('a call logs under its own action and stays busy through its follow-up', as
   expect(entries(seen)).toEqual([{ tab: 'VPN', action: 'Повторный поиск', ok: true, detail: 'активен: нет' }]);
 });
 
-test('an answer that reports a cancelled run is logged as cancelled, not OK', async () => {
+test('an answer that reports a cancelled run, or one that ran nothing, is logged as such, not OK', async () => {
   const bridge = fakeBridge();
-  // Here an active scan stands for a run the user cancelled.
-  const outcome = vi.fn((s: VpnScan): LogOutcome => (s.any_active ? 'cancelled' : 'ok'));
+  // Here an active scan stands for a run the user cancelled, one with
+  // traces but none active for a run that ran nothing.
+  const outcome = vi.fn((s: VpnScan): LogOutcome =>
+    s.any_active ? 'cancelled' : s.traces.length > 0 ? 'not_run' : 'ok',
+  );
   const seen = mount({ tab: 'VPN', action: 'Найти все VPN', describe: activeDetail, outcome });
-  for (const answer of [scan(true), scan(false)]) {
+  const app = { category: 'app' as const, label: 'X.app', detail: '', pid: null, path: null };
+  for (const answer of [scan(true), { traces: [app], any_active: false }, scan(false)]) {
     act(() => void seen.command.run());
     await bridge.answer(answer);
   }
   act(() => void seen.command.run());
   await bridge.fail('нет ответа');
-  expect(outcome).toHaveBeenCalledTimes(2);
+  expect(outcome).toHaveBeenCalledTimes(3);
   expect(entries(seen)).toEqual([
     { tab: 'VPN', action: 'Найти все VPN', ok: true, cancelled: true, detail: 'активен: да' },
+    { tab: 'VPN', action: 'Найти все VPN', ok: true, notRun: true, detail: 'активен: нет' },
     { tab: 'VPN', action: 'Найти все VPN', ok: true, detail: 'активен: нет' },
     { tab: 'VPN', action: 'Найти все VPN', ok: false, detail: 'нет ответа' },
   ]);

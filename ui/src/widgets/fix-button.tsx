@@ -12,6 +12,9 @@ type FixState = 'idle' | 'busy' | 'done' | 'failed';
 export type FixButtonProps = {
   fixId: string;
   arg?: string;
+  // kill_pid: the program the window showed for that pid; the back end
+  // signals nothing when the pid now runs another.
+  program?: string;
   label: string;
   confirmMessage?: string;
   tabName: string;
@@ -22,7 +25,7 @@ export type FixButtonProps = {
 // One targeted repair: asks first when told to, then applies the fix. "Done"
 // shows for 2.5 seconds; a failure and its reason stay beside the button
 // until it is pressed again, so that there is time to read them.
-export function FixButton({ fixId, arg, label, confirmMessage, tabName, onDone, danger }: FixButtonProps) {
+export function FixButton({ fixId, arg, program, label, confirmMessage, tabName, onDone, danger }: FixButtonProps) {
   const { t } = useI18n();
   const { addLog } = useLog();
   const announce = useAnnounce();
@@ -48,7 +51,11 @@ export function FixButton({ fixId, arg, label, confirmMessage, tabName, onDone, 
     setState('busy');
     const action = fixAction(fixId, t, arg);
     try {
-      const result = await callCommand('apply_fix', { fixId, arg: arg ?? null });
+      const result = await callCommand('apply_fix', {
+        fixId,
+        arg: arg ?? null,
+        ...(program === undefined ? {} : { program }),
+      });
       const detail = fixDetail(result, t);
       addLog({ tab: tabName, action, ok: result.ok, detail });
       settle(result.ok ? 'done' : 'failed', result.ok ? '' : detail);

@@ -25,3 +25,23 @@ export function PlanView({ plan, intro }: { plan: PlanText | 'failed' | null; in
     </>
   );
 }
+
+// Above a plan that replaces the one the user said yes to.
+export function PlanChanged() {
+  const { t } = useI18n();
+  return (
+    <p className="banner banner-warn">
+      <span aria-hidden="true">⚠️</span> {t('planChanged')}
+    </p>
+  );
+}
+
+// The Mac changed again after a new plan: the window stopped asking.
+export function PlanKeepsChanging() {
+  const { t } = useI18n();
+  return (
+    <p className="banner banner-warn" role="alert">
+      <span aria-hidden="true">⚠️</span> {t('planKeepsChanging')}
+    </p>
+  );
+}

@@ -82,6 +82,16 @@ export function UndoCard({
               {line}
             </p>
           ))}
+          {text.rootItems.length > 0 && (
+            <>
+              <p className="hint">{t('undoRootItems')}</p>
+              <ul className="plan-lines hint undo-root-items">
+                {text.rootItems.map((item) => (
+                  <li key={item}>{item}</li>
+                ))}
+              </ul>
+            </>
+          )}
           {!steps && <p className="hint">{t('undoNotBack')}</p>}
           <div className="row undo-row">
             <button

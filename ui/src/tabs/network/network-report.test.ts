@@ -7,6 +7,7 @@ import {
   networkReport,
   networkVerdicts,
   processId,
+  processProgram,
   restoreDetail,
   restoreOutcome,
   restoreReport,
@@ -223,13 +224,24 @@ test('a restore cut short by a cancelled password window', () => {
   expect([restoreOutcome(steps), restoreOutcome(steps.slice(0, 1))]).toEqual(['cancelled', 'ok']);
 });
 
+test('a restore that met a changed Mac ran nothing: not a failure', () => {
+  const changed = [{ id: 'plan_changed', label: 'П', ok: false, detail: 'changed', detail_code: 'plan_changed' }];
+  expect(restoreOutcome(changed)).toBe('not_run');
+  expect(restoreDetail(changed, t, 'ru')).toBe('не выполнено: с тех пор как вы видели план, на Mac что-то изменилось');
+});
+
 test.each([
-  { item: '1234 /usr/local/bin/tun2socks', pid: '1234' },
-  { item: '  512 /Applications/WireGuard.app', pid: '512' },
+  { item: '1234 /usr/local/bin/tun2socks', pid: '1234', program: '/usr/local/bin/tun2socks' },
+  {
+    item: '  512 /Applications/Foo VPN.app/Contents/MacOS/Foo VPN',
+    pid: '512',
+    program: '/Applications/Foo VPN.app/Contents/MacOS/Foo VPN',
+  },
   { item: 'x12 /bin/thing', pid: null },
   { item: '12a b', pid: null },
-])('process id of "$item"', ({ item, pid }) => {
+])('process id and program of "$item"', ({ item, pid, program }) => {
   expect(processId(item)).toBe(pid);
+  if (program) expect(processProgram(item)).toBe(program);
 });
 
 test('comparison lines', () => {

@@ -7,6 +7,7 @@ import { parseProxy, parseRoute, type ProxyKind } from '../../findings/network-l
 import { failingStep, stepReason } from '../../lib/internet-text';
 import { plural } from '../../lib/plural';
 import { formatList } from '../../lib/report-text';
+import { planChanged } from '../../lib/restore-plan';
 import { stepDetail, stepLabel } from '../../lib/step-text';
 import { withOkFirst, type Verdict } from '../../lib/verdict';
 import type { LogOutcome } from '../../log/log-entry';
@@ -145,6 +146,7 @@ export const failedLabels = (steps: readonly RestoreStep[], t: T) =>
     .join('; ');
 
 export function restoreDetail(steps: readonly RestoreStep[], t: T, lang: Lang): string {
+  if (planChanged(steps)) return t('detailPlanChanged');
   const total = steps.length;
   const skipped = steps.filter(skippedForPassword).length;
   const failed = steps.filter((s) => !s.ok && !skippedForPassword(s)).length;
@@ -157,13 +159,19 @@ export function restoreDetail(steps: readonly RestoreStep[], t: T, lang: Lang): 
   return failures;
 }
 
-export const restoreOutcome = (steps: readonly RestoreStep[]): LogOutcome => stepsOutcome(steps);
+// A restore that ran nothing because the Mac changed is neither OK nor failed.
+export const restoreOutcome = (steps: readonly RestoreStep[]): LogOutcome =>
+  planChanged(steps) ? 'not_run' : stepsOutcome(steps);
 
 // The process ID at the start of a VPN-like process line, if it is digits.
 export function processId(item: string): string | null {
   const first = item.trim().split(/\s+/)[0] ?? '';
   return /^[0-9]+$/.test(first) ? first : null;
 }
+
+// The program of a "PID path" line: the path after the pid, whole. The
+// back end ends the pid only while it still runs that program.
+export const processProgram = (item: string) => item.trim().replace(/^[0-9]+\s+/, '');
 
 // The lines under the restore-point panel for a comparison.
 export function diffLines(diff: SnapshotDiff, t: (key: MessageKey) => string): string[] {

@@ -5,7 +5,7 @@ import { useI18n, type MessageKey } from '../../i18n';
 import { doneWithoutPassword, restoreCancelled } from '../../lib/cancelled-text';
 import { fillIn } from '../../lib/fill-in';
 import { internetDetail } from '../../lib/internet-text';
-import { proxyNeedsPassword, restorePlanText } from '../../lib/restore-plan';
+import { planChanged, proxyNeedsPassword, restorePlanText } from '../../lib/restore-plan';
 import { outcomeText } from '../../lib/outcome-text';
 import { formatWhen } from '../../lib/when';
 import { useLoggedCommand } from '../../log/use-logged-command';
@@ -15,7 +15,7 @@ import { InWindowDialog } from '../../widgets/in-window-dialog';
 import { useAnnounce } from '../../widgets/announcer';
 import { InternetLine } from '../../widgets/internet-line';
 import { ListCard } from '../../widgets/list-card';
-import { PlanView } from '../../widgets/plan-view';
+import { PlanChanged, PlanKeepsChanging, PlanView } from '../../widgets/plan-view';
 import { ProgressLine, StaleResult } from '../../widgets/refreshing';
 import { ReportActions } from '../../widgets/report-actions';
 import { StepsList } from '../../widgets/steps-list';
@@ -35,6 +35,7 @@ import {
   networkVerdicts,
   pfReadable,
   processId,
+  processProgram,
   proxyText,
   recheckDetail,
   restoreDetail,
@@ -64,7 +65,7 @@ export function NetworkTab() {
     describe: (state) => diagnoseDetail(state, t),
     runOnMount: true,
   });
-  const question = useRepairQuestion<RestoreArgs>(tab, t('logPlan'));
+  const question = useRepairQuestion<RestoreArgs, 'plan_restore'>('plan_restore', tab, t('logPlan'));
   const { asking, plan } = question;
   const restoring = useLoggedCommand('restore_network', {
     tab,
@@ -97,7 +98,8 @@ export function NetworkTab() {
   const [replacing, setReplacing] = useState(false);
   const state = diagnosing.value;
   const internet = checkingInternet.value;
-  const steps = restoring.value;
+  // A restore that ran nothing because the Mac changed has no steps to show.
+  const steps = restoring.value && !planChanged(restoring.value) ? restoring.value : null;
   // The re-check after a restore belongs to the restore.
   const busy = restoring.busy ? 'restore' : diagnosing.busy ? 'diagnose' : null;
   const working = busy !== null || undo.busy;
@@ -139,20 +141,28 @@ export function NetworkTab() {
   };
 
   const restore = (args: RestoreArgs) => {
-    question.close();
+    const confirmed = question.confirm();
     undo.forget();
     // No re-check after a failed restore.
-    void restoring.run(args, {
-      action: restoreAction(args, t),
-      followUp: (answer) => {
-        announce(outcomeText(t('restoreNetworkBtn'), restoreOutcome(answer), t));
-        return Promise.all([
-          diagnosing.run(undefined, recheck),
-          checkInternet(true, !restoreCancelled(answer)),
-          undo.loading.run(),
-        ]);
+    void restoring.run(
+      { ...args, ...confirmed },
+      {
+        action: restoreAction(args, t),
+        followUp: async (answer) => {
+          announce(outcomeText(t('restoreNetworkBtn'), restoreOutcome(answer), t));
+          // Nothing ran: the new plan is asked about while the tab is free.
+          if (planChanged(answer)) {
+            void question.changedSince(args, args);
+            return;
+          }
+          await Promise.all([
+            diagnosing.run(undefined, recheck),
+            checkInternet(true, !restoreCancelled(answer)),
+            undo.loading.run(),
+          ]);
+        },
       },
-    });
+    );
   };
 
   const afterUndo = () =>
@@ -182,11 +192,12 @@ export function NetworkTab() {
     const pid = processId(item);
     return (
       <>
-        {pid ? <ProgramCell command={item.trim().slice(pid.length).trim()} /> : <span className="cut">{item}</span>}
+        {pid ? <ProgramCell command={processProgram(item)} /> : <span className="cut">{item}</span>}
         {pid && (
           <FixButton
             fixId="kill_pid"
             arg={pid}
+            program={processProgram(item)}
             label={t('fixKillProcess')}
             confirmMessage={t('fixConfirmKill')}
             tabName={tab}
@@ -230,6 +241,7 @@ export function NetworkTab() {
         />
       </div>
       <ProgressLine doing={doing} />
+      {question.keepsChanging && <PlanKeepsChanging />}
       <UndoCard undo={undo} disabled={working} refresh={afterUndo} />
       {state && (
         <StaleResult refreshing={doing !== null}>
@@ -328,6 +340,7 @@ export function NetworkTab() {
           onConfirm={() => restore(asking)}
           onCancel={() => question.cancel(restoreAction(asking, t))}
         >
+          {question.changed && <PlanChanged />}
           <PlanView
             plan={plan === null || plan === 'failed' ? plan : restorePlanText(plan, t, asking.daemonProcessName)}
             intro={t('planIntro')}

@@ -1,9 +1,10 @@
 import { expect, test } from 'vitest';
-import type { StopAllResult, VpnTrace } from '../../bridge/records';
+import type { PlanEntry, StopAllResult, VpnTrace } from '../../bridge/records';
 import { translate, type MessageKey } from '../../i18n';
 import {
   scanDetail,
   stopAllArgs,
+  stopDetail,
   stopDoneWithoutPassword,
   stopOutcome,
   stopPlanLines,
@@ -20,12 +21,12 @@ const trace = (category: VpnTrace['category'], over: Partial<VpnTrace> = {}): Vp
   ...over,
 });
 
-test('stop-all arguments come from the scan in trace order', () => {
+test('stop-all arguments come from the scan in trace order, each pid with the program shown for it', () => {
   const traces = [
     trace('daemon', { path: '/Library/LaunchDaemons/a.plist' }),
     trace('agent', { path: '/Users/me/Library/LaunchAgents/b.plist' }),
-    trace('process', { pid: '812' }),
-    trace('process', { pid: '813' }),
+    trace('process', { label: 'wireguard-go', pid: '812' }),
+    trace('process', { label: 'tun2socks', pid: '813', path: '/opt/vpn/bin/tun2socks' }),
     trace('service', { path: null }),
     trace('app', { path: '/Applications/X.app' }),
     trace('process', { pid: '' }),
@@ -33,6 +34,7 @@ test('stop-all arguments come from the scan in trace order', () => {
   expect(stopAllArgs({ traces, any_active: true })).toEqual({
     daemonPaths: ['/Library/LaunchDaemons/a.plist', '/Users/me/Library/LaunchAgents/b.plist'],
     pids: ['812', '813'],
+    pidPrograms: ['wireguard-go', '/opt/vpn/bin/tun2socks'],
     serviceIds: [],
     daemonProcessName: null,
   });
@@ -114,6 +116,19 @@ test.each([
   expect(stopOutcome({ stop: uncancelled, restore: [broken] })).toBe('failed');
 });
 
+// Nothing ran: neither a failure nor a summary of zeros.
+test.each([
+  { name: 'the stop says so', stop: { ...stopped, ok: false, plan_changed: true }, detail_code: 'plan_changed' },
+  { name: 'only the restore step says so', stop: { ...stopped, ok: false }, detail_code: 'plan_changed' },
+])('a stop-all that met a changed Mac: $name', ({ stop, detail_code }) => {
+  const result: StopAllResult = {
+    stop,
+    restore: [{ id: 'plan_changed', label: 'План устарел', ok: false, detail: 'the Mac changed', detail_code }],
+  };
+  expect(stopOutcome(result)).toBe('not_run');
+  expect(stopDetail(result, en)).toBe('not done: something changed on this Mac since you saw the plan');
+});
+
 const en = (key: MessageKey) => translate('en', key);
 
 test.each([
@@ -152,8 +167,31 @@ test.each([
     traces: [trace('process', { label: 'tun2socks', pid: '4242' }), trace('service', { label: 'x', path: null })],
     lines: ['These programs are ended: tun2socks.'],
   },
-])('the stop-all plan: $name', ({ traces, lines }) => {
-  expect(stopPlanLines({ traces, any_active: true }, en)).toEqual(lines);
+  {
+    // The plan knows what the back end will not touch.
+    name: 'a daemon whose file fails the check and a pid that now runs another program are left alone',
+    traces: [
+      trace('process', { label: 'wireguard-go', pid: '813' }),
+      trace('process', { label: 'tun2socks', pid: '4242' }),
+      trace('daemon', { label: 'com.x.vpnd.plist', path: '/Library/LaunchDaemons/com.x.vpnd.plist' }),
+      trace('daemon', { label: 'com.x.odd.plist', path: '/Library/LaunchDaemons/com.x.odd.plist' }),
+    ],
+    steps: [
+      { id: 'pid:813', label: 'p', as_root: false, target: '813', program: '/usr/bin/other' },
+      { id: 'pid:4242', label: 'p', as_root: false, target: '4242', left_alone: 'x', left_alone_code: 'not_signalled' },
+      { id: 'daemon:com.x.vpnd.plist', label: 'd', as_root: true, target: 'com.x.vpnd.plist' },
+      { id: 'daemon:com.x.odd.plist', label: 'd', as_root: false, left_alone: 'x', left_alone_code: 'refused' },
+      { id: 'undo_record', label: 'u', as_root: true },
+    ],
+    lines: [
+      'These programs are ended: wireguard-go.',
+      'These start-up items (programs macOS starts by itself) are turned off: com.x.vpnd.',
+      'If one cannot be stopped at once, it is switched off so that it does not start again after a restart. "Undo last repair" turns them back on.',
+      'These start-up items are left alone — their file did not pass the safety check: com.x.odd.',
+    ],
+  },
+])('the stop-all plan: $name', ({ traces, lines, steps = [] }) => {
+  expect(stopPlanLines({ traces, any_active: true }, en, steps as PlanEntry[])).toEqual(lines);
 });
 
 test.each([

@@ -1,7 +1,9 @@
-import type { StopAllResult, VpnScan, VpnTrace, VpnTraceCategory } from '../../bridge/records';
+import type { StopAllArgs } from '../../bridge/call-command';
+import type { PlanEntry, StopAllResult, VpnScan, VpnTrace, VpnTraceCategory } from '../../bridge/records';
 import type { MessageKey } from '../../i18n';
 import { doneWithoutPassword, stepsOutcome } from '../../lib/cancelled-text';
 import { fillIn } from '../../lib/fill-in';
+import { planChanged } from '../../lib/restore-plan';
 import { connectionText } from '../../findings/connection-text';
 import { connectionLine } from '../../lib/connection-state';
 import { formatList } from '../../lib/report-text';
@@ -20,14 +22,21 @@ export const EXTENSION_SETTINGS = 'x-apple.systempreferences:com.apple.LoginItem
 
 const present = (text: string | null): text is string => text !== null && text !== '';
 
-// What the stop-all receives from a scan, each list in trace order.
-export function stopAllArgs(scan: VpnScan) {
+// The program the tab shows for a pid: the trace's path when it has one,
+// else its name. The back end ends the pid only while it still runs that.
+export const pidProgram = (trace: VpnTrace) => (present(trace.path) ? trace.path : trace.label);
+
+// What the stop-all and its plan receive from a scan, each list in trace
+// order.
+export function stopAllArgs(scan: VpnScan): StopAllArgs {
   const { traces } = scan;
+  const running = traces.filter((t) => present(t.pid));
   return {
     daemonPaths: traces
       .filter((t) => (t.category === 'daemon' || t.category === 'agent') && present(t.path))
       .map((t) => t.path!),
-    pids: traces.filter((t) => present(t.pid)).map((t) => t.pid!),
+    pids: running.map((t) => t.pid!),
+    pidPrograms: running.map(pidProgram),
     serviceIds: traces.filter((t) => t.category === 'service' && present(t.path)).map((t) => t.path!),
     daemonProcessName: null,
   };
@@ -59,12 +68,17 @@ export function scanDetail(scan: VpnScan, t: (key: MessageKey) => string): strin
   return fillIn(t('logScan'), { traces: scan.traces.length, active: t(scan.any_active ? 'logYes' : 'logNo') });
 }
 
+// The stop-all ran nothing: the Mac changed since its plan.
+export const stopChanged = (result: StopAllResult) => result.stop.plan_changed === true || planChanged(result.restore);
+
 // The in-window log detail of a stop-all: the summary lines in one.
-export const stopDetail = (result: StopAllResult, t: (key: MessageKey) => string) => stopSummary(result, t).join('; ');
+export const stopDetail = (result: StopAllResult, t: (key: MessageKey) => string) =>
+  stopChanged(result) ? t('detailPlanChanged') : stopSummary(result, t).join('; ');
 
 // Anything that did not stop, or a restore step that failed, makes the
 // whole run a failure in the log.
 export function stopOutcome(result: StopAllResult): LogOutcome {
+  if (stopChanged(result)) return 'not_run';
   if (result.stop.cancelled) return 'cancelled';
   return result.stop.failed.length > 0 || stepsOutcome(result.restore) === 'failed' ? 'failed' : 'ok';
 }
@@ -81,23 +95,37 @@ export function stopDoneWithoutPassword(result: StopAllResult, t: (key: MessageK
 // list` line.
 const serviceName = (label: string) => /"([^"]+)"/.exec(label)?.[1] ?? label;
 
+const fileName = (path: string) => path.slice(path.lastIndexOf('/') + 1);
+
 // What a stop-all will stop before it restores, in plain words: the same
-// traces as stopAllArgs sends.
-export function stopPlanLines(scan: VpnScan, t: (key: MessageKey) => string): string[] {
+// traces as stopAllArgs sends. Its plan's `steps`, once there, tell what
+// the back end will leave alone: a pid that has ended or now runs another
+// program, and a daemon whose file fails the check that makes turning it
+// off as administrator safe.
+export function stopPlanLines(
+  scan: VpnScan,
+  t: (key: MessageKey) => string,
+  steps: readonly PlanEntry[] = [],
+): string[] {
   const { traces } = scan;
+  const leftAlone = new Set(steps.filter((e) => e.left_alone).map((e) => e.id));
+  const refused = (trace: VpnTrace) => trace.category === 'daemon' && leftAlone.has(`daemon:${fileName(trace.path!)}`);
   const names = (picked: VpnTrace[], name: (trace: VpnTrace) => string) => [...new Set(picked.map(name))];
   const processes = names(
-    traces.filter((trace) => present(trace.pid)),
+    traces.filter((trace) => present(trace.pid) && !leftAlone.has(`pid:${trace.pid}`)),
     (trace) => trace.label,
   );
   const services = names(
     traces.filter((trace) => trace.category === 'service' && present(trace.path)),
     (trace) => serviceName(trace.label),
   );
-  const items = names(
-    traces.filter((trace) => (trace.category === 'daemon' || trace.category === 'agent') && present(trace.path)),
-    (trace) => trace.label.replace(/\.plist$/, ''),
+  const startUp = traces.filter(
+    (trace) => (trace.category === 'daemon' || trace.category === 'agent') && present(trace.path),
   );
+  const itemName = (trace: VpnTrace) => trace.label.replace(/\.plist$/, '');
+  const stopped = startUp.filter((trace) => !refused(trace));
+  const items = names(stopped, itemName);
+  const refusedItems = names(startUp.filter(refused), itemName);
   const lines: string[] = [];
   const named = (key: MessageKey, list: string[]) => {
     if (list.length > 0) lines.push(fillIn(t(key), { list: list.join(t('listSeparator')) }));
@@ -106,6 +134,7 @@ export function stopPlanLines(scan: VpnScan, t: (key: MessageKey) => string): st
   named('planStopServices', services);
   named('planStopItems', items);
   if (items.length > 0) lines.push(fillIn(t('planStopItemsNote'), { button: t('undoBtn') }));
+  named('planStopItemsRefused', refusedItems);
   return lines;
 }
 

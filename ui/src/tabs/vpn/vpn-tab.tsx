@@ -10,7 +10,7 @@ import { FixButton } from '../../widgets/fix-button';
 import { InWindowDialog } from '../../widgets/in-window-dialog';
 import { useAnnounce } from '../../widgets/announcer';
 import { InternetLine } from '../../widgets/internet-line';
-import { PlanView } from '../../widgets/plan-view';
+import { PlanChanged, PlanKeepsChanging, PlanView } from '../../widgets/plan-view';
 import { ProgressLine, StaleResult } from '../../widgets/refreshing';
 import { ReportActions } from '../../widgets/report-actions';
 import { UndoCard, useUndo } from '../../widgets/undo-card';
@@ -18,9 +18,11 @@ import { useRepairQuestion } from '../../widgets/use-repair-question';
 import {
   CATEGORIES,
   EXTENSION_SETTINGS,
+  pidProgram,
   scanDetail,
   stopDetail,
   stopAllArgs,
+  stopChanged,
   stopDoneWithoutPassword,
   stopOutcome,
   stopPlanLines,
@@ -40,7 +42,7 @@ export function VpnTab() {
     describe: (found) => scanDetail(found, t),
     runOnMount: true,
   });
-  const question = useRepairQuestion<VpnScan>(tab, t('logVpnPlan'));
+  const question = useRepairQuestion<VpnScan, 'plan_stop_all'>('plan_stop_all', tab, t('logVpnPlan'));
   const { asking, plan } = question;
   const stopping = useLoggedCommand('stop_all_vpn_and_restore', {
     tab,
@@ -59,7 +61,8 @@ export function VpnTab() {
   const [disabledOnly, setDisabledOnly] = useState<string[]>([]);
   const [reconnect, setReconnect] = useState(false);
   const scan = scanning.value;
-  const stopped = stopping.value;
+  // A stop-all that ran nothing because the Mac changed has nothing to show.
+  const stopped = stopping.value && !stopChanged(stopping.value) ? stopping.value : null;
   // The last stop-all met a cancelled password window: what needs root is
   // still to do, so the button stays even once nothing shows as active.
   const cancelled = stopped?.stop.cancelled === true;
@@ -70,16 +73,23 @@ export function VpnTab() {
   // Nothing is stopped before the user has seen what will be and said yes.
   const ask = async () => {
     if (!scan) return;
-    await question.ask(scan, { daemonProcessName: stopAllArgs(scan).daemonProcessName, toRestorePoint: false });
+    await question.ask(scan, stopAllArgs(scan));
   };
 
   const stopAll = async (asked: VpnScan) => {
-    question.close();
+    const confirmed = question.confirm();
     undo.forget();
-    const answer = await stopping.run(stopAllArgs(asked));
+    const answer = await stopping.run({ ...stopAllArgs(asked), ...confirmed });
     // After a failed stop everything stays as it was.
     if (answer === undefined) {
       announce(outcomeText(t('vpnStopAll'), 'failed', t));
+      return;
+    }
+    // Nothing ran: what there is to stop now is looked for again and asked about.
+    if (stopChanged(answer)) {
+      announce(outcomeText(t('vpnStopAll'), 'not_run', t));
+      const now = (await scanning.run()) ?? asked;
+      await question.changedSince(now, stopAllArgs(now));
       return;
     }
     announce([outcomeText(t('vpnStopAll'), stopOutcome(answer), t), ...stopSummary(answer, t)].join('. '));
@@ -99,6 +109,7 @@ export function VpnTab() {
           key="kill"
           fixId="kill_pid"
           arg={trace.pid}
+          program={pidProgram(trace)}
           label={t('fixKillProcess')}
           confirmMessage={t('fixConfirmKill')}
           tabName={tab}
@@ -173,6 +184,7 @@ export function VpnTab() {
         </section>
       )}
       <ProgressLine doing={doing} />
+      {question.keepsChanging && <PlanKeepsChanging />}
       {scan && (
         <div className={`banner ${scan.any_active ? 'banner-warn' : 'banner-ok'}`} role="status">
           {traces.length === 0 ? (
@@ -248,9 +260,10 @@ export function VpnTab() {
           onCancel={() => question.cancel(stopAction)}
           danger
         >
+          {question.changed && <PlanChanged />}
           <p>{t('planStopLead')}</p>
           <ul className="plan-lines">
-            {stopPlanLines(asking, t).map((line) => (
+            {stopPlanLines(asking, t, plan === null || plan === 'failed' ? [] : plan.steps).map((line) => (
               <li key={line}>{line}</li>
             ))}
           </ul>

@@ -1,0 +1,114 @@
+import { afterEach, describe, expect, test } from 'vitest';
+import type { InternetCheck, NetworkState, Plan, RestoreStep } from '../../bridge/records';
+import { mountTab, type MountedTab } from '../tab-fixture';
+import { NetworkTab } from './network-tab';
+
+const state: NetworkState = {
+  dns_servers: ['192.168.1.1'],
+  utun_interfaces: [],
+  suspicious_routes: [],
+  pf_anchors: [],
+  vpn_processes: ['4242 /usr/local/bin/tun2socks'],
+  system_extensions: [],
+  proxies: [],
+  healthy: false,
+};
+const online: InternetCheck = { online: true, first_failure: null, steps: [] };
+
+// A plan that resets DNS on these services, with the token `mark` × 64.
+const plan = (mark: string, services: string[], standard_account = false): Plan => ({
+  steps: [
+    ...services.map((target) => ({ id: 'dns_reset', label: 'DNS', as_root: standard_account, target })),
+    { id: 'route_a', label: 'R', as_root: true, found: true },
+  ],
+  token: mark.repeat(64),
+  standard_account,
+});
+const changed: RestoreStep[] = [
+  { id: 'plan_changed', label: 'План', ok: false, detail: 'the Mac changed', detail_code: 'plan_changed' },
+];
+const done: RestoreStep[] = [{ id: 'route_a', label: 'R', ok: true, detail: 'ok' }];
+
+let tab: MountedTab;
+afterEach(() => tab.unmount());
+
+// The Network tab with these plans and restore answers, one per call.
+async function open(plans: Plan[], restores: RestoreStep[][]) {
+  tab = await mountTab(<NetworkTab />, {
+    diagnose_network: () => state,
+    check_internet: () => online,
+    load_undo: () => null,
+    load_snapshot: () => null,
+    plan_restore: () => plans.shift(),
+    restore_network: () => restores.shift(),
+    apply_fix: () => ({ ok: true, detail: '' }),
+  });
+  return tab;
+}
+
+const CHANGED = 'Something changed on this Mac since you looked: here is the new plan.';
+const KEEPS_CHANGING = 'The network keeps changing — a VPN may be reconnecting by itself.';
+const NOT_RUN = 'not done: something changed on this Mac since you saw the plan';
+const restoreEntries = (t: MountedTab) =>
+  t
+    .log()
+    .filter((e) => e.action === 'Restore network')
+    .map(({ ok, notRun, detail }) => ({ ok, notRun, detail }));
+
+describe('a restore whose plan the Mac outran', () => {
+  test('the new plan is shown and asked about, and the restore runs with its token', async () => {
+    const t = await open([plan('a', ['Wi-Fi']), plan('b', ['Wi-Fi', 'Ethernet'], true)], [changed, done]);
+    await t.press('Restore network');
+    expect(t.dialog()?.textContent).toContain('for: Wi-Fi.');
+    expect(t.dialog()?.textContent).not.toContain(CHANGED);
+    await t.press('Restore');
+
+    // Nothing ran: no steps, no failure; the same dialog with the new plan.
+    const asked = t.dialog()?.textContent;
+    expect(asked).toContain(CHANGED);
+    expect(asked).toContain('for: Wi-Fi, Ethernet.');
+    expect(asked).toContain("You are not an administrator of this Mac, so macOS will ask once for an administrator's");
+    expect(t.host.querySelector('.restore-progress')).toBeNull();
+    await t.press('Restore');
+
+    expect(t.dialog()).toBeNull();
+    expect(t.host.querySelector('.restore-progress')).not.toBeNull();
+    const asks = { daemonProcessName: null, toRestorePoint: false };
+    expect(t.argsOf('plan_restore')).toEqual([asks, asks]);
+    expect(t.argsOf('restore_network')).toEqual([
+      { ...asks, planToken: 'a'.repeat(64) },
+      { ...asks, planToken: 'b'.repeat(64) },
+    ]);
+    expect(restoreEntries(t)).toEqual([
+      { ok: true, notRun: true, detail: NOT_RUN },
+      { ok: true, notRun: undefined, detail: 'the 1 step went well' },
+    ]);
+  });
+
+  test('a second change in a row is said once, and nothing is asked; the next press asks afresh', async () => {
+    const t = await open([plan('a', ['Wi-Fi']), plan('b', ['Wi-Fi']), plan('c', ['Wi-Fi'])], [changed, changed]);
+    await t.press('Restore network');
+    await t.press('Restore');
+    await t.press('Restore');
+
+    expect(t.dialog()).toBeNull();
+    expect(t.host.textContent).toContain(KEEPS_CHANGING);
+    expect(t.host.querySelector('.restore-progress')).toBeNull();
+    expect(t.argsOf('plan_restore')).toHaveLength(2);
+    expect(restoreEntries(t)).toEqual([
+      { ok: true, notRun: true, detail: NOT_RUN },
+      { ok: true, notRun: true, detail: NOT_RUN },
+    ]);
+    expect(t.log().filter((e) => !e.ok)).toEqual([]);
+
+    await t.press('Restore network');
+    expect(t.host.textContent).not.toContain(KEEPS_CHANGING);
+    expect(t.dialog()?.textContent).not.toContain(CHANGED);
+  });
+});
+
+test('ending a VPN-like process names the program the line shows', async () => {
+  const t = await open([], []);
+  await t.press('End process');
+  expect(t.argsOf('apply_fix')).toEqual([{ fixId: 'kill_pid', arg: '4242', program: '/usr/local/bin/tun2socks' }]);
+});
