@@ -122,7 +122,7 @@ Answer cmd_reports_dir_path(const Args&, const Context& ctx) {
 Answer cmd_app_version(const Args&, const Context&) { return Answer::of(kAppVersion); }
 
 Answer cmd_load_settings(const Args&, const Context& ctx) {
-  return Answer::of(load_settings(ctx.platform).to_json());
+  return Answer::of(settings_answer(ctx));
 }
 
 // null on success, or the failure message of the write.

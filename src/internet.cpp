@@ -12,6 +12,8 @@ namespace medic {
 namespace {
 
 constexpr std::string_view kCheckPage = "/hotspot-detect.html";
+// Apple's success page, whole: a login page may well say "Success" too.
+constexpr std::string_view kSuccessPage = "<HTML><HEAD><TITLE>Success</TITLE></HEAD><BODY>Success</BODY></HTML>";
 
 // "Key: value" on a line of its own, in route's or dscacheutil's layout.
 std::optional<std::string> value_of(std::string_view line, std::string_view key) {
@@ -68,7 +70,7 @@ InternetStep http_step(const RunResult& r, const std::string& host, const Via& v
   InternetStep step{"http", false, ""};
   if (!r.succeeded()) {
     step = curl_failure(r, host);
-  } else if (contains(decode_utf8(r.out), "Success")) {
+  } else if (trim(decode_utf8(r.out)) == kSuccessPage) {
     step = {"http", true, "http://" + host + std::string(kCheckPage) + " answered"};
   } else {
     step = {"http", false, "another page answered: a login page (hotel, airport, café Wi-Fi) is in the way", "login_page"};
@@ -142,7 +144,9 @@ InternetCheck check_internet(const Context& ctx) {
   const Platform& platform = ctx.platform;
   const std::string& host = platform.check_host;
   const std::string page = "http://" + host + std::string(kCheckPage);
-  const std::vector<std::string> direct = {"-s", "--max-time", "5", page};
+  // -q first: no ~/.curlrc may divert the page or choose a proxy; and the
+  // direct fetch goes direct whatever proxy the environment names.
+  const std::vector<std::string> direct = {"-q", "-s", "--noproxy", "*", "--max-time", "5", page};
   // Everything at once; the page again only when a proxy turns out to be set.
   const std::vector<RunRequest> first = {
       read_only(platform, "route", {"-n", "get", "default"}),
@@ -166,7 +170,7 @@ InternetCheck check_internet(const Context& ctx) {
                       {proxies.secure_web, "http://", "secure web proxy", "secure_web"}};
   const auto way = std::find_if(std::begin(ways), std::end(ways), [](const Way& w) { return w.proxy.has_value(); });
   if (way != std::end(ways)) {
-    std::vector<std::string> through = {"-s", "--max-time", "5", "-x", way->scheme + *way->proxy, page};
+    std::vector<std::string> through = {"-q", "-s", "--max-time", "5", "-x", way->scheme + *way->proxy, page};
     fetched = ctx.runner.run(read_only(platform, "curl", through));
     via = {" (through the " + std::string(way->name) + " " + *way->proxy + ")", way->kind, *way->proxy};
   } else if (proxies.auto_config) {

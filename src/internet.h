@@ -61,7 +61,8 @@ struct SystemProxies {
 SystemProxies parse_system_proxies(std::string_view scutil_proxy);
 
 // The three steps, concurrently: the route, the check host's name, and its
-// page, which must say "Success" (anything else is a login page in the way).
+// page, which must be Apple's success page, whole (anything else is a login
+// page in the way).
 // The page is fetched through a system proxy when one is set, as a browser
 // would. Appends the "network"/"check_internet" record. Never fails.
 InternetCheck check_internet(const Context& ctx);

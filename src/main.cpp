@@ -169,8 +169,9 @@ int run_app() {
   const Context ctx{platform, runner, clock};
   WindowConfig config = main_window_config();
   config.language = load_settings(platform).language;
-#ifndef MEDIC_DISTRIBUTION
-  // Development: the document from Vite's server (ui/: npm run dev).
+#if defined(MEDIC_DEV_SERVER) && !defined(MEDIC_DISTRIBUTION)
+  // Development, on purpose only: the document from Vite's server (ui/: npm
+  // run dev). Whatever answers there gets the bridge.
   if (const char* address = std::getenv("KORVEL_MEDIC_DEV_SERVER"); address && *address) {
     Result<DocumentSource> document = dev_server_document(address);
     if (!document) return fail_to_start(document.error());

@@ -175,7 +175,8 @@ SecurityReport check_security(const Context& ctx) {
       read_only(ctx.platform, ctx.platform.system_path("/usr/libexec/ApplicationFirewall/socketfilterfw"),
                 {"--getglobalstate"}),
       read_only(ctx.platform, "scutil", {"--dns"}),
-      read_only(ctx.platform, "curl", {"-s", "--max-time", "3", ctx.platform.ip_lookup_url}),
+      // Only the program's own arguments: no ~/.curlrc, no proxy from the environment.
+      read_only(ctx.platform, "curl", {"-q", "-s", "--noproxy", "*", "--max-time", "3", ctx.platform.ip_lookup_url}),
       read_only(ctx.platform, "lsof", {"-i", "-P", "-n"}),
       read_only(ctx.platform, "scutil", {"--nc", "list"}),
       read_only(ctx.platform, "networksetup", {"-listallnetworkservices"}),

@@ -1,6 +1,8 @@
 #include "settings.h"
 
 #include "core/paths.h"
+#include "core/process.h"
+#include "core/text.h"
 #include "core/text.h"
 
 namespace medic {
@@ -41,9 +43,11 @@ std::optional<AppSettings> parse_settings(std::string_view text) {
 AppSettings load_settings(const Platform& platform) {
   auto path = settings_path(platform);
   if (!path) return {};
-  Result<std::string> text = read_file(*path);
-  if (!text) return {};
-  return parse_settings(*text).value_or(AppSettings{});
+  // Nothing the file can be (a FIFO, a link to a device, a huge file) may
+  // hold the window's start: anything but a small regular file is no file.
+  Result<StateFile> file = read_state_file(*path);
+  if (!file) return {};
+  return parse_settings(file->text).value_or(AppSettings{});
 }
 
 Result<void> write_settings(const Platform& platform, const AppSettings& settings) {
@@ -65,6 +69,19 @@ Result<void> set_consent(const Platform& platform, bool accepted) {
   AppSettings settings = load_settings(platform);
   settings.consent_accepted = accepted;
   return write_settings(platform, settings);
+}
+
+Json settings_answer(const Context& ctx) {
+  Json out = load_settings(ctx.platform).to_json();
+  out["user_name"] = or_null(login_name());
+  RunResult name = ctx.runner.run(read_only(ctx.platform, "scutil", {"--get", "ComputerName"}));
+  std::optional<std::string> computer;
+  if (name.succeeded()) {
+    std::string text(trim(decode_utf8(name.out)));
+    if (!text.empty()) computer = std::move(text);
+  }
+  out["computer_name"] = or_null(computer);
+  return out;
 }
 
 }  // namespace medic

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/context.h"
 #include "core/json.h"
 #include "core/platform.h"
 #include "core/result.h"
@@ -45,5 +46,10 @@ Result<void> write_settings(const Platform& platform, const AppSettings& setting
 // Load (defaults when broken), change one field, write.
 Result<void> set_language(const Platform& platform, std::string_view language);
 Result<void> set_consent(const Platform& platform, bool accepted);
+
+// load_settings' answer: the settings, and beside them what "Copy for
+// support" must hide: "user_name" (the short login name) and
+// "computer_name" (`scutil --get ComputerName`), each null when unknown.
+Json settings_answer(const Context& ctx);
 
 }  // namespace medic

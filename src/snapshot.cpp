@@ -68,9 +68,9 @@ std::optional<NetworkSnapshot> parse_snapshot(std::string_view text) {
 std::optional<NetworkSnapshot> load_snapshot(const Context& ctx) {
   auto path = snapshot_path(ctx.platform);
   if (!path) return std::nullopt;
-  Result<std::string> text = read_file(*path);
-  if (!text) return std::nullopt;
-  return parse_snapshot(*text);
+  Result<StateFile> file = read_state_file(*path);
+  if (!file) return std::nullopt;
+  return parse_snapshot(file->text);
 }
 
 Json compare_with_snapshot(const NetworkState& now, const NetworkState& saved) {

@@ -1,10 +1,14 @@
-// curl -s --max-time N [-x PROXY] URL. The check page (a URL ending in
+// curl [-q] -s --max-time N [-x PROXY] [--noproxy LIST] URL, with ~/.curlrc
+// (unless -q comes first) and the environment's proxies. The check page (a URL ending in
 // /hotspot-detect.html) answers Apple's success page or "captive_portal",
 // unless a half-default route leads into a dead tunnel. Any other URL is the
 // public-IP lookup, "curl": {"stdout", "delay_ms", "hang"}; none: no network.
 // Only a proxy whose "works" is true answers. -s keeps curl's complaints off
 // both streams: only the exit status tells.
 #include <charconv>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -14,6 +18,8 @@
 
 namespace sim {
 namespace {
+
+ToolOutput fetch(Call& call, const std::string& url, int max_seconds, const std::optional<std::string>& proxy);
 
 // Whether a service's proxy that "works" is at "scheme://host:port".
 bool proxy_works(Json& state, const std::string& url) {
@@ -28,17 +34,93 @@ bool proxy_works(Json& state, const std::string& url) {
   return false;
 }
 
+// What ~/.curlrc says, as curl reads it unless -q comes first: "key =
+// value", "key: value" or "key value"; the keys this Mac knows are proxy,
+// noproxy and output.
+std::map<std::string, std::string> curlrc() {
+  std::map<std::string, std::string> out;
+  const char* home = std::getenv("HOME");
+  if (!home) return out;
+  std::ifstream file(std::string(home) + "/.curlrc");
+  std::string line;
+  while (std::getline(file, line)) {
+    std::string_view text = medic::trim(line);
+    if (text.empty() || text[0] == '#') continue;
+    const size_t cut = text.find_first_of(" \t=:");
+    std::string key(text.substr(0, cut));
+    std::string_view value = cut == std::string_view::npos ? "" : text.substr(cut);
+    value = medic::trim(value);
+    if (!value.empty() && (value[0] == '=' || value[0] == ':')) value = medic::trim(value.substr(1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    while (medic::starts_with(key, "-")) key.erase(0, 1);
+    out[key] = std::string(value);
+  }
+  return out;
+}
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
 }  // namespace
 
 ToolOutput curl(Call& call) {
   const auto& a = call.args;
-  const bool proxied = a.size() == 6 && a[3] == "-x";
-  if (!((a.size() == 4 || proxied) && a[0] == "-s" && a[1] == "--max-time")) return usage("curl");
+  // -q is curl's own first option: anywhere else it is not what it seems.
+  const bool own_config = !a.empty() && a[0] == "-q";
+  std::optional<std::string> proxy, noproxy, output;
+  std::string url;
   int max_seconds = 0;
-  auto [end, error] = std::from_chars(a[2].data(), a[2].data() + a[2].size(), max_seconds);
-  if (error != std::errc() || end != a[2].data() + a[2].size() || max_seconds < 1) return usage("curl");
-  if (proxied && !proxy_works(call.state, a[4])) return {"", "", 7};  // could not connect
-  if (medic::ends_with(a.back(), "/hotspot-detect.html")) {
+  bool silent = false;
+  for (size_t i = own_config ? 1 : 0; i < a.size(); ++i) {
+    const bool has_value = i + 1 < a.size();
+    if (a[i] == "-s") {
+      silent = true;
+    } else if (a[i] == "--max-time" && has_value) {
+      auto [end, error] = std::from_chars(a[i + 1].data(), a[i + 1].data() + a[i + 1].size(), max_seconds);
+      if (error != std::errc() || end != a[i + 1].data() + a[i + 1].size() || max_seconds < 1) return usage("curl");
+      ++i;
+    } else if (a[i] == "-x" && has_value) {
+      proxy = a[++i];
+    } else if (a[i] == "--noproxy" && has_value) {
+      noproxy = a[++i];
+    } else if (!medic::starts_with(a[i], "-") && url.empty()) {
+      url = a[i];
+    } else {
+      return usage("curl");
+    }
+  }
+  if (!silent || max_seconds == 0 || url.empty()) return usage("curl");
+  if (!own_config) {
+    std::map<std::string, std::string> config = curlrc();
+    if (!proxy && config.count("proxy")) proxy = config["proxy"];
+    if (!noproxy && config.count("noproxy")) noproxy = config["noproxy"];
+    if (config.count("output")) output = config["output"];
+  }
+  // The environment's proxies, as curl takes them: http_proxy (lower case
+  // only) for http, HTTPS_PROXY for https, ALL_PROXY for both.
+  if (!proxy && noproxy != "*") {
+    const bool https = medic::starts_with(url, "https://");
+    std::string from_env = https ? env("HTTPS_PROXY") : env("http_proxy");
+    if (from_env.empty() && https) from_env = env("https_proxy");
+    if (from_env.empty()) from_env = env("ALL_PROXY");
+    if (from_env.empty()) from_env = env("all_proxy");
+    if (!from_env.empty()) proxy = from_env;
+  }
+  ToolOutput answer = fetch(call, url, max_seconds, proxy);
+  if (output && answer.exit == 0) {
+    std::ofstream(*output) << answer.out;
+    answer.out.clear();
+  }
+  return answer;
+}
+
+namespace {
+
+ToolOutput fetch(Call& call, const std::string& url, int max_seconds, const std::optional<std::string>& proxy) {
+  if (proxy && !proxy_works(call.state, *proxy)) return {"", "", 7};  // could not connect
+  if (medic::ends_with(url, "/hotspot-detect.html")) {
     // The packets go into the dead tunnel and nothing comes back.
     if (dead_tunnel_route(call.state)) return {"", "", 28};
     const Json& portal = field(call.state, "captive_portal");
@@ -56,5 +138,7 @@ ToolOutput curl(Call& call) {
   std::this_thread::sleep_for(delay);
   return {text_of(lookup, "stdout")};
 }
+
+}  // namespace
 
 }  // namespace sim

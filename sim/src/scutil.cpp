@@ -1,5 +1,6 @@
 // scutil --dns (the resolvers of the enabled services, then the mDNS ones),
-// scutil --proxy, scutil --nc list and scutil --nc stop ID|NAME.
+// scutil --proxy, scutil --get ComputerName, scutil --nc list and scutil
+// --nc stop ID|NAME.
 #include <algorithm>
 
 #include "sim.h"
@@ -92,6 +93,10 @@ ToolOutput scutil(Call& call) {
   const auto& a = call.args;
   if (a.size() == 1 && a[0] == "--dns") return {resolver_list(call.state)};
   if (a.size() == 1 && a[0] == "--proxy") return {proxy_settings(call.state)};
+  // The Mac's name ("computer_name"), as System Settings shows it.
+  if (a.size() == 2 && a[0] == "--get" && a[1] == "ComputerName") {
+    return {text_of(call.state, "computer_name", "Simulated Mac") + "\n"};
+  }
   if (a.size() == 2 && a[0] == "--nc" && a[1] == "list") return {connection_list(call.state)};
   if (a.size() == 3 && a[0] == "--nc" && a[1] == "stop") return stop_connection(call, a[2]);
   return usage("scutil");

@@ -50,6 +50,17 @@ std::optional<std::string> find_home_folder() {
   return std::nullopt;
 }
 
+std::optional<std::string> login_name() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
+      *found->pw_name) {
+    return std::string(found->pw_name);
+  }
+  return std::nullopt;
+}
+
 std::string join_path(std::string_view folder, std::string_view name) {
   std::string out(folder);
   if (!out.empty() && out.back() != '/') out += '/';

@@ -18,6 +18,9 @@ std::string os_error_text(int error_number);
 // The home folder: HOME when set and not empty, else the user database entry.
 std::optional<std::string> find_home_folder();
 
+// The user's short login name, from the user database; none without an entry.
+std::optional<std::string> login_name();
+
 // "a" + "/" + "b", without doubling a separator.
 std::string join_path(std::string_view folder, std::string_view name);
 

@@ -34,6 +34,9 @@ add_custom_command(
 add_executable(korvel-vpn-medic src/main.cpp ${MEDIC_ASSETS_CPP})
 target_link_libraries(korvel-vpn-medic PRIVATE medic_shell_common)
 target_compile_definitions(korvel-vpn-medic PRIVATE $<$<CONFIG:Debug>:MEDIC_DEVELOPER_TOOLS>)
+if(MEDIC_DEV_SERVER AND NOT MEDIC_DISTRIBUTION)
+  target_compile_definitions(korvel-vpn-medic PRIVATE MEDIC_DEV_SERVER)
+endif()
 
 if(APPLE)
   enable_language(OBJCXX)
@@ -48,9 +51,9 @@ if(APPLE)
     target_sources(korvel-vpn-medic PRIVATE ${strings})
     set_source_files_properties(${strings} PROPERTIES MACOSX_PACKAGE_LOCATION Resources/${language}.lproj)
   endforeach()
-  # Development builds may load the document from Vite's server on this Mac
-  # (KORVEL_MEDIC_DEV_SERVER); only they may load plain http from it.
-  if(MEDIC_DISTRIBUTION)
+  # A build with the development server on may load the document from Vite's
+  # server on this Mac (KORVEL_MEDIC_DEV_SERVER); only it may load plain http.
+  if(MEDIC_DISTRIBUTION OR NOT MEDIC_DEV_SERVER)
     set(MEDIC_PLIST_DEVELOPMENT "")
   else()
     set(MEDIC_PLIST_DEVELOPMENT "
@@ -91,4 +94,12 @@ else()
   pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
   target_sources(korvel-vpn-medic PRIVATE ${CMAKE_CURRENT_LIST_DIR}/gtk_shell.cpp)
   target_link_libraries(korvel-vpn-medic PRIVATE PkgConfig::WEBKIT)
+  # The one window test of the development server gets a window of its own
+  # with the option on; the program users and the other tests run has it off.
+  if(MEDIC_TEST_HOOKS AND NOT MEDIC_DISTRIBUTION)
+    add_executable(korvel-vpn-medic-dev-server src/main.cpp ${MEDIC_ASSETS_CPP}
+      ${CMAKE_CURRENT_LIST_DIR}/gtk_shell.cpp)
+    target_link_libraries(korvel-vpn-medic-dev-server PRIVATE medic_shell_common PkgConfig::WEBKIT)
+    target_compile_definitions(korvel-vpn-medic-dev-server PRIVATE MEDIC_DEV_SERVER)
+  endif()
 endif()

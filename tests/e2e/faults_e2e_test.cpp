@@ -3,10 +3,15 @@
 // written. Every command must still answer, and no state file may be left
 // broken.
 #include <gtest/gtest.h>
+#include <functional>
+#include <filesystem>
+#include <unistd.h>
+#include <sys/stat.h>
 
 #include <regex>
 
 #include "core/paths.h"
+#include "core/text.h"
 #include "admin_batch.h"
 #include "support.h"
 
@@ -223,6 +228,62 @@ TEST(Faults, StateFilesThatCannotBeWrittenAreClearErrors) {
     EXPECT_EQ(c.err, r.err);
     EXPECT_EQ(c.exit_status == 0 ? 1 : 0, std::count(r.out.begin(), r.out.end(), '\n'));
     EXPECT_EQ("a file where a folder should be", read_file(sim.path() + "/home/" + c.home_file).value());
+  }
+}
+
+TEST(Faults, StateFilesThatAreNotSmallRegularFilesNeverStallTheServer) {
+  // What a state file may be made into by something else on the Mac: a FIFO
+  // (an open would block), a link to an endless device, a file too large.
+  struct Kind {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+  };
+  const Kind kinds[] = {
+      {"fifo", [](const std::string& path) { ASSERT_EQ(0, ::mkfifo(path.c_str(), 0644)); }},
+      {"link to /dev/zero", [](const std::string& path) { ASSERT_EQ(0, ::symlink("/dev/zero", path.c_str())); }},
+      {"over 1 MiB", [](const std::string& path) {
+         ASSERT_TRUE(write_file(path, {"{\"language\":\"en\"", std::string(1 << 20, ' '), "}"}).has_value());
+       }},
+  };
+  const std::string settings = "/home/Library/Application Support/KorvelVPNMedic/settings.json";
+  const std::string point = "/home/Library/Application Support/NetworkMedic/snapshot.json";
+  const std::string undo = "/home/Library/Application Support/NetworkMedic/undo.json";
+  for (const std::string& file : {settings, point, undo}) {
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(file + ": " + kind.name);
+      TempDir sim;
+      ASSERT_EQ(0, run_cli_in_sim("clean", sim.path(), {"invoke", "app_version"}).exit_status);
+      ASSERT_TRUE(make_dirs(sim.path() + file.substr(0, file.rfind('/'))).has_value());
+      kind.make(sim.path() + file);
+      const std::string requests = sim.path() + "-requests";
+      ASSERT_TRUE(write_file(requests, {R"({"id":1,"cmd":"load_settings"})" "\n"
+                                        R"({"id":2,"cmd":"load_snapshot"})" "\n"
+                                        R"({"id":3,"cmd":"diff_snapshot"})" "\n"
+                                        R"({"id":4,"cmd":"load_undo"})" "\n"
+                                        R"({"id":5,"cmd":"app_version"})" "\n"}).has_value());
+      // A hang would fail here, not stall the suite.
+      auto r = test::run_in_sim("clean", sim.path(),
+                                {"sh", "-c", "exec /usr/bin/timeout 60 \"$0\" serve --stdio < \"$1\"", test::cli_path(),
+                                 requests});
+      std::filesystem::remove(requests);
+      ASSERT_EQ(0, r.exit_status) << r.err;
+      std::vector<std::string> lines = split_lines(r.out);
+      ASSERT_EQ(5u, lines.size()) << r.out;
+      const Json answers[] = {parse_json(lines[0]).value(), parse_json(lines[1]).value(), parse_json(lines[2]).value(),
+                              parse_json(lines[3]).value(), parse_json(lines[4]).value()};
+      // Anything but a small regular file is no file...
+      EXPECT_EQ("ru", answers[0]["value"]["language"]);
+      EXPECT_EQ(nullptr, answers[1]["value"]);
+      EXPECT_EQ(false, answers[2]["value"]["has_snapshot"]);
+      // ...or, where the command answers errors, its error.
+      if (file == undo) {
+        EXPECT_EQ(false, answers[3]["ok"]);
+        EXPECT_TRUE(starts_with(answers[3]["error"].get<std::string>(), "undo.json: ")) << answers[3];
+      } else {
+        EXPECT_EQ(nullptr, answers[3]["value"]);
+      }
+      EXPECT_EQ("1.0.0", answers[4]["value"]);
+    }
   }
 }
 

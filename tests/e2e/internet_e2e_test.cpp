@@ -53,6 +53,42 @@ TEST(CheckInternet, EachMacAsItIsConnected) {
   }
 }
 
+TEST(CheckInternet, NothingOutsideTalksItRound) {
+  struct Case {
+    std::string name;
+    std::function<void(Json&)> patch;
+    std::vector<std::string> env;
+    bool online;
+  };
+  const Case cases[] = {
+      // A login page that says the word is still a login page.
+      {"a login page saying Success",
+       [](Json& s) {
+         s["captive_portal"] = "<HTML><HEAD><TITLE>Success</TITLE></HEAD><BODY>Success? Sign in to the Wi-Fi</BODY></HTML>";
+       },
+       {}, false},
+      // ~/.curlrc can neither divert the page nor choose the way out.
+      {"a .curlrc that saves the page elsewhere",
+       [](Json& s) { s["home_files"][".curlrc"] = "output = \"elsewhere.html\"\n"; }, {}, true},
+      {"a .curlrc with a proxy", [](Json& s) { s["home_files"][".curlrc"] = "proxy = 127.0.0.1:9\n"; }, {}, true},
+      // A shell's proxy variables do not reroute the direct fetch.
+      {"http_proxy", [](Json&) {}, {"http_proxy=http://127.0.0.1:9"}, true},
+      {"ALL_PROXY", [](Json&) {}, {"ALL_PROXY=socks5h://127.0.0.1:9"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir, sim;
+    const std::string scenario = test::patched_scenario("clean", dir.path(), c.patch);
+    auto r = run_cli_in_sim(scenario, sim.path(), {"invoke", "check_internet"}, c.env);
+    ASSERT_EQ(0, r.exit_status) << r.err;
+    EXPECT_EQ(c.online, r.answer()["online"]) << r.answer();
+    // The public-IP lookup holds the same way.
+    auto audit = run_cli_in_sim(scenario, sim.path(), {"invoke", "check_security"}, c.env);
+    ASSERT_EQ(0, audit.exit_status) << audit.err;
+    EXPECT_EQ("203.0.113.7", audit.answer()["public_ip"]) << c.name;
+  }
+}
+
 TEST(CheckInternet, WhatTakesAPlainMacOffline) {
   const Json dead_ipv6 = {{"destination", "::/1"}, {"gateway", "utun9"}, {"flags", "UScg"}, {"netif", "utun9"}};
   const Json web_proxy = {{"enabled", true}, {"server", "10.0.0.9"}, {"port", 3128}};

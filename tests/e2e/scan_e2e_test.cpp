@@ -284,7 +284,7 @@ TEST(CheckSecurity, HangingLookupEndsWithCurlsOwnLimit) {
     if (call["argv"][0] == "curl") lookups.push_back(to_text(call["argv"]));
   }
   ASSERT_EQ(1u, lookups.size());
-  EXPECT_TRUE(starts_with(lookups[0], R"J(["curl","-s","--max-time","3","https://)J")) << lookups[0];
+  EXPECT_TRUE(starts_with(lookups[0], R"J(["curl","-q","-s","--noproxy","*","--max-time","3","https://)J")) << lookups[0];
 }
 
 TEST(Commands, SerialAndConcurrentRunsAgree) {
@@ -297,7 +297,7 @@ TEST(Commands, SerialAndConcurrentRunsAgree) {
       {"check_mac_health", {"ps aux", "osascript -e tell application \"System Events\" to get the name of every login item", "df -h /"}},
       {"check_security",
        {"plutil -convert json", "plutil -convert json", "codesign -dv ", "codesign -dv ",
-        "spctl --status", "socketfilterfw --getglobalstate", "scutil --dns", "curl -s --max-time",
+        "spctl --status", "socketfilterfw --getglobalstate", "scutil --dns", "curl -q -s",
         "lsof -i -P", "scutil --nc list", "networksetup -listallnetworkservices"}},
   };
   for (const Case& c : cases) {

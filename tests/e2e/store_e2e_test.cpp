@@ -37,14 +37,16 @@ TEST(SettingsCli, LanguageThenConsentOnAFreshHome) {
   };
   auto fresh = invoke("load_settings", "{}");
   ASSERT_EQ(0, fresh.exit_status) << fresh.err;
-  EXPECT_EQ("{\"language\":\"ru\",\"consent_accepted\":false}\n", fresh.out);
+  // Beside the settings, what "Copy for support" hides: the login name and the Mac's name.
+  const std::string names = ",\"user_name\":" + to_text(Json(login_name().value())) + ",\"computer_name\":\"Simulated Mac\"}\n";
+  EXPECT_EQ("{\"language\":\"ru\",\"consent_accepted\":false" + names, fresh.out);
   EXPECT_FALSE(std::filesystem::exists(sim.path() + kSettings));
 
   EXPECT_EQ("null\n", invoke("set_language", R"({"language":"en"})").out);
   EXPECT_EQ("null\n", invoke("set_consent", R"({"accepted":true})").out);
   EXPECT_EQ("{\n  \"language\": \"en\",\n  \"consent_accepted\": true\n}",
             read_file(sim.path() + kSettings).value());
-  EXPECT_EQ("{\"language\":\"en\",\"consent_accepted\":true}\n", invoke("load_settings", "{}").out);
+  EXPECT_EQ("{\"language\":\"en\",\"consent_accepted\":true" + names, invoke("load_settings", "{}").out);
   EXPECT_EQ("\"1.0.0\"\n", invoke("app_version", "{}").out);
   EXPECT_FALSE(std::filesystem::exists(sim.path() + "/home/Library/Logs"));  // nothing logged
 }

@@ -95,6 +95,11 @@ TEST(CheckInternet, TheFirstFailingStepInOrder) {
       {"refused", {"curl"}, test::printed("", 7), "http", "no connection", "no_connection"},
       {"odd status", {"curl"}, test::printed("", 35), "http", "curl status 35", "fetch_failed"},
       {"portal", {"curl"}, test::printed("<html>Hotel Wi-Fi: sign in</html>"), "http", "login page", "login_page"},
+      // Only Apple's page, whole, is success: a login page may say the word.
+      {"portal saying Success", {"curl"},
+       test::printed("<HTML><HEAD><TITLE>Success</TITLE></HEAD><BODY>Success? Sign in first</BODY></HTML>"), "http",
+       "login page", "login_page"},
+      {"Apple's page and a line feed", {"curl"}, test::printed(std::string(kSuccess) + "\r\n"), nullptr, "", nullptr},
       {"no curl", {"curl"}, RunResult{}, "http", "", nullptr},
   };
   for (const Case& c : cases) {
@@ -123,15 +128,18 @@ TEST(CheckInternet, ThePageGoesThroughASetProxyAsABrowserWould) {
   InternetMac mac;
   // Direct, the page answers; through the leftover proxy nothing listens.
   mac.runner.on({"scutil", "--proxy"}, test::printed(scutil_with))
-      .on({"curl", "-s", "--max-time", "5", "-x"}, test::printed("", 7));
+      .on({"curl", "-q", "-s", "--max-time", "5", "-x"}, test::printed("", 7));
   mac.answer_the_rest();
   InternetCheck check = check_internet(mac.ctx());
   EXPECT_EQ("http", check.first_failure.value_or("none"));
   EXPECT_TRUE(contains(check.steps[2].detail, "SOCKS proxy 127.0.0.1:1080")) << check.steps[2].detail;
   EXPECT_EQ("socks", check.steps[2].proxy_kind.value_or("none"));
   EXPECT_EQ("127.0.0.1:1080", check.steps[2].proxy.value_or("none"));
-  EXPECT_EQ((test::Argv{"curl", "-s", "--max-time", "5", "-x", "socks5h://127.0.0.1:1080", kPage}),
-            mac.runner.calls_of("curl").back());
+  // No ~/.curlrc for either fetch (-q comes first), and the direct one
+  // takes no proxy from the environment.
+  EXPECT_EQ((std::vector<test::Argv>{{"curl", "-q", "-s", "--noproxy", "*", "--max-time", "5", kPage},
+                                     {"curl", "-q", "-s", "--max-time", "5", "-x", "socks5h://127.0.0.1:1080", kPage}}),
+            mac.runner.calls_of("curl"));
 
   // A proxy auto-configuration is not evaluated, and says so.
   InternetMac pac;

@@ -248,4 +248,8 @@ export type FixResult = {
 export type AppSettings = {
   language: string;
   consent_accepted: boolean;
+  // The short login name and the computer name (scutil --get ComputerName):
+  // null when they could not be read, missing from older back ends.
+  user_name?: string | null;
+  computer_name?: string | null;
 };

@@ -1,19 +1,35 @@
 import { useEffect, useState, type ReactNode } from 'react';
 import { callCommand } from '../bridge/call-command';
+import type { AppSettings } from '../bridge/records';
 import { useI18n } from '../i18n';
+import { NO_NAMES, OwnNamesContext, type OwnNames } from '../lib/own-names';
 import { ConsentScreen } from './consent-screen';
 
 type Consent = 'unknown' | 'given' | 'missing';
 
+// A name only when it is non-empty text: anything else would mask nothing
+// or everything.
+const nameOrNull = (value: unknown): string | null => (typeof value === 'string' && value !== '' ? value : null);
+
+function ownNames(settings: AppSettings | null | undefined): OwnNames {
+  return { userName: nameOrNull(settings?.user_name), computerName: nameOrNull(settings?.computer_name) };
+}
+
 // The main view (the children) once the user has accepted the documents;
-// the consent screen before. A failed settings read lets the user in.
+// the consent screen before. A failed settings read lets the user in. The
+// Mac's names from the same read are handed on, for the support copy.
 export function ConsentGate({ children }: { children: ReactNode }) {
   const { lang } = useI18n();
   const [consent, setConsent] = useState<Consent>('unknown');
+  const [names, setNames] = useState<OwnNames>(NO_NAMES);
   useEffect(() => {
     let live = true;
     callCommand('load_settings').then(
-      (settings) => live && setConsent(settings.consent_accepted === true ? 'given' : 'missing'),
+      (settings) => {
+        if (!live) return;
+        setNames(ownNames(settings));
+        setConsent(settings?.consent_accepted === true ? 'given' : 'missing');
+      },
       () => live && setConsent('given'),
     );
     return () => {
@@ -33,5 +49,5 @@ export function ConsentGate({ children }: { children: ReactNode }) {
 
   if (consent === 'unknown') return <div className="blank" />;
   if (consent === 'missing') return <ConsentScreen onAccept={accept} />;
-  return children;
+  return <OwnNamesContext value={names}>{children}</OwnNamesContext>;
 }

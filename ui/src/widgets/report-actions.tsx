@@ -2,6 +2,7 @@ import { useI18n } from '../i18n';
 import { copyWithFallback } from '../lib/copy';
 import { failureText } from '../lib/error-text';
 import { reportWithPromo } from '../lib/report-text';
+import { useOwnNames } from '../lib/own-names';
 import { supportCopy } from '../lib/support-copy';
 import { useTimedStatus } from '../lib/use-timed-status';
 import { useLog } from '../log/log-provider';
@@ -9,9 +10,10 @@ import { callCommand } from '../bridge/call-command';
 
 // The copy-and-save row under a report. `section`, in the interface
 // language, heads the saved file and names it. "Copy for support" masks
-// what could tell who or where the user is.
+// what could tell who or where the user is, the Mac's own names among it.
 export function ReportActions({ section, text, tabName }: { section: string; text: string; tabName: string }) {
   const { t } = useI18n();
+  const names = useOwnNames();
   const { addLog } = useLog();
   const [status, show] = useTimedStatus();
   const report = reportWithPromo(text, t('reportPromo'));
@@ -40,7 +42,7 @@ export function ReportActions({ section, text, tabName }: { section: string; tex
       <button
         type="button"
         className="secondary"
-        onClick={() => void copy(supportCopy(report, t('reportSupportNote')))}
+        onClick={() => void copy(supportCopy(report, t('reportSupportNote'), names))}
       >
         {t('copyForSupport')}
       </button>
