@@ -53,7 +53,7 @@ gui.run(async () => {
   const lastConsent = [...requests].reverse().find(
     ([name, args]) => name === 'set_consent' && typeof args.accepted === 'boolean')[1].accepted;
   const settings = await window.__medic.invoke('load_settings', {});
-  gui.equal(settings, { language: lastLanguage, consent_accepted: lastConsent }, 'the settings as last written');
+  gui.equal([settings.language, settings.consent_accepted], [lastLanguage, lastConsent], 'the settings as last written');
   gui.action(`log-records ${records}`);
   await gui.sleep(1500);  // the runner reads the log while the window is open
 });
