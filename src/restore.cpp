@@ -9,6 +9,7 @@
 #include "logger.h"
 #include "network_settings.h"
 #include "snapshot.h"
+#include "tools/route.h"
 #include "undo.h"
 
 namespace medic {
@@ -133,6 +134,16 @@ void apply_utun_friendly_message(std::vector<RestoreStep>& steps) {
     if (starts_with(s.id, "utun_destroy:") && !s.ok && contains(s.detail, "Invalid argument")) {
       s.detail = std::string(kUtunHeld);
       s.detail_code = "utun_held";
+    }
+  }
+}
+
+void apply_route_gone(std::vector<RestoreStep>& steps) {
+  for (RestoreStep& s : steps) {
+    const bool route = s.id == "route_a" || s.id == "route_b" || starts_with(s.id, "route6:");
+    if (route && !s.ok && !s.detail_code && route_not_in_table(s.detail)) {
+      s.ok = true;
+      s.detail_code = "already_gone";
     }
   }
 }
@@ -284,6 +295,7 @@ std::vector<RestoreStep> restore_network(const Context& ctx, const std::optional
   for (RestoreStep& s : run_user_steps(ctx, plan.before)) steps.push_back(std::move(s));
   std::vector<RestoreStep> admin = run_admin_batch(ctx, std::move(plan.jobs), AdminPurpose::restore);
   apply_utun_friendly_message(admin);
+  apply_route_gone(admin);
   steps.insert(steps.end(), admin.begin(), admin.end());
   for (RestoreStep& s : run_user_steps(ctx, plan.after)) steps.push_back(std::move(s));
   log_restore(ctx, steps);

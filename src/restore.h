@@ -36,6 +36,10 @@ std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
 // Explains failed utun destroys that a running VPN still holds.
 void apply_utun_friendly_message(std::vector<RestoreStep>& steps);
 
+// Counts a route deletion that found no such route as done
+// ("already_gone"), keeping route's own text: the restore wanted it gone.
+void apply_route_gone(std::vector<RestoreStep>& steps);
+
 // What a restore will do, in its order: the user's DNS steps, the root jobs
 // behind one password prompt, the user's proxy steps.
 struct RestorePlan {

@@ -371,6 +371,7 @@ Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request)
   for (AdminJob& job : plan.restore.jobs) jobs.push_back(std::move(job));
   std::vector<RestoreStep> results = run_admin_batch(ctx, std::move(jobs), AdminPurpose::stop_all);
   apply_utun_friendly_message(results);
+  apply_route_gone(results);
   const auto first = results.begin();
   StopSummary summary = summarize_stop(
       request, user,

@@ -51,6 +51,13 @@ TEST(RestoreNetwork, LeftoversThenHealthy) {
   EXPECT_EQ(steps.size(), log[0]["detail"]["steps"].size());
 }
 
+TEST(RestoreNetwork, ACleanMacHasNothingToFail) {
+  TempDir sim;
+  auto r = run_cli_in_sim("clean", sim.path(), {"invoke", "restore_network"});
+  ASSERT_EQ(0, r.exit_status) << r.err;
+  for (const Json& s : r.answer()) EXPECT_EQ(true, s["ok"]) << s;
+}
+
 TEST(RestoreNetwork, DaemonNameAndFailures) {
   TempDir dir, sim;
   // A route already gone and a utun still held by a running VPN process.
@@ -64,7 +71,9 @@ TEST(RestoreNetwork, DaemonNameAndFailures) {
   Json steps = r.answer();
   std::map<std::string, Json> by_id;
   for (const Json& s : steps) by_id[s["id"]] = s;
-  EXPECT_EQ(false, by_id["route_a"]["ok"]);
+  // A route that is not there is not a failure: it is gone, as wanted.
+  EXPECT_EQ(true, by_id["route_a"]["ok"]);
+  EXPECT_EQ("already_gone", by_id["route_a"]["detail_code"]);
   EXPECT_EQ("route: writing to routing socket: not in table\ndelete net 0.0.0.0/1: not in table",
             by_id["route_a"]["detail"]);
   EXPECT_EQ(true, by_id["route_b"]["ok"]);

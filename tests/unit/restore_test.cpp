@@ -41,6 +41,29 @@ TEST(ApplyUtunFriendlyMessage, OnlyFailedUtunDestroysHeldByAVpn) {
   EXPECT_EQ("Invalid argument", steps[3].detail);
 }
 
+TEST(ApplyRouteGone, ARouteThatIsNotThereIsDone) {
+  const std::string gone = "route: writing to routing socket: not in table\ndelete net 0.0.0.0/1: not in table";
+  std::vector<RestoreStep> steps = {
+      {"route_a", "x", false, gone},
+      {"route6:::/1%utun9", "x", false, "route: writing to routing socket: not in table"},
+      {"route_b", "x", false, "route: writing to routing socket: Operation not permitted"},
+      {"route_b", "x", false, kAuthFailedPrefix.data() + std::string("not in table (-128)"), "prompt_cancelled"},
+      {"pf_flush", "x", false, "not in table"},
+  };
+  apply_route_gone(steps);
+  // Done, with route's own words kept.
+  EXPECT_TRUE(steps[0].ok);
+  EXPECT_EQ(gone, steps[0].detail);
+  EXPECT_EQ("already_gone", steps[0].detail_code.value_or(""));
+  EXPECT_TRUE(steps[1].ok);
+  // Any other failure, a cancelled prompt, another job: as they were.
+  EXPECT_FALSE(steps[2].ok);
+  EXPECT_FALSE(steps[2].detail_code);
+  EXPECT_FALSE(steps[3].ok);
+  EXPECT_EQ("prompt_cancelled", steps[3].detail_code.value_or(""));
+  EXPECT_FALSE(steps[4].ok);
+}
+
 // A Mac with two services, two tunnels and a daemon, where every root job
 // succeeds unless `root_job` says otherwise.
 struct RestoreMac : test::FakeMac {
@@ -136,7 +159,9 @@ TEST(RestoreNetwork, UserStepsAroundOneBatchAndOneRecord) {
   EXPECT_EQ((RestoreStep{"dns_reset", "Сброс DNS на автоматический (Thunderbolt Bridge)", true, "ok", std::nullopt,
                          "Thunderbolt Bridge"}),
             steps[1]);
-  EXPECT_EQ((RestoreStep{"route_a", "Удаление маршрута 0.0.0.0/1", false, "delete net 0.0.0.0/1: not in table"}),
+  // A route that was not there is gone, as wanted: done, in route's own words.
+  EXPECT_EQ((RestoreStep{"route_a", "Удаление маршрута 0.0.0.0/1", true, "delete net 0.0.0.0/1: not in table",
+                         "already_gone"}),
             steps[4]);
   EXPECT_TRUE(steps[10].detail.starts_with("интерфейс всё ещё удерживается")) << steps[10].detail;
   EXPECT_EQ(1u, mac.runner.calls_of("osascript").size());
@@ -150,7 +175,7 @@ TEST(RestoreNetwork, UserStepsAroundOneBatchAndOneRecord) {
   Json record = parse_json(read_file(action_log_path(mac.platform).value()).value()).value();
   EXPECT_EQ("restore", record["action"]);
   EXPECT_EQ(steps.size(), record["detail"]["steps"].size());
-  EXPECT_EQ(R"({"detail":"delete net 0.0.0.0/1: not in table","id":"route_a","ok":false})",
+  EXPECT_EQ(R"({"detail":"delete net 0.0.0.0/1: not in table","detail_code":"already_gone","id":"route_a","ok":true})",
             to_text(record["detail"]["steps"][4]));
   EXPECT_EQ("2025-03-05T14:07:09+00:00", record["ts"]);
 }

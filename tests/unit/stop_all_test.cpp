@@ -28,6 +28,7 @@ struct StopMac : test::FakeMac {
         .on({"scutil", "--nc", "stop"}, test::failed("No service"))
         .on({"kill", "-9", "402"}, test::printed(""))
         .on({"kill", "-9", "813"}, test::failed("kill: 813: Operation not permitted"))
+        .on({"kill", "-9", "77"}, test::failed("kill: 77: Resource temporarily unavailable"))
         .on({"kill", "-9"}, [](const test::Argv& argv) { return test::failed("kill: " + argv[2] + ": No such process"); })
         .on({"ps", "-p", "813", "-o", "comm="}, test::printed("/usr/local/bin/wireguard-go\n"))
         .on({"ps", "-p"}, test::failed("", 1))
@@ -38,7 +39,7 @@ struct StopMac : test::FakeMac {
 TEST(StopAsUser, RootOnlyForWhatTheUserCouldNotDo) {
   StopMac mac;
   StopAllRequest request{{"/Users/me/Library/LaunchAgents/a.plist", "/Library/LaunchDaemons/d.plist"},
-                         {"402", "813", "4242", "", "12x", "1"},
+                         {"402", "813", "4242", "77", "", "12x", "1"},
                          {"OK", kService, "Gone"},
                          std::nullopt};
   const StopAllPlan plan = make_stop_all_plan(mac.ctx(), request, {});
@@ -52,8 +53,14 @@ TEST(StopAsUser, RootOnlyForWhatTheUserCouldNotDo) {
   ASSERT_EQ(1u, user.processes_left.size());  // and not for root
   EXPECT_EQ("813", user.processes_left[0].pid);
   EXPECT_EQ("/usr/local/bin/wireguard-go", user.processes_left[0].command);
-  EXPECT_EQ((std::vector<test::Argv>{{"kill", "-9", "402"}, {"kill", "-9", "813"}, {"kill", "-9", "4242"}}),
+  // Any other failure of the user's kill is a failure, not dropped.
+  EXPECT_EQ(std::vector<std::string>{"77"}, user.processes_failed);
+  EXPECT_EQ((std::vector<test::Argv>{{"kill", "-9", "402"}, {"kill", "-9", "813"}, {"kill", "-9", "4242"},
+                                     {"kill", "-9", "77"}}),
             mac.runner.calls_of("kill"));
+  const StopSummary summary = summarize_stop(request, user, {});
+  EXPECT_FALSE(summary.ok);
+  EXPECT_EQ(std::vector<std::string>{"pid:77"}, summary.failed_ids);
 
   std::vector<AdminJob> jobs = stop_jobs(plan, user);
   ASSERT_EQ(3u, jobs.size());
