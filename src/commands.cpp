@@ -36,7 +36,7 @@ struct Command {
 };
 
 Answer cmd_diagnose_network(const Args&, const Context& ctx) {
-  return Answer::of(diagnose_network(ctx).to_json());
+  return Answer::of(diagnose_network(ctx).answer_json());
 }
 
 Answer cmd_restore_network(const Args& args, const Context& ctx) {

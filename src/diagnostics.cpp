@@ -52,6 +52,15 @@ Json NetworkState::to_json() const {
   return out;
 }
 
+Json NetworkState::answer_json() const {
+  Json out = to_json();
+  out["routes"] = json_array(routes);
+  out["processes"] = json_array(processes);
+  out["extensions"] = json_array(extensions);
+  out["connections"] = json_array(connections);
+  return out;
+}
+
 std::optional<NetworkState> NetworkState::from_json(const Json& value) {
   if (!value.is_object()) return std::nullopt;
   NetworkState s;
@@ -296,15 +305,24 @@ NetworkState diagnose_network(const Context& ctx) {
   state.dns_servers = parse_dns_servers(stdout_text(r[0]));
   state.utun_interfaces = parse_utun_interfaces(stdout_text(r[1]));
   state.suspicious_routes = parse_suspicious_routes(stdout_text(r[2]));
+  for (const std::string& line : state.suspicious_routes) {
+    if (std::optional<RouteRow> row = read_route_line(line, "inet")) state.routes.push_back(std::move(*row));
+  }
   for (std::string& line : parse_suspicious_routes6(stdout_text(r[7]))) {
+    if (std::optional<RouteRow> row = read_route_line(line, "inet6")) state.routes.push_back(std::move(*row));
     state.suspicious_routes.push_back(std::move(line));
   }
   state.pf_anchors = lines_nonempty(stdout_text(r[3]));
   // pfctl needs root: the user's run is refused and can tell nothing.
   state.pf_readable = r[3].succeeded();
   state.connected_services = parse_connected_services(stdout_text(r[8]));
+  state.connections = parse_nc_list(stdout_text(r[8]));
   state.vpn_processes = parse_vpn_processes(stdout_text(r[4]));
+  for (const std::string& line : state.vpn_processes) {
+    if (std::optional<ProcessRow> row = read_pid_comm_line(line)) state.processes.push_back(std::move(*row));
+  }
   state.system_extensions = lines_nonempty(stdout_text(r[5]));
+  state.extensions = read_systemextensionsctl_list(stdout_text(r[5]));
   std::vector<std::string> services = parse_network_services(stdout_text(r[6]));
 
   std::vector<RunRequest> getters;

@@ -9,6 +9,10 @@
 
 #include "core/json.h"
 #include "core/context.h"
+#include "tools/netstat.h"
+#include "tools/ps.h"
+#include "tools/scutil.h"
+#include "tools/systemextensionsctl.h"
 
 namespace medic {
 
@@ -27,7 +31,19 @@ struct NetworkState {
   // Connected connection services, as `scutil --nc list` shows them.
   std::vector<std::string> connected_services;
 
+  // The same findings as typed records, for the window to word (answered by
+  // diagnose_network, not kept in a restore point): one route per
+  // suspicious route in the same order, one process per VPN process line,
+  // every extension row, every connection service.
+  std::vector<RouteRow> routes;
+  std::vector<ProcessRow> processes;
+  std::vector<ExtensionRow> extensions;
+  std::vector<NcService> connections;
+
   Json to_json() const;
+  // diagnose_network's answer: to_json() and the typed records "routes",
+  // "processes", "extensions", "connections".
+  Json answer_json() const;
   // The first eight keys are required and typed; pf_readable and
   // connected_services may be absent (older restore points); other keys are
   // ignored.

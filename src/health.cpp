@@ -7,6 +7,8 @@
 #include "core/process.h"
 #include "core/text.h"
 #include "logger.h"
+#include "tools/df.h"
+#include "tools/ps.h"
 
 namespace medic {
 namespace {
@@ -26,6 +28,8 @@ Json ProcessInfo::to_json() const {
   out["cpu"] = cpu;
   out["mem"] = mem;
   out["command"] = command;
+  out["program"] = program;
+  out["app"] = or_null(app);
   return out;
 }
 
@@ -39,47 +43,16 @@ Json HealthReport::to_json() const {
   out["launch_daemons_system"] = string_array(launch_daemons_system);
   out["disk_free"] = disk_free;
   out["disk_used_percent"] = or_null(disk_used_percent);
+  out["disk_size_bytes"] = or_null(disk_size_bytes);
+  out["disk_available_bytes"] = or_null(disk_available_bytes);
   return out;
 }
 
-namespace {
-
-// A size as `df -h` prints it ("228Gi", "3.6Gi", "0Bi", "500M", "1,8Ti"),
-// in bytes; none for anything else.
-std::optional<double> df_size(std::string_view text) {
-  static constexpr std::string_view kUnits = "BKMGTPE";
-  if (ends_with(text, "i")) text.remove_suffix(1);
-  double scale = 1;
-  if (!text.empty()) {
-    const size_t unit = kUnits.find(text.back());
-    if (unit != std::string_view::npos) {
-      for (size_t i = 0; i < unit; ++i) scale *= 1024;
-      text.remove_suffix(1);
-    }
-  }
-  std::optional<double> number = parse_decimal(text);
-  if (!number || *number < 0) return std::nullopt;
-  return *number * scale;
-}
-
-}  // namespace
-
 std::optional<int> disk_used_percent(std::string_view df_h) {
-  for (const std::string& line : split_lines(df_h)) {
-    std::vector<std::string> cells = words(line);
-    if (cells.size() < 5 || cells.back() != "/") continue;
-    // The first cell ending in "%" is Capacity; Size, Used, Avail come
-    // before it. The file-system name may hold spaces ("map auto_home").
-    for (size_t i = 3; i < cells.size(); ++i) {
-      if (!ends_with(cells[i], "%")) continue;
-      std::optional<double> size = df_size(cells[i - 3]), avail = df_size(cells[i - 1]);
-      if (!size || !avail || *size <= 0 || *avail > *size) return std::nullopt;
-      // A hair above the quotient, so that an exact 76 does not floor to 75.
-      return static_cast<int>(std::floor((*size - *avail) / *size * 100 + 1e-9));
-    }
-    return std::nullopt;
-  }
-  return std::nullopt;
+  std::optional<DiskRow> root = read_df_root(df_h);
+  if (!root) return std::nullopt;
+  // A hair above the quotient, so that an exact 76 does not floor to 75.
+  return static_cast<int>(std::floor((root->size_bytes - root->available_bytes) / root->size_bytes * 100 + 1e-9));
 }
 
 std::vector<ProcessInfo> parse_ps_aux(std::string_view ps_aux) {
@@ -90,8 +63,9 @@ std::vector<ProcessInfo> parse_ps_aux(std::string_view ps_aux) {
     if (columns.size() < 11) continue;
     std::string command(columns[10]);
     for (size_t c = 11; c < columns.size(); ++c) command += " " + std::string(columns[c]);
-    rows.push_back({std::string(columns[1]), std::string(columns[2]), std::string(columns[3]),
-                    std::move(command)});
+    ProgramName program = read_program_name(command);
+    rows.push_back({std::string(columns[1]), std::string(columns[2]), std::string(columns[3]), std::move(command),
+                    std::move(program.name), std::move(program.app)});
   }
   return rows;
 }
@@ -144,6 +118,10 @@ HealthReport check_mac_health(const Context& ctx) {
   report.launch_daemons_system = list_dir_plist_names(ctx.platform.system_path("/Library/LaunchDaemons"));
   report.disk_free = stdout_text(r[2]);
   report.disk_used_percent = disk_used_percent(report.disk_free);
+  if (std::optional<DiskRow> root = read_df_root(report.disk_free)) {
+    report.disk_size_bytes = root->size_bytes;
+    report.disk_available_bytes = root->available_bytes;
+  }
 
   Json detail = Json::object();
   detail["top_cpu_count"] = report.top_cpu.size();

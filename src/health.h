@@ -19,6 +19,9 @@ struct ProcessInfo {
   std::string cpu;      // column 3, e.g. "12.3"
   std::string mem;      // column 4
   std::string command;  // columns 11 to the end, joined with single spaces
+  // The program the command runs, for the window to name (read_program_name).
+  std::string program;
+  std::optional<std::string> app;
 
   Json to_json() const;
   bool operator==(const ProcessInfo&) const = default;
@@ -34,6 +37,8 @@ struct HealthReport {
   std::string disk_free;  // `df -h /` whole, unparsed; "" when it cannot run
   // How full the start-up disk is, from disk_free (see disk_used_percent).
   std::optional<int> disk_used_percent;
+  // The `/` row's Size and Avail, in bytes; none when df could not say.
+  std::optional<double> disk_size_bytes, disk_available_bytes;
 
   Json to_json() const;
 };

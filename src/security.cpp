@@ -10,6 +10,8 @@
 #include "core/text.h"
 #include "diagnostics.h"
 #include "logger.h"
+#include "tools/socketfilterfw.h"
+#include "tools/spctl.h"
 
 namespace medic {
 namespace {
@@ -124,6 +126,10 @@ Json SecurityReport::to_json() const {
   out["listening_ports"] = string_array(listening_ports);
   out["vpn_profiles"] = string_array(vpn_profiles);
   out["vpn_network_services"] = string_array(vpn_network_services);
+  out["ports"] = json_array(ports);
+  out["connections"] = json_array(connections);
+  out["firewall_state"] = or_null(firewall_state);
+  out["gatekeeper_enabled"] = or_null(gatekeeper_enabled);
   return out;
 }
 
@@ -192,6 +198,10 @@ SecurityReport check_security(const Context& ctx) {
   report.listening_ports = parse_listening_ports(stdout_text(r[kSockets]));
   report.vpn_profiles = lines_nonempty(stdout_text(r[kProfiles]));
   report.vpn_network_services = parse_vpn_network_services(stdout_text(r[kServices]));
+  report.ports = read_lsof_listening(stdout_text(r[kSockets]));
+  report.connections = parse_nc_list(stdout_text(r[kProfiles]));
+  report.firewall_state = read_firewall_state(report.firewall_status);
+  report.gatekeeper_enabled = read_gatekeeper_enabled(report.gatekeeper_status);
 
   size_t unsigned_count = 0;
   for (const PersistenceItem& item : report.persistence_items) {

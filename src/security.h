@@ -11,6 +11,8 @@
 
 #include "core/json.h"
 #include "core/context.h"
+#include "tools/lsof.h"
+#include "tools/scutil.h"
 
 namespace medic {
 
@@ -37,6 +39,13 @@ struct SecurityReport {
   std::vector<std::string> listening_ports;       // lsof lines holding "LISTEN", unchanged
   std::vector<std::string> vpn_profiles;          // non-empty `scutil --nc list` lines, trimmed
   std::vector<std::string> vpn_network_services;  // service lines naming a VPN, trimmed
+  // The same as typed records, for the window to word: the listening
+  // sockets, the connection services, the firewall's state (0 off, 1 on,
+  // 2 blocking all incoming) and Gatekeeper's; none when unknown.
+  std::vector<PortRow> ports;
+  std::vector<NcService> connections;
+  std::optional<int> firewall_state;
+  std::optional<bool> gatekeeper_enabled;
 
   Json to_json() const;
 };

@@ -1,6 +1,12 @@
 // The routing tables, "routes" (IPv4) and "routes6": netstat -rn -f inet|inet6
 // prints them in the real layout; route -n get default reads the default;
 // as root, route -n delete -net NETWORK and -inet6 DEST -interface IF remove one.
+#include <arpa/inet.h>
+
+#include <array>
+#include <cstdlib>
+#include <optional>
+
 #include "sim.h"
 
 namespace sim {
@@ -17,12 +23,47 @@ std::string normalise_network(const std::string& destination) {
   return net + suffix;
 }
 
-// What full-tunnel VPNs put in place of the default route, IPv4 and IPv6.
-bool half_default(const std::string& destination) {
-  for (const char* half : {"0.0.0.0/1", "128.0.0.0/1", "::/1", "8000::/1", "2000::/4", "3000::/4", "fc00::/7"}) {
-    if (destination == half || normalise_network(destination) == half) return true;
+// A destination as netstat prints it ("default", "127", "192.168.1",
+// "0/1", "10.64.0.1", "fe80::%en0/64", "::/1") as address bytes and a
+// prefix length; none when it is not one.
+struct Prefix {
+  std::array<unsigned char, 16> bytes{};
+  int length = 0;
+};
+
+std::optional<Prefix> parse_prefix(const std::string& destination, bool inet6) {
+  Prefix out;
+  if (destination == "default") return out;
+  const size_t slash = destination.find('/');
+  std::string net = destination.substr(0, slash);
+  if (const size_t scope = net.find('%'); scope != std::string::npos) net.erase(scope);
+  if (inet6) {
+    if (::inet_pton(AF_INET6, net.c_str(), out.bytes.data()) != 1) return std::nullopt;
+    out.length = 128;
+  } else {
+    int dots = 0;
+    for (char c : net) dots += c == '.';
+    out.length = 8 * (dots + 1);  // "192.168.1" is a /24
+    for (; dots < 3; ++dots) net += ".0";
+    if (::inet_pton(AF_INET, net.c_str(), out.bytes.data()) != 1) return std::nullopt;
   }
-  return false;
+  if (slash != std::string::npos) out.length = std::atoi(destination.c_str() + slash + 1);
+  return out;
+}
+
+bool within(const Prefix& prefix, const std::array<unsigned char, 16>& address) {
+  for (int bit = 0; bit < prefix.length; ++bit) {
+    const int mask = 0x80 >> (bit % 8);
+    if ((prefix.bytes[bit / 8] & mask) != (address[bit / 8] & mask)) return false;
+  }
+  return true;
+}
+
+// A tunnel no process holds and that is not macOS's own carries nothing.
+bool dead(Json& state, const std::string& netif) {
+  if (netif.rfind("utun", 0) != 0 || held(state, netif)) return false;
+  const Json* interface = find_in(state, "interfaces", "name", netif);
+  return !(interface && flag_of(*interface, "system"));
 }
 
 ToolOutput get_default(Json& state) {
@@ -41,11 +82,25 @@ ToolOutput get_default(Json& state) {
 }  // namespace
 
 bool dead_tunnel_route(Json& state) {
-  for (const char* table : {"routes", "routes6"}) {
-    for (const Json& route : list_of(state, table)) {
-      std::string netif = text_of(route, "netif");
-      if (half_default(text_of(route, "destination")) && netif.rfind("utun", 0) == 0 && !held(state, netif)) return true;
+  // The check host's addresses (as its name resolves on this Mac).
+  const Json& listed = field(state, "check_host_addresses");
+  const std::vector<std::string> addresses =
+      listed.is_array() ? listed.get<std::vector<std::string>>() : std::vector<std::string>{"17.253.144.10", "2620:149:a44::10"};
+  for (const std::string& address : addresses) {
+    const bool inet6 = address.find(':') != std::string::npos;
+    std::array<unsigned char, 16> bytes{};
+    if (::inet_pton(inet6 ? AF_INET6 : AF_INET, address.c_str(), bytes.data()) != 1) continue;
+    // The route the packets take: the longest prefix that holds the address.
+    const Json* best = nullptr;
+    int best_length = -1;
+    for (const Json& route : list_of(state, inet6 ? "routes6" : "routes")) {
+      std::optional<Prefix> prefix = parse_prefix(text_of(route, "destination"), inet6);
+      if (prefix && prefix->length > best_length && within(*prefix, bytes)) {
+        best = &route;
+        best_length = prefix->length;
+      }
     }
+    if (best && dead(state, text_of(*best, "netif"))) return true;
   }
   return false;
 }

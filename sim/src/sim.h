@@ -79,8 +79,11 @@ int setup(const std::string& scenario_path, const std::string& dir);
 std::string interface_name(const Json& item);
 // Whether a running process holds the interface (its "holds").
 bool held(Json& state, const std::string& interface);
-// Whether a half-default route, IPv4 or IPv6, leads into a utun no running
-// process holds: all traffic then goes into a dead tunnel (routes.cpp).
+// Whether the route the check host's address takes (the longest prefix of
+// its family's table that holds it; "check_host_addresses", default one
+// IPv4 and one IPv6 address of Apple's) leads into a utun no running process
+// holds and that is not macOS's own: the traffic then goes into a dead
+// tunnel (routes.cpp).
 bool dead_tunnel_route(Json& state);
 
 // The DNS servers a service uses: its manual ones, else DHCP's.

@@ -4,6 +4,15 @@
 
 namespace medic {
 
+Json NcService::to_json() const {
+  Json out = Json::object();
+  out["id"] = id;
+  out["name"] = name;
+  out["kind"] = kind;
+  out["status"] = status;
+  return out;
+}
+
 std::vector<NcService> parse_nc_list(std::string_view output) {
   std::vector<NcService> services;
   for (const std::string& raw : split_lines(output)) {
@@ -15,7 +24,10 @@ std::vector<NcService> parse_nc_list(std::string_view output) {
     NcService s;
     s.status = std::string(line.substr(1, close - 1));
     std::string_view rest = trim(line.substr(close + 1));
-    const size_t end = rest.find_first_of(" \t");
+    // A pasted copy may hold a redacted id in brackets: "[uuid here]".
+    const size_t end = starts_with(rest, "[") && rest.find(']') != std::string_view::npos
+                           ? rest.find(']') + 1
+                           : rest.find_first_of(" \t");
     s.id = std::string(rest.substr(0, end));
     if (s.id.empty()) continue;
     rest = end == std::string_view::npos ? std::string_view() : trim(rest.substr(end));

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json.h"
+
 namespace medic {
 
 // One connection service of `scutil --nc list`:
@@ -14,6 +16,7 @@ struct NcService {
   std::string name;    // between the first and the last quote, "" without
   std::string kind;    // what stands between the id and the name ("VPN (com.example)", "PPP --> L2TP")
   std::string status;  // scutil's word: "Connected", "Disconnected", …
+  Json to_json() const;  // keys id, name, kind, status
   bool operator==(const NcService&) const = default;
 };
 

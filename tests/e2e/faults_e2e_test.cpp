@@ -8,7 +8,6 @@
 #include <unistd.h>
 #include <sys/stat.h>
 
-#include <regex>
 
 #include "core/paths.h"
 #include "core/text.h"
@@ -101,13 +100,16 @@ TEST(Faults, ToolsThatHangOrDieCountAsHavingPrintedWhatTheyPrinted) {
                                    {std::string("MEDIC_SIM_FAULT=") + fault, "KORVEL_MEDIC_TOOL_TIMEOUT=1"});
       ASSERT_EQ(0, sound.exit_status) << sound.err;
       ASSERT_EQ(0, faulty.exit_status) << faulty.err;
-      std::string expected = comparable(sound.answer(), sound_dir.path());
+      Json sound_answer = sound.answer();
       if (request.command == "check_security") {
         // A dead plutil or codesign leaves a launch job's program and
         // signature unknown.
-        expected = std::regex_replace(expected, std::regex(R"("signed":(true|false))"), R"("signed":null)");
-        expected = std::regex_replace(expected, std::regex(R"x("program":"[^"]*")x"), R"("program":null)");
+        for (Json& item : sound_answer["persistence_items"]) {
+          item["signed"] = nullptr;
+          item["program"] = nullptr;
+        }
       }
+      std::string expected = comparable(sound_answer, sound_dir.path());
       EXPECT_EQ(expected, comparable(faulty.answer(), faulty_dir.path()));
     }
   }

@@ -15,7 +15,8 @@ TEST(DiagnoseNetwork, CleanMacIsHealthy) {
   auto r = run_cli_in_sim("clean", sim.path(), {"invoke", "diagnose_network"});
   ASSERT_EQ(0, r.exit_status) << r.err;
   EXPECT_EQ(
-      R"x({"dns_servers":["192.168.1.1"],"utun_interfaces":[],"suspicious_routes":[],"pf_anchors":[],"vpn_processes":[],"system_extensions":["0 extension(s)"],"proxies":[],"healthy":true,"pf_readable":false,"connected_services":[]})x"
+      R"x({"dns_servers":["192.168.1.1"],"utun_interfaces":[],"suspicious_routes":[],"pf_anchors":[],"vpn_processes":[],"system_extensions":["0 extension(s)"],"proxies":[],"healthy":true,"pf_readable":false,"connected_services":[],)x"
+      R"x("routes":[],"processes":[],"extensions":[],"connections":[]})x"
       "\n",
       r.out);
   auto log = test::action_log(sim.path());
@@ -55,6 +56,39 @@ TEST(DiagnoseNetwork, LeftoversAreFound) {
       "128.0/1            10.64.0.1          UGSc            utun4"],"utun_count":2})"),
             record["detail"]);
   EXPECT_TRUE(record["ts"].get<std::string>().ends_with("+00:00"));
+}
+
+TEST(TypedRecords, BesideTheLinesTheyComeFrom) {
+  TempDir a, b, c;
+  const Json vpn = run_cli_in_sim("active-vpn", a.path(), {"invoke", "diagnose_network"}).answer();
+  // One route per suspicious route, in the same order.
+  ASSERT_EQ(vpn["suspicious_routes"].size(), vpn["routes"].size());
+  EXPECT_EQ(Json({{"destination", "0/1"}, {"gateway", "10.64.0.1"}, {"interface", "utun4"}, {"family", "inet"}}),
+            vpn["routes"][0]);
+  ASSERT_EQ(vpn["vpn_processes"].size(), vpn["processes"].size());
+  EXPECT_EQ(Json({{"pid", "813"}, {"program", "wireguard-go"}, {"path", "/usr/local/bin/wireguard-go"}}),
+            vpn["processes"][1]);
+  // Only real extensions: no count or header line.
+  ASSERT_EQ(1u, vpn["extensions"].size());
+  EXPECT_EQ("com.wireguard.macos.network-extension", vpn["extensions"][0]["bundle_id"]);
+  EXPECT_EQ("327YA3JNGT", vpn["extensions"][0]["team_id"]);
+  EXPECT_EQ(Json({{"id", "D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11"}, {"name", "WireGuard"},
+                  {"kind", "VPN (com.wireguard.macos)"}, {"status", "Connected"}}),
+            vpn["connections"][0]);
+
+  const Json v6 = run_cli_in_sim("vpn-ipv6-leftovers", b.path(), {"invoke", "diagnose_network"}).answer();
+  ASSERT_EQ(v6["suspicious_routes"].size(), v6["routes"].size());
+  bool inet6 = false;
+  for (const Json& route : v6["routes"]) inet6 = inet6 || route["family"] == "inet6";
+  EXPECT_TRUE(inet6) << v6["routes"];
+
+  const Json audit = run_cli_in_sim("active-vpn", c.path(), {"invoke", "check_security"}).answer();
+  EXPECT_EQ(Json::array({{{"program", "ControlCe"}, {"pid", "488"}, {"address", "*"}, {"port", "7000"}}}), audit["ports"]);
+  EXPECT_EQ("Connected", audit["connections"][0]["status"]);
+  EXPECT_TRUE(audit["firewall_state"].is_number());
+  EXPECT_TRUE(audit["gatekeeper_enabled"].is_boolean());
+  const Json health = run_cli_in_sim("active-vpn", c.path(), {"invoke", "check_mac_health"}).answer();
+  for (const Json& row : health["top_cpu"]) EXPECT_FALSE(row["program"].get<std::string>().empty()) << row;
 }
 
 TEST(DiagnoseNetwork, SerialAndConcurrentRunsAgree) {

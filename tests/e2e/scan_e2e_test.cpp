@@ -133,7 +133,8 @@ TEST(CheckMacHealth, ActiveVpnRecordAndLog) {
   };
   EXPECT_EQ((Strings{"155", "813", "901", "812", "402", "1", "815"}), pids(report["top_cpu"]));
   EXPECT_EQ((Strings{"155", "402", "812", "901", "813", "1", "815"}), pids(report["top_mem"]));
-  EXPECT_EQ(Json::parse(R"J({"pid":"813","cpu":"2.3","mem":"0.2","command":"/usr/local/bin/wireguard-go utun4"})J"),
+  EXPECT_EQ(Json::parse(R"J({"pid":"813","cpu":"2.3","mem":"0.2","command":"/usr/local/bin/wireguard-go utun4",)J"
+                        R"J("program":"wireguard-go","app":null})J"),
             report["top_cpu"][1]);
   EXPECT_EQ(Json::array({"WireGuard"}), report["login_items"]);
   EXPECT_EQ(Json::array({"com.wireguard.macos.login-item-helper.plist"}), report["launch_agents_user"]);
@@ -146,7 +147,8 @@ TEST(CheckMacHealth, ActiveVpnRecordAndLog) {
   Strings keys;
   for (auto it = report.begin(); it != report.end(); ++it) keys.push_back(it.key());
   EXPECT_EQ((Strings{"top_cpu", "top_mem", "login_items", "launch_agents_user", "launch_agents_system",
-                     "launch_daemons_system", "disk_free", "disk_used_percent"}),
+                     "launch_daemons_system", "disk_free", "disk_used_percent", "disk_size_bytes",
+                     "disk_available_bytes"}),
             keys);
 
   auto log = test::action_log(sim.path());
@@ -185,7 +187,11 @@ TEST(CheckSecurity, ActiveVpnRecordAndLog) {
       R"J("public_ip":"198.51.100.23",)J"
       R"J("listening_ports":["ControlCe   488   me    9u  IPv4 0x9a070214806ecb28      0t0  TCP *:7000 (LISTEN)"],)J"
       R"J("vpn_profiles":["Available network connection services in the current set (*=enabled):","* (Connected)       D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11 VPN (com.wireguard.macos) \"WireGuard\"                      [VPN:com.wireguard.macos]"],)J"
-      R"J("vpn_network_services":["WireGuard"]})J"
+      R"J("vpn_network_services":["WireGuard"],)J"
+      // The same as records: no user-name key, the service by its columns.
+      R"J("ports":[{"program":"ControlCe","pid":"488","address":"*","port":"7000"}],)J"
+      R"J("connections":[{"id":"D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11","name":"WireGuard","kind":"VPN (com.wireguard.macos)","status":"Connected"}],)J"
+      R"J("firewall_state":0,"gatekeeper_enabled":true})J"
       "\n",
       scrubbed(r.out, sim.path()));
 

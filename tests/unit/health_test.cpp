@@ -39,23 +39,28 @@ Strings pids(const std::vector<ProcessInfo>& rows) {
 TEST(ParsePsAux, RecordedOutputs) {
   std::vector<ProcessInfo> first = parse_ps_aux(read_fixture("ps-aux/1.txt"));
   ASSERT_EQ(7u, first.size());
-  EXPECT_EQ((ProcessInfo{"1", "0.0", "0.1", "/sbin/launchd"}), first[0]);
-  EXPECT_EQ((ProcessInfo{"52", "0.0", "0.1", "/usr/libexec/UserEventAgent (System)"}), first[1]);
-  EXPECT_EQ((ProcessInfo{"62", "0.0", "0.0", "/System/Library/CoreServices/appleeventsd --server"}),
+  // Each row names its program as a careful reader would: arguments are
+  // not part of it, a name inside an app bundle may hold spaces.
+  EXPECT_EQ((ProcessInfo{"1", "0.0", "0.1", "/sbin/launchd", "launchd"}), first[0]);
+  EXPECT_EQ((ProcessInfo{"52", "0.0", "0.1", "/usr/libexec/UserEventAgent (System)", "UserEventAgent"}), first[1]);
+  EXPECT_EQ((ProcessInfo{"62", "0.0", "0.0", "/System/Library/CoreServices/appleeventsd --server", "appleeventsd"}),
             first[6]);
 
   std::vector<ProcessInfo> second = parse_ps_aux(read_fixture("ps-aux/3.txt"));
   ASSERT_EQ(5u, second.size());
-  EXPECT_EQ((ProcessInfo{"10344", "4.5", "20.6", "/Applications/IntelliJ IDEA 14.app/Contents/MacOS/idea"}),
+  EXPECT_EQ((ProcessInfo{"10344", "4.5", "20.6", "/Applications/IntelliJ IDEA 14.app/Contents/MacOS/idea", "idea",
+                         "IntelliJ IDEA 14"}),
             second[0]);
   EXPECT_EQ("/Applications/Google Chrome.app/Contents/MacOS/Google Chrome", second[4].command);
+  EXPECT_EQ("Google Chrome", second[4].program);
+  EXPECT_EQ(std::nullopt, second[4].app);  // the same name as its app
 }
 
 TEST(ParsePsAux, ShortLinesAndSpacing) {
   // Ten columns are skipped, not padded; runs of spaces in a command collapse.
   std::string text = std::string(kHeader) + "me 7 1.0 2.0 1 2 ?? S 9:15AM 0:01.20\n" +
                      "me  8   3.0  4.0 1 2 ?? S 9:15AM 0:01.20 /bin/x   --flag\t value\r\n";
-  EXPECT_EQ((std::vector<ProcessInfo>{{"8", "3.0", "4.0", "/bin/x --flag value"}}), parse_ps_aux(text));
+  EXPECT_EQ((std::vector<ProcessInfo>{{"8", "3.0", "4.0", "/bin/x --flag value", "x"}}), parse_ps_aux(text));
   EXPECT_EQ(std::vector<ProcessInfo>{}, parse_ps_aux(kHeader));
   EXPECT_EQ(std::vector<ProcessInfo>{}, parse_ps_aux(""));
 }
@@ -150,7 +155,8 @@ TEST(CheckMacHealth, UnreadableFoldersAndMissingToolsStillGiveARecord) {
     report = check_mac_health(mac.ctx());
   }
   EXPECT_EQ(R"({"top_cpu":[],"top_mem":[],"login_items":[],"launch_agents_user":["mine.plist"],)"
-            R"("launch_agents_system":["x.plist"],"launch_daemons_system":[],"disk_free":"","disk_used_percent":null})",
+            R"("launch_agents_system":["x.plist"],"launch_daemons_system":[],"disk_free":"","disk_used_percent":null,)"
+            R"("disk_size_bytes":null,"disk_available_bytes":null})",
             to_text(report.to_json()));
 
   // With a home, the record lands in its log, counting the unreadable folder as 0.

@@ -148,7 +148,8 @@ TEST(CheckSecurity, WithoutToolsEveryItemIsStillReportedAndLogged) {
             "\"signed\":null,\"program\":null}],"
             "\"gatekeeper_status\":\"\",\"firewall_status\":\"\",\"dns_servers\":[],"
             "\"public_ip\":null,\"listening_ports\":[],\"vpn_profiles\":[],"
-            "\"vpn_network_services\":[]}",
+            "\"vpn_network_services\":[],\"ports\":[],\"connections\":[],\"firewall_state\":null,"
+            "\"gatekeeper_enabled\":null}",
             to_text(report.to_json()));
   auto log = read_file(*action_log_path(platform));
   ASSERT_TRUE(log.has_value());

@@ -1,0 +1,25 @@
+// lsof's printed answers.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json.h"
+
+namespace medic {
+
+// `lsof -i -P -n`: one socket that listens.
+struct PortRow {
+  std::string program;  // the COMMAND column as printed (lsof cuts it to 9 characters: "ControlCe")
+  std::string pid;
+  std::string address;  // before the last colon: "*", "127.0.0.1", "[::1]"
+  std::string port;
+  Json to_json() const;  // keys program, pid, address, port
+  bool operator==(const PortRow&) const = default;
+};
+// One row per listening line whose NAME is ADDRESS:PORT; an exact repeat
+// (the IPv4 and IPv6 sockets of one listener on "*") is one.
+std::vector<PortRow> read_lsof_listening(std::string_view output);
+
+}  // namespace medic

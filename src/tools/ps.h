@@ -1,0 +1,32 @@
+// ps's printed answers.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/json.h"
+
+namespace medic {
+
+// `ps -Ao pid=,comm=`: one "PID path" line.
+struct ProcessRow {
+  std::string pid;
+  std::string program;  // the executable's file name ("wireguard-go")
+  std::string path;     // the whole path as ps printed it
+  Json to_json() const;  // keys pid, program, path
+  bool operator==(const ProcessRow&) const = default;
+};
+std::optional<ProcessRow> read_pid_comm_line(std::string_view line);
+
+// `ps aux`: the program of a command line, whose path and arguments are
+// joined with single spaces. The path ends at the first space followed by
+// "-" or "/"; inside a bundle a name may hold spaces ("Google Chrome Helper
+// (Renderer)"), elsewhere it ends at the first space ("wireguard-go utun4").
+struct ProgramName {
+  std::string name;                // the last piece of the path, at most 60 characters
+  std::optional<std::string> app;  // the outermost "X.app" without ".app", when it differs from the name
+};
+ProgramName read_program_name(std::string_view command);
+
+}  // namespace medic
