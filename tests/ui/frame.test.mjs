@@ -33,17 +33,31 @@ async function storedSettings(app, done) {
   return settings;
 }
 
-test('first run speaks the system language when it is one of ours, else Russian', async (t) => {
-  for (const { systemLanguage, button, html } of [
-    { systemLanguage: 'en-GB', button: 'Accept and continue', html: 'en' },
-    { systemLanguage: 'zh-TW', button: '接受并继续', html: 'zh-Hans' },
-    { systemLanguage: 'uk-UA', button: 'Прийняти й продовжити', html: 'uk' },
-    { systemLanguage: 'de-DE', button: 'Принять и продолжить', html: 'ru' },
+// The system's language is offered, in that language, never chosen: the
+// first run is Russian whatever it is.
+test('first run is Russian whatever the system language; one of ours is offered in its own words', async (t) => {
+  for (const { systemLanguage, offer, lang } of [
+    { systemLanguage: 'en-GB', offer: 'Switch to English?', lang: 'en' },
+    { systemLanguage: 'zh-TW', offer: '切换到中文？', lang: 'zh-Hans' },
+    { systemLanguage: 'uk-UA', offer: 'Перейти на українську?', lang: 'uk' },
+    { systemLanguage: 'de-DE', offer: null },
   ]) {
     const app = await openApp({ consent: null, systemLanguage });
     t.after(() => app.close());
-    await app.page.getByRole('button', { name: button }).waitFor();
-    assert.equal(await app.page.evaluate(() => document.documentElement.lang), html, systemLanguage);
+    const { page } = app;
+    await page.getByRole('button', { name: 'Принять и продолжить' }).waitFor();
+    assert.equal(await page.locator('.app-root').getAttribute('lang'), 'ru', systemLanguage);
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'ru', systemLanguage);
+    const offered = page.locator('.language-offer');
+    if (offer === null) {
+      assert.equal(await offered.count(), 0, systemLanguage);
+      continue;
+    }
+    assert.equal(await offered.textContent(), offer);
+    assert.equal(await offered.getAttribute('lang'), lang);
+    await offered.click();
+    await page.locator(`.app-root[lang="${lang}"]`).waitFor();
+    assert.equal(await offered.count(), 0);
   }
 });
 
@@ -58,14 +72,22 @@ test('the consent screen switches language, and accepting keeps the language sho
   await page.getByRole('button', { name: '接受并继续' }).click();
   await page.getByRole('tab', { name: '网络' }).waitFor();
   assert.deepEqual(await storedSettings(app, (s) => s.consent_accepted), { language: 'zh', consent_accepted: true });
-  // Accepted in the system's language without touching the switch: that one is kept.
+  // Accepted without touching the switch: Russian is kept, whatever the system speaks.
   const other = await openApp({ consent: null, systemLanguage: 'uk' });
   t.after(() => other.close());
   await other.page.getByRole('checkbox').nth(0).check();
   await other.page.getByRole('checkbox').nth(1).check();
-  await other.page.getByRole('button', { name: 'Прийняти й продовжити' }).click();
-  await other.page.getByRole('tab', { name: 'Мережа' }).waitFor();
-  assert.deepEqual(await storedSettings(other, (s) => s.consent_accepted), { language: 'uk', consent_accepted: true });
+  await other.page.getByRole('button', { name: 'Принять и продолжить' }).click();
+  await other.page.getByRole('tab', { name: 'Сеть' }).waitFor();
+  assert.deepEqual(await storedSettings(other, (s) => s.consent_accepted), { language: 'ru', consent_accepted: true });
+});
+
+// A language stored before the documents were accepted is the language.
+test('a stored language applies before the consent too', async (t) => {
+  const app = await openApp({ consent: false, language: 'en', systemLanguage: 'ru-RU' });
+  t.after(() => app.close());
+  await app.page.getByRole('button', { name: 'Accept and continue' }).waitFor();
+  assert.equal(await app.page.locator('.app-root').getAttribute('lang'), 'en');
 });
 
 test('the privacy link opens the maker page in the current language', async (t) => {
@@ -104,19 +126,23 @@ test('log panel: counts, error badge, copy and clear', async (t) => {
   const app = await openApp({ fail: ['diagnose_network'] });
   t.after(() => app.close());
   const { page } = app;
-  // The network check fails; the internet check and the look for a repair to undo answer.
-  const toggle = page.getByRole('button', { name: /^Лог \(3\)/ });
+  // The network check fails; the look for a repair to undo answers. The
+  // internet is not checked unasked.
+  const toggle = page.getByRole('button', { name: /^Лог \(2\)/ });
   await toggle.waitFor();
-  await page.getByText('1 ошибка').waitFor();
+  await page.getByText('1 ошибок').waitFor();
   await toggle.click();
   await page.getByText(/ERR — Проверить сеть: bridge failure: diagnose_network/).waitFor();
   await page.getByRole('button', { name: 'Копировать лог' }).click();
   await page.getByRole('button', { name: 'Скопировано ✓' }).waitFor();
   const lines = app.clipboard.at(-1).split('\n');
-  assert.equal(lines.length, 3);
-  assert.match(lines[0], /^\[\d\d:\d\d:\d\d\] \[Сеть\] ERR — Проверить сеть: bridge failure: diagnose_network$/);
-  assert.match(lines[1], /^\[\d\d:\d\d:\d\d\] \[Сеть\] OK — Проверить интернет: в сети: /);
-  assert.match(lines[2], /^\[\d\d:\d\d:\d\d\] \[Сеть\] OK — Что можно отменить: отменять нечего$/);
+  assert.equal(lines.length, 2);
+  for (const line of [
+    /^\[\d\d:\d\d:\d\d\] \[Сеть\] ERR — Проверить сеть: bridge failure: diagnose_network$/,
+    /^\[\d\d:\d\d:\d\d\] \[Сеть\] OK — Что можно отменить: отменять нечего$/,
+  ]) {
+    assert.ok(lines.some((text) => line.test(text)), String(line));
+  }
   await page.getByRole('button', { name: 'Очистить' }).click();
   await page.getByRole('button', { name: /Лог \(0\)/ }).waitFor();
   await page.getByRole('button', { name: 'Копировать лог' }).waitFor();

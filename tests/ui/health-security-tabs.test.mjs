@@ -10,7 +10,7 @@ test("health: verdict, programs by name, launch lists and the disk in words", as
   const page = app.page.getByRole("tabpanel", { name: "Здоровье Mac" });
   await page.getByRole("heading", { name: "Топ по CPU" }).waitFor();
   await page.getByRole("heading", { name: "Топ по памяти" }).waitFor();
-  await page.getByRole("columnheader", { name: "Программа" }).first().waitFor();
+  await page.getByRole("columnheader", { name: "Команда" }).first().waitFor();
   await page
     .getByRole("heading", { name: "Launch Daemons (система) (1)" })
     .waitFor();
@@ -40,7 +40,7 @@ test("health: verdict, programs by name, launch lists and the disk in words", as
 
   // df -h /: 460Gi with 262Gi free is 43% used (not the Capacity column's 42%).
   const disk = page.locator(".disk-card");
-  await disk.getByRole("heading", { name: "Место на диске" }).waitFor();
+  await disk.getByRole("heading", { name: "Диск (df -h /)" }).waitFor();
   await disk.getByText("Занято 43% диска").waitFor();
   await disk.getByText("Свободно 281 ГБ из 494 ГБ").waitFor();
   assert.equal(await disk.locator("meter").getAttribute("value"), "43");
@@ -51,10 +51,14 @@ test("health: verdict, programs by name, launch lists and the disk in words", as
 
   const log = app.actionLog().find((r) => r.tab === "health");
   assert.equal(log.action, "check");
-  assert.equal(
-    app.requests.filter((r) => r.name === "check_mac_health").length,
-    1,
-  );
+  const checks = () =>
+    app.requests.filter((r) => r.name === "check_mac_health").length;
+  assert.equal(checks(), 1);
+  // Shown again, the tab checks again; the report stays in view meanwhile.
+  await app.page.getByRole("tab", { name: "Сеть" }).click();
+  await app.page.getByRole("tab", { name: "Здоровье Mac" }).click();
+  await eventually(() => checks() === 2);
+  await page.getByRole("heading", { name: "Топ по CPU" }).waitFor();
 });
 
 test("security: badges in words, findings instead of tool lines, and the firewall and Gatekeeper fixes", async (t) => {
@@ -88,7 +92,7 @@ test("security: badges in words, findings instead of tool lines, and the firewal
     page.locator(".findings-card", {
       has: app.page.getByRole("heading", { name: title }),
     });
-  const profiles = card("VPN-профили (1)");
+  const profiles = card("VPN-профили (scutil --nc) (1)");
   assert.deepEqual(await profiles.locator(".findings li").allInnerTexts(), [
     "WireGuard\nVPN из приложения com.wireguard.macos\nподключён",
   ]);
@@ -127,6 +131,13 @@ test("security: badges in words, findings instead of tool lines, and the firewal
     .filter((r) => r.action === "apply")
     .map((r) => r.detail.fix);
   assert.deepEqual(fixes, ["firewall_on", "gatekeeper_on"]);
+  // Shown again, the tab checks again.
+  const checks = () =>
+    app.requests.filter((r) => r.name === "check_security").length;
+  const before = checks();
+  await app.page.getByRole("tab", { name: "VPN" }).click();
+  await app.page.getByRole("tab", { name: "Безопасность" }).click();
+  await eventually(() => checks() === before + 1);
 });
 
 // The user's own names on this Mac (programs, files, VPN names) are Latin in

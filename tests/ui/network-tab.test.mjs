@@ -10,11 +10,20 @@ async function restoreNetwork(page) {
   await page.getByRole('dialog', { name: 'Восстановить сеть?' }).getByRole('button', { name: 'Восстановить', exact: true }).click();
 }
 
-test('leftovers: no internet, the routes blamed, restore with progress, internet works again', async (t) => {
+// The internet is checked only when the user asks: from the action row, or
+// from the next step a restore's result offers.
+const checkInternet = (within) => within.getByRole('button', { name: 'Проверить интернет' }).click();
+const actionRow = (page) => page.locator('.network-tab > .row').first();
+
+test('leftovers: the routes blamed, no internet once checked, restore with progress, internet works again', async (t) => {
   const app = await openApp({ scenario: 'vpn-leftovers' });
   t.after(() => app.close());
   const { page } = app;
   await page.getByText('Обнаружены проблемы').waitFor();
+  // Before the user checks the internet, the routes are leftovers as they stand.
+  await page.getByText('Остались full-tunnel маршруты от VPN — рекомендуется восстановление сети').waitFor();
+  assert.equal(await page.locator('.internet-line').count(), 0);
+  await checkInternet(actionRow(page));
   await page.locator('.internet-line').getByText(/^Нет интернета: /).waitFor();
   await page
     .getByText(
@@ -27,23 +36,32 @@ test('leftovers: no internet, the routes blamed, restore with progress, internet
   await page.getByText('VPN-маршрут 128.0/1 через utun4').waitFor();
   await page.locator('.findings-card', { hasText: 'VPN-маршрут' }).getByText('Подробности').click();
   await page.getByText(/^128\.0\/1\s+10\.64\.0\.1\s+UGSc\s+utun4$/m).waitFor();
+  const checks = app.requests.filter((r) => r.name === 'check_internet').length;
   await restoreNetwork(page);
   await page.getByRole('heading', { name: 'Ход восстановления' }).waitFor();
   await page.getByText('Удаление маршрута 128.0.0.0/1').waitFor();
   assert.ok((await page.locator('.steps .badge-ok').count()) >= 10);
-  await page.locator('.internet-line').getByText('Интернет снова работает ✓').waitFor();
   await page.getByText('Всё в порядке').waitFor();
+  // The restore's result offers the internet check as its next step; it
+  // does not run it.
+  const progress = page.locator('.restore-progress');
+  await progress.getByText('Следующий шаг — проверить, работает ли теперь интернет.').waitFor();
+  assert.equal(await page.locator('.internet-line').count(), 0);
+  assert.equal(app.requests.filter((r) => r.name === 'check_internet').length, checks);
+  await checkInternet(progress);
+  await page.locator('.internet-line').getByText('Интернет снова работает ✓').waitFor();
   await page.getByRole('button', { name: /Лог/ }).click();
-  await page.getByText(/OK — Проверить интернет: в сети: нет; первый сбой: (route|dns|http)$/).waitFor();
+  await page.getByText(/OK — Проверить интернет: в сети: нет; первый сбой: \S/).waitFor();
   await page.getByText(/OK — Восстановить сеть: все 14 шагов выполнены успешно/).waitFor();
   await page.getByText(/OK — Повторная проверка после восстановления: здорова: да/).waitFor();
-  await page.getByText(/OK — Проверка интернета после восстановления: в сети: да$/).waitFor();
+  await page.getByText(/OK — Проверить интернет: в сети: да$/).waitFor();
 });
 
 test('IPv6 leftovers go, the system tunnels stay, the internet comes back', async (t) => {
   const app = await openApp({ scenario: 'vpn-ipv6-leftovers' });
   t.after(() => app.close());
   const { page } = app;
+  await checkInternet(actionRow(page));
   await page.locator('.internet-line').getByText(/^Нет интернета: /).waitFor();
   await page.getByText('VPN-маршрут ::/1 через utun4').waitFor();
   await restoreNetwork(page);
@@ -51,18 +69,25 @@ test('IPv6 leftovers go, the system tunnels stay, the internet comes back', asyn
   const utun0 = page.locator('.steps li', { hasText: 'Уничтожение интерфейса utun0' });
   await utun0.getByText('не тронут: это собственный интерфейс macOS, а не след VPN', { exact: false }).waitFor();
   assert.equal(await utun0.locator('.badge-ok').count(), 1);
+  await checkInternet(page.locator('.restore-progress'));
   await page.locator('.internet-line').getByText('Интернет снова работает ✓').waitFor();
 });
 
-test('an active VPN that works: no red verdict, a restore would disconnect it', async (t) => {
+test('a connected VPN: its routes are no leftovers, a restore would disconnect it; the check says the internet works', async (t) => {
   const app = await openApp({ scenario: 'active-vpn' });
   t.after(() => app.close());
   const { page } = app;
-  await page.locator('.internet-line').getByText('Интернет работает ✓').waitFor();
-  await page.getByText('Вы подключены через VPN, и интернет через него работает').waitFor();
+  // Connected in scutil: the local evidence alone, nothing said of the internet.
+  await page.getByText('Вы подключены через VPN: WireGuard').waitFor();
   await page.getByText('«Восстановить сеть» отключит этот VPN — сейчас это не нужно').waitFor();
   assert.equal(await page.locator('.verdict-bad').count(), 0);
   assert.equal(await page.getByText('Обнаружены проблемы').count(), 0);
+  assert.equal(await page.getByText(/рекомендуется восстановление сети/).count(), 0);
+  assert.equal(await page.locator('.internet-line').count(), 0);
+  assert.equal(app.requests.filter((r) => r.name === 'check_internet').length, 0);
+  await checkInternet(actionRow(page));
+  await page.locator('.internet-line').getByText('Интернет работает ✓').waitFor();
+  await page.getByText('Вы подключены через VPN, и интернет через него работает').waitFor();
   assert.equal(await page.getByText(/рекомендуется восстановление сети/).count(), 0);
   await page.getByRole('heading', { name: 'Подключённые VPN (1)' }).waitFor();
   await page.getByText('WireGuard — подключено').waitFor();
@@ -82,6 +107,7 @@ test('behind a Wi-Fi login page: advice to log in, not to repair', async (t) => 
   t.after(() => app.close());
   const { page } = app;
   const line = page.locator('.internet-line');
+  await checkInternet(actionRow(page));
   await line.getByText('Нет интернета: эта сеть Wi-Fi сначала просит войти на своей странице').waitFor();
   await line
     .getByText(
@@ -91,7 +117,7 @@ test('behind a Wi-Fi login page: advice to log in, not to repair', async (t) => 
   assert.equal(await line.getByText(/Восстановить сеть/).count(), 0);
 });
 
-test('a cancelled password window: one message at the top, the held-back steps not done, the log says CANCELLED', async (t) => {
+test('a cancelled password window: one message at the top, the held-back steps not done, the log says so', async (t) => {
   const app = await openApp({ scenario: 'cancelled-prompt' });
   t.after(() => app.close());
   const { page } = app;
@@ -109,12 +135,15 @@ test('a cancelled password window: one message at the top, the held-back steps n
   assert.equal(await page.getByText(/User canceled|admin authorization/).count(), 0);
 
   await page.getByRole('button', { name: /Лог/ }).click();
-  const entry = page.locator('.log-line', { hasText: /\[Сеть\] CANCELLED — Восстановить сеть: окно пароля отменено: / });
+  const entry = page.locator('.log-line', { hasText: /\[Сеть\] OK — Восстановить сеть: окно пароля отменено: / });
   await entry.waitFor();
   assert.match(await entry.getAttribute('class'), /\blog-cancelled\b/);
   assert.equal(await page.getByText(/ошиб(ка|ки|ок)$/).count(), 0);
-  // The repair did not happen: the internet line sends the user back to it, not to restarting the Mac.
-  await page.getByText(/— Проверка интернета после восстановления: /).waitFor();
+  // The repair did not happen: no next step is offered, and a check the
+  // user asks for sends them back to the repair, not to restarting the Mac.
+  assert.equal(await page.locator('.restore-progress .next-step').count(), 0);
+  await checkInternet(actionRow(page));
+  await page.getByText(/— Проверить интернет: /).waitFor();
   await page.locator('.internet-line').getByText(/^Нет интернета: /).waitFor();
   await page.locator('.internet-line').getByText('Нажмите «Восстановить сеть»', { exact: false }).waitFor();
 });
@@ -123,7 +152,7 @@ test('killing a VPN-like process asks first; No sends nothing, Yes ends it', asy
   const app = await openApp({ scenario: 'vpn-leftovers', dialogAnswer: 'No' });
   t.after(() => app.close());
   const { page } = app;
-  const kill = page.getByRole('button', { name: 'Завершить' });
+  const kill = page.getByRole('button', { name: 'Завершить', exact: true });
   await kill.click();
   await eventually(() => app.dialogs.length === 1);
   assert.equal(app.dialogs[0].message, 'Завершить этот процесс? Это может прервать активное соединение.');
@@ -131,8 +160,8 @@ test('killing a VPN-like process asks first; No sends nothing, Yes ends it', asy
   await page.waitForTimeout(300);
   assert.equal(app.requests.filter((r) => r.name === 'apply_fix').length, 0);
   assert.equal(app.actionLog().filter((r) => r.tab === 'fix').length, 0);
-  // The two checks and the look for a repair to undo on opening, nothing else.
-  await page.getByRole('button', { name: /Лог \(3\)/ }).waitFor();
+  // The check and the look for a repair to undo on opening, nothing else.
+  await page.getByRole('button', { name: /Лог \(2\)/ }).waitFor();
 
   app.dialogAnswer = 'Yes';
   await kill.click();
@@ -202,16 +231,21 @@ test('copy and save the report', async (t) => {
   await page.getByText(/Скопировано ✓|Не вышло скопировать/).waitFor();
 });
 
-test('a result survives a look at another tab; the arrow keys move between tabs', async (t) => {
+test('shown again, the tab checks again with its result still in view; the arrow keys move between tabs', async (t) => {
   const app = await openApp({ scenario: 'clean' });
   t.after(() => app.close());
   const { page } = app;
+  const count = (name) => app.requests.filter((r) => r.name === name).length;
   await page.getByText('Всё в порядке').waitFor();
   await page.getByRole('tab', { name: 'Настройки' }).click();
   await page.getByRole('tab', { name: 'Сеть' }).click();
   await page.getByText('Всё в порядке').waitFor();
-  assert.equal(app.requests.filter((r) => r.name === 'diagnose_network').length, 1);
-  assert.equal(app.requests.filter((r) => r.name === 'check_internet').length, 1);
+  await eventually(() => count('diagnose_network') === 2 && count('load_snapshot') === 2);
+  assert.equal(count('check_internet'), 0);
+  // Clicking the tab already shown is no new showing.
+  await page.getByRole('tab', { name: 'Сеть' }).click();
+  await page.waitForTimeout(300);
+  assert.equal(count('diagnose_network'), 2);
   // One tab stop for the bar; the arrows go round it.
   const network = page.getByRole('tab', { name: 'Сеть' });
   assert.equal(await network.getAttribute('tabindex'), '0');
@@ -260,7 +294,7 @@ test('the restore plan: what will be done, cancel runs nothing, confirm restores
   assert.equal(app.requests.filter((r) => r.name === 'restore_network').length, 0);
   assert.equal(app.actionLog().filter((r) => r.action === 'restore').length, 0);
   await page.getByRole('button', { name: /Лог/ }).click();
-  await page.locator('.log-cancelled', { hasText: '[Сеть] CANCELLED — Восстановить сеть: отменено до начала' }).first().waitFor();
+  await page.locator('.log-cancelled', { hasText: '[Сеть] OK — Восстановить сеть: отменено до начала' }).first().waitFor();
   await page.getByText(/OK — План восстановления: шагов: \d+; с паролем: \d+/).first().waitFor();
 
   // The daemon name goes into both the plan and the restore.
@@ -305,7 +339,7 @@ test('a plan the Mac outran is shown anew once, then the window stops asking', a
   assert.notEqual(tokens[0], tokens[1]);
   assert.equal(app.state().routes.length, routes);
   await page.getByRole('button', { name: /Лог/ }).click();
-  await page.getByText(/NOT RUN — Восстановить сеть: не выполнено: с тех пор как вы видели план/).first().waitFor();
+  await page.getByText(/OK — Восстановить сеть: не выполнено: с тех пор как вы видели план/).first().waitFor();
   assert.equal(await page.locator('.log-failed', { hasText: 'Восстановить сеть' }).count(), 0);
 });
 
@@ -323,6 +357,7 @@ test('undo after a restore brings back the DNS set by hand', async (t) => {
   await page.getByText('Обнаружены проблемы').waitFor();
   assert.equal(await page.getByRole('button', { name: 'Отменить последнее исправление' }).count(), 0);
   await restoreNetwork(page);
+  await checkInternet(page.locator('.restore-progress'));
   await page.locator('.internet-line').getByText('Интернет снова работает ✓').waitFor();
   await dns.getByText('192.168.1.1').waitFor();
 

@@ -25,6 +25,12 @@ test('nothing found on a clean Mac: only the banner and the scan button', async 
   await page.getByText('VPN и их следы не обнаружены').waitFor();
   assert.equal(await page.getByRole('button', { name: 'Остановить все VPN и восстановить сеть' }).count(), 0);
   assert.equal(await page.getByRole('button', { name: 'Сохранить в отчёт' }).count(), 0);
+  // Shown again, the tab scans again.
+  const scans = () => app.requests.filter((r) => r.name === 'scan_vpn').length;
+  assert.equal(scans(), 1);
+  await page.getByRole('tab', { name: 'Настройки' }).click();
+  await page.getByRole('tab', { name: 'VPN' }).click();
+  await eventually(() => scans() === 2);
 });
 
 test('an active VPN: traces by category with their buttons, then stop all', async (t) => {
@@ -56,6 +62,9 @@ test('an active VPN: traces by category with their buttons, then stop all', asyn
     await dialog.getByRole('listitem').filter({ hasText: line }).waitFor();
   }
   await dialog.getByText('Затем сеть будет восстановлена:').waitFor();
+  await dialog
+    .getByText('Остановить все найденные VPN-процессы и восстановить сеть? Активные VPN-соединения прервутся, приложения можно запустить снова.')
+    .waitFor();
   await dialog.getByText('macOS один раз спросит пароль администратора — сразу для всего.', { exact: false }).waitFor();
   assert.equal(app.dialogs.length, 0);
   await dialog.getByRole('button', { name: 'Остановить и восстановить' }).click();
@@ -99,7 +108,7 @@ test('stop all called off in its dialog sends nothing', async (t) => {
   assert.equal(app.requests.filter((r) => r.name === 'plan_restore').length, 0);
   assert.equal(app.state().launchd_jobs.filter((job) => job.loaded === false).length, 0);
   await page.getByRole('button', { name: /Лог/ }).click();
-  await page.locator('.log-cancelled', { hasText: '[VPN] CANCELLED — Остановить все VPN + восстановить сеть: отменено до начала' }).waitFor();
+  await page.locator('.log-cancelled', { hasText: '[VPN] OK — Остановить все VPN + восстановить сеть: отменено до начала' }).waitFor();
 });
 
 test('daemons that can only be disabled get the amber banner', async (t) => {
@@ -128,21 +137,22 @@ test('a VPN that comes back after the stop gets the reconnect banner', async (t)
   await page.getByText(/VPN снова активен/).waitFor();
 });
 
-test('stopping all VPNs checks the internet again and says so at the top', async (t) => {
+test('a stop-all offers the internet check as its next step, and only the press runs it', async (t) => {
   const app = await openVpnTab({ scenario: 'active-vpn' });
   t.after(() => app.close());
   const { page } = app;
   await page.getByText('🟡 Есть активные VPN-процессы').waitFor();
-  // The tab checks the internet only after a stop. The Network tab, hidden,
-  // has its own line.
   const line = page.getByRole('tabpanel').locator('.internet-line');
-  assert.equal(await line.count(), 0);
   await stopAllVpn(page);
-  await line.getByText('Интернет снова работает ✓').waitFor({ timeout: 20000 });
-  const names = app.requests.map((r) => r.name);
-  assert.ok(names.lastIndexOf('check_internet') > names.indexOf('stop_all_vpn_and_restore'));
+  const summary = page.locator('.stop-summary');
+  await summary.getByText('Следующий шаг — проверить, работает ли теперь интернет.').waitFor({ timeout: 20000 });
+  assert.equal(await line.count(), 0);
+  assert.equal(app.requests.filter((r) => r.name === 'check_internet').length, 0);
+  await summary.getByRole('button', { name: 'Проверить интернет' }).click();
+  await line.getByText('Интернет снова работает ✓').waitFor();
+  assert.equal(app.requests.filter((r) => r.name === 'check_internet').length, 1);
   await page.getByRole('button', { name: /Лог/ }).click();
-  await page.getByText(/\[VPN\] OK — Проверка интернета после остановки VPN: в сети: да$/).waitFor();
+  await page.getByText(/\[VPN\] OK — Проверить интернет: в сети: да$/).waitFor();
 });
 
 test('a cancelled password window on stop all: one message, and the button stays to finish', async (t) => {
@@ -165,7 +175,7 @@ test('a cancelled password window on stop all: one message, and the button stays
   assert.equal(await stopAll.isEnabled(), true);
   assert.equal(await page.getByText(/VPN снова активен|User canceled/).count(), 0);
   await page.getByRole('button', { name: /Лог/ }).click();
-  await page.locator('.log-cancelled', { hasText: '[VPN] CANCELLED — Остановить все VPN + восстановить сеть: ' }).waitFor();
+  await page.locator('.log-cancelled', { hasText: '[VPN] OK — Остановить все VPN + восстановить сеть: ' }).waitFor();
 });
 
 test('undo after stop all turns the start-up items back on', async (t) => {

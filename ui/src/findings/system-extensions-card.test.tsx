@@ -38,10 +38,10 @@ test.each([
       'enabled\tactive\tteamID\tbundleID (version)\tname\t[state]',
       '*\t*\t327YA3JNGT\tcom.wireguard.macos.network-extension (1.0.16/27)\tWireGuardNetworkExtension\t[activated enabled]',
     ],
-    heading: 'System extensions (1)',
+    heading: 'System Extensions (1)',
     expected: ['WireGuardNetworkExtensionnetwork and VPN · developer 327YA3JNGTworking'],
   },
-  { name: 'a Mac with none', lines: ['0 extension(s)'], heading: 'System extensions (0)', expected: [] },
+  { name: 'a Mac with none', lines: ['0 extension(s)'], heading: 'System Extensions (0)', expected: [] },
 ])('$name', ({ lines, heading, expected }) => {
   const host = render(lines);
   expect(host.querySelector('h3')?.textContent).toBe(heading);

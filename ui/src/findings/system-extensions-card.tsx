@@ -23,7 +23,7 @@ export function SystemExtensionsCard({ lines }: { lines: readonly string[] }) {
   const { t } = useI18n();
   return (
     <FindingsCard
-      title={t('sysExtTitle')}
+      title={t('systemExtensions')}
       explain={t('sysExtExplain')}
       items={parseSystemExtensions(lines)}
       render={(ext) => {

@@ -1,19 +1,35 @@
-import { I18nProvider } from '../i18n';
+import type { ReactNode } from 'react';
+import { I18nProvider, useI18n } from '../i18n';
+import { HTML_LANG } from '../i18n/locale';
 import { LogProvider } from '../log/log-provider';
 import { Announcer } from '../widgets/announcer';
 import { ConsentGate } from './consent-gate';
 import { MainView, type Tab } from './main-view';
 
+// The page itself stays <html lang="ru">; the app's own root says which
+// language the interface speaks now, and the few Russian-only elements
+// inside it say theirs.
+function LanguageRoot({ children }: { children: ReactNode }) {
+  const { lang } = useI18n();
+  return (
+    <div className="app-root" lang={HTML_LANG[lang]}>
+      {children}
+    </div>
+  );
+}
+
 export function AppRoot({ tabs }: { tabs: readonly Tab[] }) {
   return (
     <I18nProvider>
-      <LogProvider>
-        <Announcer>
-          <ConsentGate>
-            <MainView tabs={tabs} />
-          </ConsentGate>
-        </Announcer>
-      </LogProvider>
+      <LanguageRoot>
+        <LogProvider>
+          <Announcer>
+            <ConsentGate>
+              <MainView tabs={tabs} />
+            </ConsentGate>
+          </Announcer>
+        </LogProvider>
+      </LanguageRoot>
     </I18nProvider>
   );
 }

@@ -1,12 +1,16 @@
 import { useState } from 'react';
-import { useI18n } from '../i18n';
+import { systemLanguage, translate, useI18n } from '../i18n';
+import { HTML_LANG } from '../i18n/locale';
 import { AppLogo } from '../widgets/app-logo';
 import { LanguageButtons } from '../widgets/language-buttons';
 import { openWeb } from '../lib/web';
 
-// Accepting the privacy policy and the terms of use, once.
+// Accepting the privacy policy and the terms of use, once. A first run is
+// Russian; when the system speaks another of our languages, one line in
+// that language offers it, and only the user's press switches.
 export function ConsentScreen({ onAccept }: { onAccept: () => void }) {
   const { t, lang, setLang } = useI18n();
+  const offered = systemLanguage();
   const [privacy, setPrivacy] = useState(false);
   const [terms, setTerms] = useState(false);
   const link = (path: string, label: string) => (
@@ -23,6 +27,11 @@ export function ConsentScreen({ onAccept }: { onAccept: () => void }) {
   return (
     <main className="consent">
       <LanguageButtons onPick={setLang} small />
+      {offered && offered !== lang && (
+        <button type="button" className="language-offer" lang={HTML_LANG[offered]} onClick={() => setLang(offered)}>
+          {translate(offered, 'offerLanguage')}
+        </button>
+      )}
       <AppLogo size={56} />
       <h1 className="product">Korvel VPN Medic</h1>
       <h2>{t('consentTitle')}</h2>

@@ -1,19 +1,18 @@
 import { useState } from 'react';
 import { useI18n } from '../i18n';
 import { copyWithFallback } from '../lib/copy';
-import { plural } from '../lib/plural';
 import { useTimedStatus } from '../lib/use-timed-status';
-import { entryMark, formatLog, type LogEntry } from '../log/log-entry';
+import { entryKind, entryMark, formatLog, type LogEntry } from '../log/log-entry';
 import { useLog } from '../log/log-provider';
 
-// What ran nothing is marked as what was cancelled: neither OK nor an error.
-const LINE_CLASS = { OK: '', ERR: ' log-failed', CANCELLED: ' log-cancelled', 'NOT RUN': ' log-cancelled' } as const;
-const lineClass = (e: LogEntry) => `log-line mono${LINE_CLASS[entryMark(e)]}`;
+// What ran nothing is coloured as what was cancelled: neither OK nor an error.
+const LINE_CLASS = { ok: '', failed: ' log-failed', cancelled: ' log-cancelled' } as const;
+const lineClass = (e: LogEntry) => `log-line mono${LINE_CLASS[entryKind(e)]}`;
 
 // The strip below the content: collapsed at first; copy and clear beside
-// the toggle.
+// the toggle. The log's tab names and actions are Russian in every language.
 export function LogPanel() {
-  const { t, lang } = useI18n();
+  const { t } = useI18n();
   const { entries, clear } = useLog();
   const [open, setOpen] = useState(false);
   const [copyStatus, show] = useTimedStatus();
@@ -29,7 +28,11 @@ export function LogPanel() {
       <div className="log-head">
         <button type="button" className="log-toggle" aria-expanded={open} onClick={() => setOpen(!open)}>
           <span aria-hidden="true">{open ? '▾' : '▸'}</span> {t('logTitle')} ({entries.length})
-          {errors > 0 && <span className="badge badge-bad">{plural(t('logErrorCount'), errors, lang)}</span>}
+          {errors > 0 && (
+            <span className="badge badge-bad">
+              {errors} {t('logErrors')}
+            </span>
+          )}
         </button>
         <button type="button" className="small secondary" onClick={copy}>
           {copyStatus || t('copyLogBtn')}
@@ -45,7 +48,11 @@ export function LogPanel() {
           ) : (
             entries.map((e, i) => (
               <div key={i} className={lineClass(e)}>
-                [{e.ts}] [<span className="log-tab">{e.tab}</span>] {entryMark(e)} — {e.action}: {e.detail}
+                [{e.ts}] [
+                <span className="log-tab" lang="ru">
+                  {e.tab}
+                </span>
+                ] {entryMark(e)} — <span lang="ru">{e.action}</span>: {e.detail}
               </div>
             ))
           )}

@@ -3,6 +3,7 @@ import { useI18n, type MessageKey } from '../i18n';
 import { AppLogo } from '../widgets/app-logo';
 import { openWeb } from '../lib/web';
 import { LogPanel } from './log-panel';
+import { TabScope } from '../lib/tab-scope';
 
 export type Tab = { id: string; label: MessageKey; view: ComponentType };
 
@@ -17,16 +18,19 @@ const MOVES: Readonly<Record<string, (at: number, count: number) => number>> = {
 // The header, the tab bar with the first tab selected, the log and the
 // footer. The tabs come from the caller: the frame does not know them.
 // Every tab stays mounted once shown, hidden when another is selected, so
-// that its results and a repair under way survive a look at another tab.
+// that its results and a repair under way survive a look at another tab;
+// each showing is counted, and the tab starts its check on each.
 export function MainView({ tabs }: { tabs: readonly Tab[] }) {
   const { t, lang } = useI18n();
   const [selected, setSelected] = useState(tabs[0].id);
-  const [opened, setOpened] = useState<ReadonlySet<string>>(() => new Set([tabs[0].id]));
+  // How many times each tab has been shown; a tab never shown is not mounted.
+  const [shown, setShown] = useState<Readonly<Record<string, number>>>(() => ({ [tabs[0].id]: 1 }));
   const buttons = useRef<(HTMLButtonElement | null)[]>([]);
 
   const select = (id: string) => {
+    if (id === selected) return;
     setSelected(id);
-    setOpened((before) => (before.has(id) ? before : new Set([...before, id])));
+    setShown((before) => ({ ...before, [id]: (before[id] ?? 0) + 1 }));
   };
 
   // Arrow keys select the neighbouring tab and move focus to it.
@@ -72,7 +76,7 @@ export function MainView({ tabs }: { tabs: readonly Tab[] }) {
         ))}
       </nav>
       {tabs
-        .filter((tab) => opened.has(tab.id))
+        .filter((tab) => shown[tab.id] !== undefined)
         .map(({ id, view: View }) => (
           <main
             key={id}
@@ -82,7 +86,9 @@ export function MainView({ tabs }: { tabs: readonly Tab[] }) {
             aria-labelledby={`tab-${id}`}
             hidden={id !== selected}
           >
-            <View />
+            <TabScope shown={shown[id]}>
+              <View />
+            </TabScope>
           </main>
         ))}
       <LogPanel />

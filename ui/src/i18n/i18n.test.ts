@@ -97,7 +97,9 @@ test.each([
   expect(isLang(value)).toBe(ok);
 });
 
-describe('the language of a first run', () => {
+// A first run is Russian; the system's language is only offered, when it is
+// one of ours.
+describe('the language a first run offers', () => {
   test.each([
     { preferred: ['uk-UA', 'ru-RU'], lang: 'uk' },
     { preferred: ['zh-Hant-TW'], lang: 'zh' },
@@ -105,9 +107,10 @@ describe('the language of a first run', () => {
     { preferred: ['EN-gb'], lang: 'en' },
     // The first of ours wins, wherever it stands.
     { preferred: ['de-DE', 'fr', 'en-US', 'ru'], lang: 'en' },
-    // None of ours, or nothing at all: Russian.
-    { preferred: ['de-DE', 'ja'], lang: 'ru' },
-    { preferred: [], lang: 'ru' },
+    { preferred: ['ru-RU', 'en'], lang: 'ru' },
+    // None of ours, or nothing at all: nothing to offer.
+    { preferred: ['de-DE', 'ja'], lang: null },
+    { preferred: [], lang: null },
   ])('$preferred → $lang', ({ preferred, lang }) => {
     expect(systemLanguage(preferred)).toBe(lang);
   });

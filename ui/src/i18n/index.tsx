@@ -1,13 +1,21 @@
 // Interface languages: the list shown on the Settings tab, the lookup of a
 // text by key, and the provider that holds the current language and keeps it
 // in the settings file.
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from 'react';
 import { callCommand } from '../bridge/call-command';
 import { en } from './en';
 import { ru, type MessageKey } from './ru';
 import { uk } from './uk';
 import { zh } from './zh';
-import { HTML_LANG } from './locale';
 
 export type { MessageKey } from './ru';
 
@@ -40,6 +48,10 @@ export function translate(lang: Lang, key: MessageKey, tables: MessageTables = M
   return lookup(tables[lang], key) ?? lookup(tables.ru, key) ?? key;
 }
 
+// A text of the key table in Russian, whatever the interface language: for
+// what the window shows only in Russian beside translated texts.
+export const inRussian = (key: MessageKey): string => translate('ru', key);
+
 function lookup(table: MessageTable | undefined, key: string): string | undefined {
   // Own properties only, so that a key such as "toString" never finds
   // something inherited from Object.
@@ -59,48 +71,42 @@ export type I18n = {
 const I18nContext = createContext<I18n | null>(null);
 
 // The first of the system's languages that is one of ours, by its primary
-// subtag ("zh-TW" and "zh-Hans-CN" are Chinese); Russian when none is.
-export function systemLanguage(preferred: readonly string[] = navigator.languages ?? []): Lang {
+// subtag ("zh-TW" and "zh-Hans-CN" are Chinese); null when none is. Only
+// ever offered to the user, never chosen for them.
+export function systemLanguage(preferred: readonly string[] = navigator.languages ?? []): Lang | null {
   for (const tag of preferred) {
     const primary = tag.toLowerCase().split(/[-_]/)[0];
     if (isLang(primary)) return primary;
   }
-  return DEFAULT_LANG;
+  return null;
 }
 
-// Shows nothing until the settings arrive. A user who has accepted the
-// documents then gets the stored language; before that the stored one is
-// only the default, and the system's language is used. A failed read keeps
-// the system's language too.
+// Russian from the first frame; the stored language once the settings
+// arrive. A first run has no settings file and load_settings answers the
+// default, Russian; a failed read keeps Russian too.
 export function I18nProvider({ children }: { children: ReactNode }) {
-  const [lang, setCurrent] = useState<Lang>(() => systemLanguage());
-  // Nothing is shown before the language is known, so that the first
-  // screen and the first log entries are never in a passing language.
-  const [ready, setReady] = useState(false);
+  const [lang, setCurrent] = useState<Lang>(DEFAULT_LANG);
   // A language picked before the settings arrive must not be overridden by
   // the stored one.
   const picked = useRef(false);
 
-  useEffect(() => {
+  // Asked before anything below asks (the consent gate reads the settings
+  // too): the answers come in order, so the screens behind the gate mount
+  // in the stored language, and their first log details with them.
+  useLayoutEffect(() => {
     let live = true;
-    callCommand('load_settings')
-      .then(
-        (settings) => {
-          if (!live || picked.current || settings?.consent_accepted !== true) return;
-          const stored: unknown = settings?.language;
-          if (isLang(stored)) setCurrent(stored);
-        },
-        () => undefined,
-      )
-      .finally(() => live && setReady(true));
+    callCommand('load_settings').then(
+      (settings) => {
+        if (!live || picked.current) return;
+        const stored: unknown = settings?.language;
+        if (isLang(stored)) setCurrent(stored);
+      },
+      () => undefined,
+    );
     return () => {
       live = false;
     };
   }, []);
-
-  useEffect(() => {
-    document.documentElement.lang = HTML_LANG[lang];
-  }, [lang]);
 
   const setLang = useCallback((next: Lang) => {
     picked.current = true;
@@ -112,7 +118,7 @@ export function I18nProvider({ children }: { children: ReactNode }) {
 
   const value = useMemo<I18n>(() => ({ lang, setLang, t: (key) => translate(lang, key) }), [lang, setLang]);
 
-  return <I18nContext value={value}>{ready ? children : <div className="blank" />}</I18nContext>;
+  return <I18nContext value={value}>{children}</I18nContext>;
 }
 
 // One language that never changes and touches no settings: for tests of

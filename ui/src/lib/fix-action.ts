@@ -1,14 +1,8 @@
 import type { FixResult } from '../bridge/records';
 import type { MessageKey } from '../i18n';
-import { fillIn } from './fill-in';
 import { ownEntry } from './own-entry';
 
 type T = (key: MessageKey) => string;
-
-// The in-window log action of a fix: "Фикс: kill_pid (4242)".
-export function fixAction(fixId: string, t: T, arg?: string): string {
-  return fillIn(t('logFix'), { name: arg ? `${fixId} (${arg})` : fixId });
-}
 
 // The known outcomes of a fix, by the back end's code.
 const KNOWN: Readonly<Record<string, MessageKey>> = {
@@ -25,9 +19,10 @@ const KNOWN: Readonly<Record<string, MessageKey>> = {
 };
 
 // A fix's detail in the interface language where its code is known; a
-// tool's own text stays as it is, and an empty one says how it went.
+// tool's own text stays as it is, and an empty one is the log's fixed
+// "ok" or "failed".
 export function fixDetail(result: FixResult, t: T): string {
   const key = ownEntry(KNOWN, result.detail_code);
   if (key) return t(key);
-  return result.detail || t(result.ok ? 'logFixOk' : 'logFixFailed');
+  return result.detail || (result.ok ? 'ok' : 'failed');
 }

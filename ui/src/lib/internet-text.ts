@@ -103,8 +103,10 @@ export function internetLine(
   };
 }
 
-// The in-window log detail of a check.
+// The in-window log detail of a check, in the interface language: the
+// failing step by its reason, never by its id.
 export function internetDetail(check: InternetCheck, t: (key: MessageKey) => string): string {
   if (check.online) return t('logOnline');
-  return fillIn(t('logOffline'), { step: check.first_failure ?? t('logNone') });
+  const failed = failingStep(check);
+  return failed ? fillIn(t('logOffline'), { step: stepReason(failed, t) }) : t('internetNone');
 }

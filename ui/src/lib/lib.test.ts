@@ -4,7 +4,7 @@ import { translate, type MessageKey } from '../i18n';
 import { cancelledText, doneWithoutPassword, restoreCancelled } from './cancelled-text';
 import { fillIn } from './fill-in';
 import { errorText, failureText } from './error-text';
-import { fixAction, fixDetail } from './fix-action';
+import { fixDetail } from './fix-action';
 import { internetDetail, internetLine } from './internet-text';
 import { formatList, reportWithPromo } from './report-text';
 import { overallSeverity, severityIcon, withOkFirst, type Verdict } from './verdict';
@@ -53,13 +53,6 @@ describe('webUrl', () => {
 test('formatList', () => {
   expect(formatList([])).toBe('  (пусто)');
   expect(formatList(['a', 'b c'])).toBe('  - a\n  - b c');
-});
-
-test('fix actions name the argument only when there is one', () => {
-  const ru = (key: MessageKey) => translate('ru', key);
-  expect(fixAction('kill_pid', ru, '4242')).toBe('Фикс: kill_pid (4242)');
-  expect(fixAction('kill_pid', ru, '')).toBe('Фикс: kill_pid');
-  expect(fixAction('firewall_on', ru)).toBe('Фикс: firewall_on');
 });
 
 test('reports end with the promotional line', () => {
@@ -194,9 +187,15 @@ describe('internet line', () => {
     });
   });
 
+  // The failing step by its reason, never by its id.
   test('log details', () => {
     expect(internetDetail(internetCheck({}), t)).toBe('online: yes');
-    expect(internetDetail(internetCheck({ dns: noDns, http: noConnection }), t)).toBe('online: no; first failure: dns');
+    expect(internetDetail(internetCheck({ dns: noDns, http: noConnection }), t)).toBe(
+      `online: no; first failure: ${noDns}`,
+    );
+    const coded = internetCheck({ dns: noDns });
+    coded.steps[1] = { ...coded.steps[1], detail_code: 'not_resolved' };
+    expect(internetDetail(coded, t)).toBe(`online: no; first failure: ${t('inetNotResolved')}`);
   });
 });
 
@@ -296,7 +295,7 @@ describe('failures in the interface language', () => {
 });
 
 // Known outcomes by their code; a tool's own words as they came; an empty
-// detail says how it went.
+// detail is the log's fixed "ok" or "failed".
 test.each([
   { result: { ok: true, detail: 'выгружен немедленно', detail_code: 'unloaded_now' }, text: 'stopped at once' },
   { result: { ok: false, detail: 'timed out', detail_code: 'timed_out' }, text: 'took too long and was stopped' },
@@ -314,7 +313,7 @@ test.each([
   },
   { result: { ok: false, detail: 'Operation not permitted' }, text: 'Operation not permitted' },
   { result: { ok: false, detail: 'odd', detail_code: 'some_new_code' }, text: 'odd' },
-  { result: { ok: true, detail: '' }, text: 'done' },
+  { result: { ok: true, detail: '' }, text: 'ok' },
   { result: { ok: false, detail: '' }, text: 'failed' },
 ])('fix detail $result.detail', ({ result, text }) => {
   expect(fixDetail(result, (key) => translate('en', key))).toBe(text);

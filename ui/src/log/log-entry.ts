@@ -1,6 +1,4 @@
 // The entries of the in-window log and their text form.
-import type { Lang } from '../i18n';
-import { LOCALES } from '../i18n/locale';
 
 export const LOG_LIMIT = 200;
 
@@ -24,14 +22,23 @@ export type LogEntry = {
 
 export type NewLogEntry = Omit<LogEntry, 'ts'>;
 
-// Local wall-clock time as the interface language writes it: 09:05:07.
-export function clockTime(date: Date = new Date(), lang: Lang = 'ru'): string {
-  return date.toLocaleTimeString(LOCALES[lang], {
-    hour: '2-digit',
-    minute: '2-digit',
-    second: '2-digit',
-    hour12: false,
-  });
+const twoDigits = (n: number) => (n < 10 ? `0${n}` : String(n));
+
+// Local wall-clock time on the 24-hour clock, as Russian writes it:
+// 09:05:07 in every interface language (a locale's own form may say 24:00).
+export function clockTime(date: Date = new Date()): string {
+  return [date.getHours(), date.getMinutes(), date.getSeconds()].map(twoDigits).join(':');
+}
+
+// Each entry is one line: what a tool printed over several lines is joined
+// with "; ".
+export function oneLine(text: string): string {
+  if (!/[\r\n]/.test(text)) return text;
+  return text
+    .split(/\r\n|\r|\n/)
+    .map((line) => line.trim())
+    .filter((line) => line !== '')
+    .join('; ');
 }
 
 // Appends an entry, dropping the oldest beyond the limit.
@@ -40,11 +47,17 @@ export function appendEntry(entries: LogEntry[], entry: LogEntry, limit = LOG_LI
   return next.length > limit ? next.slice(next.length - limit) : next;
 }
 
-// The fixed mark of an entry, the same in every language.
-export function entryMark(e: Pick<LogEntry, 'ok' | 'cancelled' | 'notRun'>): 'OK' | 'ERR' | 'CANCELLED' | 'NOT RUN' {
-  if (!e.ok) return 'ERR';
-  if (e.notRun) return 'NOT RUN';
-  return e.cancelled ? 'CANCELLED' : 'OK';
+// The fixed mark of an entry, the same in every language: OK for every call
+// that answered. A cancelled run or one that ran nothing is told apart by
+// its detail, and on screen by its colour.
+export function entryMark(e: Pick<LogEntry, 'ok'>): 'OK' | 'ERR' {
+  return e.ok ? 'OK' : 'ERR';
+}
+
+// How the panel colours an entry.
+export function entryKind(e: Pick<LogEntry, 'ok' | 'cancelled' | 'notRun'>): 'ok' | 'failed' | 'cancelled' {
+  if (!e.ok) return 'failed';
+  return e.cancelled || e.notRun ? 'cancelled' : 'ok';
 }
 
 function formatLogLine(e: LogEntry): string {

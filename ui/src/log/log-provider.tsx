@@ -1,8 +1,7 @@
 // The in-window log: what the screens did in this session, newest last, at
 // most 200 entries. Lives in memory only; a reload empties it.
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { useI18n } from '../i18n';
-import { appendEntry, clockTime, type LogEntry, type NewLogEntry } from './log-entry';
+import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from 'react';
+import { appendEntry, clockTime, oneLine, type LogEntry, type NewLogEntry } from './log-entry';
 
 export type Log = {
   entries: LogEntry[];
@@ -14,14 +13,13 @@ const LogContext = createContext<Log | null>(null);
 
 export function LogProvider({ children }: { children: ReactNode }) {
   const [entries, setEntries] = useState<LogEntry[]>([]);
-  // Read at each entry, so that addLog keeps its identity across languages.
-  const { lang } = useI18n();
-  const language = useRef(lang);
-  useEffect(() => {
-    language.current = lang;
-  }, [lang]);
   const addLog = useCallback((entry: NewLogEntry) => {
-    const stamped: LogEntry = { ...entry, ts: clockTime(new Date(), language.current) };
+    const stamped: LogEntry = {
+      ...entry,
+      action: oneLine(entry.action),
+      detail: oneLine(entry.detail),
+      ts: clockTime(),
+    };
     setEntries((current) => appendEntry(current, stamped));
   }, []);
   const clear = useCallback(() => setEntries([]), []);

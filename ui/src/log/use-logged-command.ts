@@ -6,6 +6,7 @@ import {
   type CommandName,
   type CommandResult,
 } from '../bridge/call-command';
+import { useTabWork } from '../lib/tab-scope';
 import { useI18n } from '../i18n';
 import { failureText } from '../lib/error-text';
 import type { LogOutcome } from './log-entry';
@@ -19,7 +20,7 @@ export type LoggedCommandOptions<T> = {
   describe: (answer: T) => string;
   // Whether an answer reports a run the user cancelled; OK when absent.
   outcome?: (answer: T) => LogOutcome;
-  // Calls once when the screen appears, as the checks do.
+  // Calls once when the screen is first mounted.
   runOnMount?: boolean;
 };
 
@@ -50,6 +51,7 @@ export function useLoggedCommand<K extends CommandName>(
 ): LoggedCommand<K> {
   const { addLog } = useLog();
   const { t } = useI18n();
+  const begin = useTabWork();
   const { runOnMount = false } = options;
   // The texts follow the interface language, so the options change with it;
   // the latest are read at call time and the call itself stays the same.
@@ -65,6 +67,7 @@ export function useLoggedCommand<K extends CommandName>(
   const call = useCallback(
     async (args?: CommandArgs<K>, run: RunOptions<CommandResult<K>> = {}) => {
       const { options: current } = latest.current;
+      const done = begin();
       // The answer is worded in the language of the moment it arrives.
       const describe = (answer: CommandResult<K>) => (run.describe ?? latest.current.options.describe)(answer);
       try {
@@ -83,10 +86,11 @@ export function useLoggedCommand<K extends CommandName>(
         await run.followUp?.(answer);
         return answer;
       } finally {
+        done();
         setBusy(false);
       }
     },
-    [addLog, name],
+    [addLog, name, begin],
   );
 
   const run = useCallback(

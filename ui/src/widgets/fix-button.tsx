@@ -1,10 +1,12 @@
 import { useEffect, useRef, useState } from 'react';
 import { callCommand } from '../bridge/call-command';
 import { confirmDialog } from '../bridge/native';
+import { useTabWork } from '../lib/tab-scope';
 import { useLog } from '../log/log-provider';
+import { fixAction } from '../log/log-words';
 import { useI18n } from '../i18n';
 import { failureText } from '../lib/error-text';
-import { fixAction, fixDetail } from '../lib/fix-action';
+import { fixDetail } from '../lib/fix-action';
 import { useAnnounce } from './announcer';
 
 type FixState = 'idle' | 'busy' | 'done' | 'failed';
@@ -28,6 +30,7 @@ export type FixButtonProps = {
 export function FixButton({ fixId, arg, program, label, confirmMessage, tabName, onDone, danger }: FixButtonProps) {
   const { t } = useI18n();
   const { addLog } = useLog();
+  const begin = useTabWork();
   const announce = useAnnounce();
   const [state, setState] = useState<FixState>('idle');
   const [reason, setReason] = useState('');
@@ -49,7 +52,8 @@ export function FixButton({ fixId, arg, program, label, confirmMessage, tabName,
     const asked = { title: 'Korvel VPN Medic', kind: 'warning' as const, yes: label, no: t('dialogCancel') };
     if (confirmMessage && !(await confirmDialog(confirmMessage, asked))) return;
     setState('busy');
-    const action = fixAction(fixId, t, arg);
+    const action = fixAction(fixId, arg);
+    const done = begin();
     try {
       const result = await callCommand('apply_fix', {
         fixId,
@@ -63,8 +67,10 @@ export function FixButton({ fixId, arg, program, label, confirmMessage, tabName,
     } catch (why) {
       const detail = failureText(why, t);
       // The bridge refused the call: logged by the fix alone.
-      addLog({ tab: tabName, action: fixAction(fixId, t), ok: false, detail });
+      addLog({ tab: tabName, action: fixAction(fixId), ok: false, detail });
       settle('failed', detail);
+    } finally {
+      done();
     }
   };
 

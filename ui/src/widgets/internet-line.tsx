@@ -37,3 +37,13 @@ export function InternetLine({
     </div>
   );
 }
+
+// The one way the window checks the internet: the user presses this.
+export function InternetButton({ busy, onClick }: { busy: boolean; onClick: () => void }) {
+  const { t } = useI18n();
+  return (
+    <button type="button" className="secondary" disabled={busy} onClick={onClick}>
+      {t('checkInternetBtn')}
+    </button>
+  );
+}

@@ -5,16 +5,20 @@ import { reportWithPromo } from '../lib/report-text';
 import { useOwnNames } from '../lib/own-names';
 import { supportCopy } from '../lib/support-copy';
 import { useTimedStatus } from '../lib/use-timed-status';
+import { useTabWork } from '../lib/tab-scope';
 import { useLog } from '../log/log-provider';
+import { ACTION } from '../log/log-words';
 import { callCommand } from '../bridge/call-command';
 
-// The copy-and-save row under a report. `section`, in the interface
-// language, heads the saved file and names it. "Copy for support" masks
-// what could tell who or where the user is, the Mac's own names among it.
+// The copy-and-save row under a report. `section`, a fixed Russian title in
+// every language, heads the saved file and names it. "Copy for support"
+// masks what could tell who or where the user is, the Mac's own names among
+// it.
 export function ReportActions({ section, text, tabName }: { section: string; text: string; tabName: string }) {
   const { t } = useI18n();
   const names = useOwnNames();
   const { addLog } = useLog();
+  const begin = useTabWork();
   const [status, show] = useTimedStatus();
   const report = reportWithPromo(text, t('reportPromo'));
 
@@ -22,7 +26,8 @@ export function ReportActions({ section, text, tabName }: { section: string; tex
     show((await copyWithFallback(what)) ? t('copied') : t('copyFailed'), 2000);
   };
   const save = async () => {
-    const action = t('saveToReport');
+    const action = ACTION.saveReport;
+    const done = begin();
     try {
       const path = await callCommand('save_report', { section, content: report });
       addLog({ tab: tabName, action, ok: true, detail: path });
@@ -31,6 +36,8 @@ export function ReportActions({ section, text, tabName }: { section: string; tex
       const why = failureText(reason, t);
       addLog({ tab: tabName, action, ok: false, detail: why });
       show(`${t('saveFailed')}: ${why}`, 8000);
+    } finally {
+      done();
     }
   };
 

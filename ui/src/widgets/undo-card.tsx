@@ -4,6 +4,7 @@ import { useI18n } from '../i18n';
 import { stepsOutcome } from '../lib/cancelled-text';
 import { outcomeText } from '../lib/outcome-text';
 import { closesUndo, undoDetail, undoRecordDetail, undoText } from '../lib/undo-text';
+import { ACTION } from '../log/log-words';
 import { useLoggedCommand, type LoggedCommand } from '../log/use-logged-command';
 import { useAnnounce } from './announcer';
 import { StepsList } from './steps-list';
@@ -27,13 +28,13 @@ export function useUndo(tab: string): Undo {
   const announce = useAnnounce();
   const loading = useLoggedCommand('load_undo', {
     tab,
-    action: t('logUndoWhat'),
+    action: ACTION.undoWhat,
     describe: (record) => undoRecordDetail(record, t, lang),
     runOnMount: true,
   });
   const undoing = useLoggedCommand('undo_last_repair', {
     tab,
-    action: t('undoBtn'),
+    action: ACTION.undo,
     describe: (steps) => undoDetail(steps, t),
     outcome: stepsOutcome,
   });

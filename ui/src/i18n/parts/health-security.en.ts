@@ -4,8 +4,6 @@ import type { healthSecurityRu } from './health-security.ru';
 
 export const healthSecurityEn = {
   hsDetails: 'Details',
-  hsNotAvailable: 'n/a',
-  colProgram: 'Program',
   processesExplain:
     "CPU is how much of the processor's power a program is using right now; MEM is its share of the memory. Point at a row, or move to it with the Tab key, to see the program's full path.",
   loginItemsExplain: 'Login items are apps that open by themselves when you log in.',
@@ -14,7 +12,6 @@ export const healthSecurityEn = {
   launchAgentsSystemExplain: 'The same, but for everyone who uses this Mac.',
   launchDaemonsExplain:
     'Launch daemons are background services that run for the whole Mac even before anyone logs in, usually with administrator rights.',
-  diskTitle: 'Disk space',
   diskUsedLine: '{percent}% of the disk is in use',
   diskFreeLine: '{free} free of {size}',
   diskUnknown: "Couldn't find out how full the disk is.",
@@ -23,12 +20,9 @@ export const healthSecurityEn = {
   unitMb: 'MB',
   unitGb: 'GB',
   unitTb: 'TB',
-  logHealthDetail: 'busiest program: {name} ({cpu}% CPU); launch agents: {agents}; launch daemons: {daemons}',
   stateOn: 'on',
   stateOff: 'off',
   stateStrict: 'on, strict mode',
-  gatekeeperBadge: 'Gatekeeper: {state}',
-  firewallBadge: 'Firewall: {state}',
   gatekeeperExplain:
     "Gatekeeper is the macOS protection that won't open an app from an unknown developer until you allow it yourself.",
   firewallExplain:
@@ -39,8 +33,6 @@ export const healthSecurityEn = {
   dnsExplain: 'A DNS server tells your Mac where to find a website when you type its name.',
   persistUser: 'just you',
   persistSystem: 'whole Mac',
-  reportUnsigned: 'NOT signed',
-  vpnProfilesTitle: 'VPN profiles',
   vpnProfilesExplain: 'A VPN profile is a VPN connection’s settings saved in macOS. VPN apps add them, or you do.',
   vpnConnected: 'connected',
   vpnConnecting: 'connecting',
@@ -48,7 +40,6 @@ export const healthSecurityEn = {
   vpnDisconnecting: 'disconnecting',
   vpnKindApp: 'VPN from the app {app}',
   vpnProfileOff: 'turned off',
-  vpnServicesTitle: 'VPN in network settings',
   vpnServicesExplain: 'Connections in System Settings → Network whose names mention VPN, WireGuard or a tunnel.',
   vpnServiceOff: 'turned off',
   portsExplain:
@@ -58,7 +49,6 @@ export const healthSecurityEn = {
   reachEveryone: 'open to all networks',
   reachThisMac: 'this Mac only',
   reachAddress: 'only at {address}',
-  sysExtTitle: 'System extensions',
   sysExtExplain:
     'A system extension is a piece of an app that plugs into macOS itself. Many VPNs, antivirus tools and drivers work this way.',
   sysExtKindNetwork: 'network and VPN',
@@ -71,6 +61,4 @@ export const healthSecurityEn = {
   sysExtOff: 'turned off',
   sysExtWaiting: 'waiting for your approval in System Settings',
   sysExtRemoving: 'goes away after a restart',
-  logSecurityDetail:
-    'Gatekeeper: {gatekeeper}; firewall: {firewall}; unsigned autostart items: {unsigned}; VPN profiles: {profiles}',
 } satisfies Record<keyof typeof healthSecurityRu, string>;

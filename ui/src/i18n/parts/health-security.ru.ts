@@ -2,8 +2,6 @@
 // Russian table, whose keys every language must have.
 export const healthSecurityRu = {
   hsDetails: 'Подробности',
-  hsNotAvailable: 'н/д',
-  colProgram: 'Программа',
   processesExplain:
     'CPU — какую часть мощности процессора сейчас занимает программа, MEM — какую долю оперативной памяти. Полный путь к программе виден при наведении мыши или при переходе к строке клавишей Tab.',
   loginItemsExplain: 'Объекты входа (login items) — программы, которые открываются сами, когда вы входите в систему.',
@@ -12,7 +10,6 @@ export const healthSecurityRu = {
   launchAgentsSystemExplain: 'То же самое, но для всех пользователей этого Mac.',
   launchDaemonsExplain:
     'Демоны запуска (launch daemons) — фоновые службы, которые работают для всего Mac ещё до входа в систему, обычно с правами администратора.',
-  diskTitle: 'Место на диске',
   diskUsedLine: 'Занято {percent}% диска',
   diskFreeLine: 'Свободно {free} из {size}',
   diskUnknown: 'Не удалось узнать, насколько заполнен диск.',
@@ -21,13 +18,9 @@ export const healthSecurityRu = {
   unitMb: 'МБ',
   unitGb: 'ГБ',
   unitTb: 'ТБ',
-  logHealthDetail:
-    'больше всех нагружает процессор: {name} ({cpu}%); агентов запуска: {agents}; демонов запуска: {daemons}',
   stateOn: 'включён',
   stateOff: 'выключен',
   stateStrict: 'включён, строгий режим',
-  gatekeeperBadge: 'Gatekeeper: {state}',
-  firewallBadge: 'Firewall: {state}',
   gatekeeperExplain:
     'Gatekeeper — защита macOS, которая не даёт открыть программу от неизвестного разработчика, пока вы сами этого не разрешите.',
   firewallExplain:
@@ -38,8 +31,6 @@ export const healthSecurityRu = {
   dnsExplain: 'DNS-сервер подсказывает Mac, по какому адресу находится сайт, когда вы набираете его название.',
   persistUser: 'только для вас',
   persistSystem: 'для всего Mac',
-  reportUnsigned: 'НЕ подписан',
-  vpnProfilesTitle: 'VPN-профили',
   vpnProfilesExplain:
     'VPN-профиль — сохранённые в macOS настройки VPN-подключения. Их добавляют VPN-приложения или вы сами.',
   vpnConnected: 'подключён',
@@ -48,7 +39,6 @@ export const healthSecurityRu = {
   vpnDisconnecting: 'отключается',
   vpnKindApp: 'VPN из приложения {app}',
   vpnProfileOff: 'выключен',
-  vpnServicesTitle: 'VPN в настройках сети',
   vpnServicesExplain: 'Подключения из Системных настроек → Сеть, в названии которых есть VPN, WireGuard или «туннель».',
   vpnServiceOff: 'выключено',
   portsExplain:
@@ -58,7 +48,6 @@ export const healthSecurityRu = {
   reachEveryone: 'открыт для всех сетей',
   reachThisMac: 'только для этого Mac',
   reachAddress: 'только по адресу {address}',
-  sysExtTitle: 'Системные расширения',
   sysExtExplain:
     'Системное расширение — часть программы, которая встраивается в саму macOS. Так устроены многие VPN, антивирусы и драйверы.',
   sysExtKindNetwork: 'сеть и VPN',
@@ -71,6 +60,4 @@ export const healthSecurityRu = {
   sysExtOff: 'выключено',
   sysExtWaiting: 'ждёт вашего разрешения в Системных настройках',
   sysExtRemoving: 'удалится после перезагрузки',
-  logSecurityDetail:
-    'Gatekeeper: {gatekeeper}; Firewall: {firewall}; автозагрузка без подписи: {unsigned}; VPN-профилей: {profiles}',
 } as const;

@@ -4,8 +4,6 @@ import type { healthSecurityRu } from './health-security.ru';
 
 export const healthSecurityUk = {
   hsDetails: 'Докладніше',
-  hsNotAvailable: 'н/д',
-  colProgram: 'Програма',
   processesExplain:
     'CPU — яку частку потужності процесора зараз займає програма, MEM — яку частку оперативної пам’яті. Повний шлях до програми видно, якщо навести на рядок мишу або перейти до нього клавішею Tab.',
   loginItemsExplain: 'Елементи входу (login items) — програми, які відкриваються самі, коли ви входите в систему.',
@@ -14,7 +12,6 @@ export const healthSecurityUk = {
   launchAgentsSystemExplain: 'Те саме, але для всіх користувачів цього Mac.',
   launchDaemonsExplain:
     'Демони запуску (launch daemons) — фонові служби, які працюють для всього Mac ще до входу в систему, зазвичай із правами адміністратора.',
-  diskTitle: 'Місце на диску',
   diskUsedLine: 'Зайнято {percent}% диска',
   diskFreeLine: 'Вільно {free} з {size}',
   diskUnknown: 'Не вдалося дізнатися, наскільки заповнений диск.',
@@ -23,13 +20,9 @@ export const healthSecurityUk = {
   unitMb: 'МБ',
   unitGb: 'ГБ',
   unitTb: 'ТБ',
-  logHealthDetail:
-    'найбільше навантажує процесор: {name} ({cpu}%); агентів запуску: {agents}; демонів запуску: {daemons}',
   stateOn: 'увімкнено',
   stateOff: 'вимкнено',
   stateStrict: 'увімкнено, суворий режим',
-  gatekeeperBadge: 'Gatekeeper: {state}',
-  firewallBadge: 'Брандмауер: {state}',
   gatekeeperExplain:
     'Gatekeeper — захист macOS, який не дає відкрити програму від невідомого розробника, доки ви самі цього не дозволите.',
   firewallExplain:
@@ -40,8 +33,6 @@ export const healthSecurityUk = {
   dnsExplain: 'DNS-сервер підказує Mac, за якою адресою знаходиться сайт, коли ви вводите його назву.',
   persistUser: 'лише для вас',
   persistSystem: 'для всього Mac',
-  reportUnsigned: 'НЕ підписано',
-  vpnProfilesTitle: 'VPN-профілі',
   vpnProfilesExplain:
     'VPN-профіль — збережені в macOS налаштування VPN-підключення. Їх додають VPN-програми або ви самі.',
   vpnConnected: 'підключено',
@@ -50,7 +41,6 @@ export const healthSecurityUk = {
   vpnDisconnecting: 'відключається',
   vpnKindApp: 'VPN із програми {app}',
   vpnProfileOff: 'вимкнено',
-  vpnServicesTitle: 'VPN у налаштуваннях мережі',
   vpnServicesExplain: 'Підключення в розділі Системні параметри → Мережа, у назві яких є VPN, WireGuard або «тунель».',
   vpnServiceOff: 'вимкнено',
   portsExplain:
@@ -60,7 +50,6 @@ export const healthSecurityUk = {
   reachEveryone: 'відкритий для всіх мереж',
   reachThisMac: 'лише для цього Mac',
   reachAddress: 'лише за адресою {address}',
-  sysExtTitle: 'Системні розширення',
   sysExtExplain:
     'Системне розширення — частина програми, що вбудовується в саму macOS. Так влаштовано багато VPN, антивірусів і драйверів.',
   sysExtKindNetwork: 'мережа та VPN',
@@ -73,6 +62,4 @@ export const healthSecurityUk = {
   sysExtOff: 'вимкнено',
   sysExtWaiting: 'чекає на ваш дозвіл у Системних параметрах',
   sysExtRemoving: 'зникне після перезавантаження',
-  logSecurityDetail:
-    'Gatekeeper: {gatekeeper}; брандмауер: {firewall}; автозавантаження без підпису: {unsigned}; VPN-профілів: {profiles}',
 } satisfies Record<keyof typeof healthSecurityRu, string>;

@@ -4,8 +4,6 @@ import type { healthSecurityRu } from './health-security.ru';
 
 export const healthSecurityZh = {
   hsDetails: '详细信息',
-  hsNotAvailable: '无',
-  colProgram: '程序',
   processesExplain:
     'CPU——程序当前占用的处理器性能比例；MEM——它占用的内存比例。把鼠标移到某一行上，或用 Tab 键移到该行，即可看到程序的完整路径。',
   loginItemsExplain: '登录项——您登录时会自动打开的应用。',
@@ -14,7 +12,6 @@ export const healthSecurityZh = {
   launchAgentsSystemExplain: '与上面相同，但对这台 Mac 的所有用户都有效。',
   launchDaemonsExplain:
     '启动守护进程（launch daemons）——为整台 Mac 运行的后台服务，在有人登录之前就已启动，通常拥有管理员权限。',
-  diskTitle: '磁盘空间',
   diskUsedLine: '磁盘已使用 {percent}%',
   diskFreeLine: '可用 {free}，共 {size}',
   diskUnknown: '无法得知磁盘的使用情况。',
@@ -22,12 +19,9 @@ export const healthSecurityZh = {
   unitMb: 'MB',
   unitGb: 'GB',
   unitTb: 'TB',
-  logHealthDetail: '占用处理器最多的程序：{name}（{cpu}%）；启动代理：{agents} 个；启动守护进程：{daemons} 个',
   stateOn: '已开启',
   stateOff: '已关闭',
   stateStrict: '已开启（严格模式）',
-  gatekeeperBadge: 'Gatekeeper：{state}',
-  firewallBadge: '防火墙：{state}',
   gatekeeperExplain: 'Gatekeeper——macOS 的一项保护功能：来自未知开发者的应用，必须经您亲自允许才能打开。',
   firewallExplain: '防火墙决定哪些程序可以接受来自网络的连接。在严格模式下，除了 macOS 必需的服务外，一律不放行。',
   publicIpExplain: '公网 IP——网站看到的您的互联网连接地址。',
@@ -36,8 +30,6 @@ export const healthSecurityZh = {
   dnsExplain: '当您输入网站名称时，DNS 服务器会告诉 Mac 该网站的地址。',
   persistUser: '仅限您',
   persistSystem: '整台 Mac',
-  reportUnsigned: '未签名',
-  vpnProfilesTitle: 'VPN 配置',
   vpnProfilesExplain: 'VPN 配置——保存在 macOS 中的 VPN 连接设置，由 VPN 应用或您自己添加。',
   vpnConnected: '已连接',
   vpnConnecting: '正在连接',
@@ -45,7 +37,6 @@ export const healthSecurityZh = {
   vpnDisconnecting: '正在断开',
   vpnKindApp: '来自应用 {app} 的 VPN',
   vpnProfileOff: '已停用',
-  vpnServicesTitle: '网络设置中的 VPN',
   vpnServicesExplain: '“系统设置 → 网络”中名称含有 VPN、WireGuard 或“隧道”的连接。',
   vpnServiceOff: '已停用',
   portsExplain: '监听端口就像一扇“门”——程序在门后等待连接。如果这扇门对所有网络开放，其他设备也能访问该程序。',
@@ -54,7 +45,6 @@ export const healthSecurityZh = {
   reachEveryone: '对所有网络开放',
   reachThisMac: '仅限本机',
   reachAddress: '仅限地址 {address}',
-  sysExtTitle: '系统扩展',
   sysExtExplain: '系统扩展——应用嵌入 macOS 内部的组成部分。许多 VPN、杀毒软件和驱动程序都是这样工作的。',
   sysExtKindNetwork: '网络与 VPN',
   sysExtKindSecurity: '安全防护',
@@ -66,6 +56,4 @@ export const healthSecurityZh = {
   sysExtOff: '已停用',
   sysExtWaiting: '等待您在“系统设置”中批准',
   sysExtRemoving: '重启后将被移除',
-  logSecurityDetail:
-    'Gatekeeper：{gatekeeper}；防火墙：{firewall}；未签名的自启动项：{unsigned} 个；VPN 配置：{profiles} 个',
 } satisfies Record<keyof typeof healthSecurityRu, string>;

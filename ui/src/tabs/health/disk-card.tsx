@@ -15,7 +15,7 @@ export function DiskCard({ report }: { report: HealthReport }) {
   const used = percent === null ? null : fillIn(t('diskUsedLine'), { percent });
   return (
     <section className="card disk-card">
-      <h3 className="caption">{t('diskTitle')}</h3>
+      <h3 className="caption">{t('diskUsage')}</h3>
       {used === null ? (
         <p className="hint">{t('diskUnknown')}</p>
       ) : (

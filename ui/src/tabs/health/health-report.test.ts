@@ -1,7 +1,8 @@
 import { describe, expect, test } from 'vitest';
 import type { HealthReport } from '../../bridge/records';
 import { translate, type Lang, type MessageKey } from '../../i18n';
-import { diskPercent, diskUsedPercent, healthDetail, healthReport, healthVerdicts } from './health-report';
+import { healthDetail } from '../../log/log-words';
+import { diskPercent, diskUsedPercent, healthReport, healthVerdicts } from './health-report';
 
 const t = (key: MessageKey) => translate('ru', key);
 const DF = (pct: string) =>
@@ -51,27 +52,39 @@ test('disk percentage is the first digits before a percent sign', () => {
 });
 
 test('health report rows', () => {
-  const text = healthReport(report('5.5', 'DF\n', { disk_used_percent: 41 }), t);
+  const text = healthReport(report('5.5', 'DF\n', { disk_used_percent: 41 }));
   expect(text.startsWith('Топ по CPU:\n  pid=1 cpu=5.5% mem=0.1% /usr/bin/thing\n\nТоп по памяти:\n  (пусто)')).toBe(
     true,
   );
   expect(text.endsWith('Диск (df -h /):\nЗанято 41% диска\nDF\n')).toBe(true);
 });
 
-describe.each<Lang>(['en', 'uk', 'zh'])('report and log line in %s', (lang) => {
+// The report and the log line are Russian whatever the interface language;
+// the verdicts follow it.
+describe.each<Lang>(['en', 'uk', 'zh'])('in %s', (lang) => {
   const tr = (key: MessageKey) => translate(lang, key);
   const r = report('5.5', '', {
     top_cpu: [
       { pid: '7', cpu: '91.0', mem: '2.0', command: '/Applications/Google Chrome.app/Contents/MacOS/Google Chrome' },
     ],
+    launch_agents_user: ['a.plist'],
+    launch_daemons_system: ['d.plist', 'e.plist'],
     disk_used_percent: null,
   });
-  test('no Russian words', () => {
-    for (const text of [healthReport(r, tr), healthDetail(r, tr), ...healthVerdicts(r, tr).map((v) => v.text)]) {
-      expect(lang === 'uk' ? /[ыэъё]/i.test(text) : /[А-Яа-яЁё]/.test(text)).toBe(false);
-    }
+  test('verdicts without Russian words, the busiest program by name', () => {
+    const texts = healthVerdicts(r, tr).map((v) => v.text);
+    for (const text of texts) expect(lang === 'uk' ? /[ыэъё]/i.test(text) : /[А-Яа-яЁё]/.test(text)).toBe(false);
+    expect(texts.join('\n')).toMatch(/Google Chrome\W{1,2}91\.0/);
   });
-  test('the busiest program by name', () => {
-    expect(healthDetail(r, tr)).toMatch(/Google Chrome\W{1,2}91\.0/);
+  test('the report and the log line stay Russian', () => {
+    expect(healthReport(r)).toMatch(/^Топ по CPU:\n {2}pid=7 cpu=91\.0% /);
+    expect(healthReport(r)).toContain('\n\nДиск (df -h /):\nНе удалось узнать');
+    expect(healthDetail(r)).toBe(
+      'топ-CPU: /Applications/Google Chrome.app/Contents/MacOS/Google Chrome (91.0%); launch agents: 1; daemons: 2',
+    );
   });
+});
+
+test('the log line of an empty CPU table', () => {
+  expect(healthDetail(report(null, ''))).toBe('топ-CPU: — (0%); launch agents: 0; daemons: 0');
 });

@@ -2,7 +2,7 @@ import type { HealthReport, ProcessInfo } from '../../bridge/records';
 import { fillIn } from '../../lib/fill-in';
 import { formatLines, formatList } from '../../lib/report-text';
 import { programLabel } from '../../findings/program-name';
-import type { MessageKey } from '../../i18n';
+import { inRussian, type MessageKey } from '../../i18n';
 import { withOkFirst, type Verdict } from '../../lib/verdict';
 
 type T = (key: MessageKey) => string;
@@ -34,34 +34,22 @@ export function healthVerdicts(report: HealthReport, t: T): Verdict[] {
   return withOkFirst(verdicts, t('vHealthOk'));
 }
 
-function processRows(rows: readonly ProcessInfo[], t: T): string {
-  return formatLines(rows, (r) => `  pid=${r.pid} cpu=${r.cpu}% mem=${r.mem}% ${r.command}`, t('empty'));
+function processRows(rows: readonly ProcessInfo[]): string {
+  return formatLines(rows, (r) => `  pid=${r.pid} cpu=${r.cpu}% mem=${r.mem}% ${r.command}`);
 }
 
-const nameRows = (names: readonly string[], t: T) => formatList(names, t('empty'));
-
-// The health report in the current language; the tools' rows as printed.
-export function healthReport(r: HealthReport, t: T): string {
+// The health report: Russian headings in every interface language, the
+// tools' rows as printed, and how full the disk is in words before df's text.
+export function healthReport(r: HealthReport): string {
   const disk = diskUsedPercent(r);
-  const used = disk === null ? t('diskUnknown') : fillIn(t('diskUsedLine'), { percent: disk });
+  const used = disk === null ? inRussian('diskUnknown') : fillIn(inRussian('diskUsedLine'), { percent: disk });
   return [
-    `${t('topByCpu')}:\n${processRows(r.top_cpu, t)}`,
-    `${t('topByMem')}:\n${processRows(r.top_mem, t)}`,
-    `${t('loginItems')}:\n${nameRows(r.login_items, t)}`,
-    `${t('launchAgentsUser')}:\n${nameRows(r.launch_agents_user, t)}`,
-    `${t('launchAgentsSystem')}:\n${nameRows(r.launch_agents_system, t)}`,
-    `${t('launchDaemonsSystem')}:\n${nameRows(r.launch_daemons_system, t)}`,
-    `${t('diskUsage')}:\n${used}\n${r.disk_free}`,
+    `Топ по CPU:\n${processRows(r.top_cpu)}`,
+    `Топ по памяти:\n${processRows(r.top_mem)}`,
+    `Login items:\n${formatList(r.login_items)}`,
+    `Launch Agents (пользователь):\n${formatList(r.launch_agents_user)}`,
+    `Launch Agents (система):\n${formatList(r.launch_agents_system)}`,
+    `Launch Daemons (система):\n${formatList(r.launch_daemons_system)}`,
+    `Диск (df -h /):\n${used}\n${r.disk_free}`,
   ].join('\n\n');
-}
-
-// The in-window log's line for a check.
-export function healthDetail(r: HealthReport, t: T): string {
-  const top = r.top_cpu[0];
-  return fillIn(t('logHealthDetail'), {
-    name: top ? programLabel(top.command) : '—',
-    cpu: top ? top.cpu : '0',
-    agents: r.launch_agents_user.length + r.launch_agents_system.length,
-    daemons: r.launch_daemons_system.length,
-  });
 }

@@ -1,12 +1,16 @@
 import type { ProcessInfo } from '../../bridge/records';
 import { ProgramCell } from '../../findings/program-cell';
+import { useWhenShown } from '../../lib/tab-scope';
 import { useI18n } from '../../i18n';
+import { ACTION, healthDetail, TAB } from '../../log/log-words';
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { ListCard } from '../../widgets/list-card';
 import { ReportActions } from '../../widgets/report-actions';
 import { VerdictBox } from '../../widgets/verdict-box';
 import { DiskCard } from './disk-card';
-import { healthDetail, healthReport, healthVerdicts } from './health-report';
+import { healthReport, healthVerdicts } from './health-report';
+
+const tab = TAB.health;
 
 function ProcessTable({ title, rows }: { title: string; rows: readonly ProcessInfo[] }) {
   const { t } = useI18n();
@@ -19,7 +23,7 @@ function ProcessTable({ title, rows }: { title: string; rows: readonly ProcessIn
             <th>{t('colPid')}</th>
             <th>{t('colCpu')}</th>
             <th>{t('colMem')}</th>
-            <th>{t('colProgram')}</th>
+            <th>{t('colCommand')}</th>
           </tr>
         </thead>
         <tbody>
@@ -41,17 +45,16 @@ function ProcessTable({ title, rows }: { title: string; rows: readonly ProcessIn
 
 export function HealthTab() {
   const { t } = useI18n();
-  const tab = t('tabHealth');
   const {
     value: report,
     busy,
     run: check,
   } = useLoggedCommand('check_mac_health', {
     tab,
-    action: t('checkHealthBtn'),
-    describe: (r) => healthDetail(r, t),
-    runOnMount: true,
+    action: ACTION.checkHealth,
+    describe: healthDetail,
   });
+  useWhenShown(() => void check());
 
   return (
     <div className="stack health-tab">
@@ -83,7 +86,7 @@ export function HealthTab() {
             />
           </div>
           <DiskCard report={report} />
-          <ReportActions section={tab} text={healthReport(report, t)} tabName={tab} />
+          <ReportActions section="Здоровье Mac" text={healthReport(report)} tabName={tab} />
         </>
       )}
     </div>

@@ -1,8 +1,9 @@
 import { describe, expect, test } from 'vitest';
 import type { InternetCheck, NetworkState } from '../../bridge/records';
 import { translate, type MessageKey } from '../../i18n';
+import { fillIn } from '../../lib/fill-in';
+import { diagnoseDetail } from '../../log/log-words';
 import {
-  diagnoseDetail,
   diffLines,
   networkReport,
   networkVerdicts,
@@ -93,6 +94,47 @@ describe('networkVerdicts', () => {
         ['info', 'vNetVpnProcInfo'],
       ],
     },
+    // Without the user's internet check, a connected VPN service is the
+    // only evidence that the routes are in use; it claims nothing of the
+    // internet.
+    {
+      name: 'half-default routes of a VPN connected in scutil, nothing checked',
+      state: clean({
+        suspicious_routes: halfDefault,
+        utun_interfaces: ['utun4'],
+        connected_services: [
+          '* (Connected)      D1B3A1A6 VPN (com.wireguard.macos) "WireGuard"        [VPN:com.wireguard.macos]',
+        ],
+        healthy: false,
+      }),
+      expected: [
+        ['ok', 'Вы подключены через VPN: WireGuard'],
+        ['info', 'vNetRestoreDisconnects'],
+        ['info', 'vNetUtunInfo'],
+      ],
+    },
+    {
+      name: 'half-default routes with only a system extension installed: leftovers',
+      state: clean({
+        suspicious_routes: halfDefault,
+        system_extensions: [
+          '*\t*\tABCDE12345\tcom.wireguard.macos.network-extension (1.0/1)\tWireGuard\t[activated enabled]',
+        ],
+        healthy: false,
+      }),
+      expected: [['bad', 'vNetSuspiciousRoutes']],
+    },
+    {
+      name: 'half-default routes with a VPN service listed but not connected: leftovers',
+      state: clean({
+        suspicious_routes: halfDefault,
+        connected_services: [
+          '* (Disconnected)   D1B3 VPN (com.wireguard.macos) "WireGuard"   [VPN:com.wireguard.macos]',
+        ],
+        healthy: false,
+      }),
+      expected: [['bad', 'vNetSuspiciousRoutes']],
+    },
     {
       name: 'half-default routes into a dead tunnel with a VPN connection still up',
       state: clean({ suspicious_routes: halfDefault, connected_services: ['* (Connected) x'], healthy: false }),
@@ -123,6 +165,7 @@ describe('networkVerdicts', () => {
       expected: [['ok', 'vNetHealthy']],
     },
   ])('$name', ({ state, internet, expected }) => {
+    // A key, or the text itself where it is filled in.
     expect(networkVerdicts(state, t, internet)).toEqual(
       expected.map(([severity, key]) => ({ severity, text: t(key as MessageKey) })),
     );
@@ -132,7 +175,6 @@ describe('networkVerdicts', () => {
 test('network report blocks', () => {
   const report = networkReport(
     clean({ dns_servers: [''], healthy: false, proxies: ['Wi-Fi — SOCKS: 127.0.0.1:1080'] }),
-    t,
   );
   expect(report.startsWith('Статус сети: обнаружены проблемы\n\nDNS-серверы:\n  - \n\nАктивные utun:\n  (пусто)')).toBe(
     true,
@@ -146,18 +188,18 @@ test('network report blocks', () => {
 test('network report: unreadable firewall rules, connected VPNs and the internet check', () => {
   const blocks = (text: string) => text.split('\n\n');
   const state = clean({ pf_readable: false, connected_services: ['* (Connected) D1B3 VPN "WireGuard"'] });
-  expect(blocks(networkReport(state, t))).toContain(
+  expect(blocks(networkReport(state))).toContain(
     'pf anchors:\n  (не прочитаны: для этого нужен пароль администратора; «Восстановить сеть» всё равно их перезагружает)',
   );
-  expect(blocks(networkReport(state, t))).toContain('Подключённые VPN:\n  - * (Подключено) D1B3 VPN "WireGuard"');
+  expect(blocks(networkReport(state))).toContain('Подключённые VPN:\n  - * (Подключено) D1B3 VPN "WireGuard"');
   // A restore point from before these keys: anchors read, no connected VPNs.
-  expect(blocks(networkReport(clean(), t))).toEqual(
+  expect(blocks(networkReport(clean()))).toEqual(
     expect.arrayContaining(['pf anchors:\n  (пусто)', 'Подключённые VPN:\n  (пусто)']),
   );
-  expect(blocks(networkReport(clean(), t, online))[1]).toBe('Интернет: работает');
+  expect(blocks(networkReport(clean(), online))[1]).toBe('Интернет: работает');
   // A reason the back end names by its code is worded, with the proxy the
   // check went through; a text without one stays as it came.
-  expect(blocks(networkReport(clean(), t, offline))[1]).toBe('Интернет: не работает — no connection could be made');
+  expect(blocks(networkReport(clean(), offline))[1]).toBe('Интернет: не работает — no connection could be made');
   const coded: InternetCheck = {
     ...offline,
     steps: [
@@ -172,7 +214,7 @@ test('network report: unreadable firewall rules, connected VPNs and the internet
       },
     ],
   };
-  expect(blocks(networkReport(clean(), t, coded))[1]).toBe(
+  expect(blocks(networkReport(clean(), coded))[1]).toBe(
     'Интернет: не работает — соединение не удалось установить (через SOCKS-прокси 127.0.0.1:1080)',
   );
 });
@@ -183,7 +225,7 @@ test('restore report and log details', () => {
     { id: 'b', label: 'B', ok: false, detail: 'boom' },
     { id: 'c', label: 'C', ok: false, detail: 'x' },
   ];
-  expect(restoreReport(steps, t)).toBe('[OK] A\n[ERR] B — boom\n[ERR] C — x');
+  expect(restoreReport(steps)).toBe('[OK] A\n[ERR] B — boom\n[ERR] C — x');
   const own = {
     id: 'utun_destroy:utun0',
     label: 'U',
@@ -191,12 +233,15 @@ test('restore report and log details', () => {
     detail: 'оставлен как есть: это собственный интерфейс macOS',
     detail_code: 'system_tunnel' as const,
   };
-  expect(restoreReport([own, { ...own, id: 'utun_destroy:utun4', detail: 'ok', detail_code: undefined }], t)).toBe(
-    '[OK] Уничтожение интерфейса utun0 — не тронут: это собственный интерфейс macOS, а не след VPN\n[OK] Уничтожение интерфейса utun4',
+  // What went well but is worth a word: a tunnel left alone, a route that
+  // was not there.
+  const gone = { id: 'route_a', label: 'R', ok: true, detail: 'not in table', detail_code: 'already_gone' as const };
+  expect(restoreReport([own, { ...own, id: 'utun_destroy:utun4', detail: 'ok', detail_code: undefined }, gone])).toBe(
+    '[OK] Уничтожение интерфейса utun0 — не тронут: это собственный интерфейс macOS, а не след VPN\n[OK] Уничтожение интерфейса utun4\n[OK] Удаление маршрута 0.0.0.0/1 — этого уже нет — удалять нечего',
   );
-  expect(restoreDetail(steps, t, 'ru')).toBe('2/3 шагов упали: B; C');
-  expect(restoreDetail(steps.slice(0, 1), t, 'ru')).toBe('все 1 шаг выполнены успешно');
-  expect(diagnoseDetail(clean({ dns_servers: [], utun_interfaces: ['u'], healthy: false }), t)).toBe(
+  expect(restoreDetail(steps, t)).toBe('2/3 шагов упали: B; C');
+  expect(restoreDetail(steps.slice(0, 1), t)).toBe('все 1 шаг выполнены успешно');
+  expect(diagnoseDetail(clean({ dns_servers: [], utun_interfaces: ['u'], healthy: false }))).toBe(
     'DNS: нет; utun: 1; подозрительных маршрутов: 0; здорова: нет',
   );
 });
@@ -213,13 +258,14 @@ test('a restore cut short by a cancelled password window', () => {
     { id: 'route_a', label: 'R', ...held },
     { id: 'proxy_reset', label: 'P', ok: true, detail: 'ok' },
   ];
-  expect(restoreReport(steps, t)).toBe(
+  expect(restoreReport(steps)).toBe(
     'Окно пароля администратора отменено: шаги [SKIP] не выполнялись.\n[OK] Очистка кэша DNS\n[SKIP] Перезапуск mDNSResponder\n[SKIP] Удаление маршрута 0.0.0.0/1\n[OK] Сброс всех прокси',
   );
-  expect(restoreDetail(steps, t, 'ru')).toBe('окно пароля отменено: не выполнено 2/4 шагов, которым нужен пароль');
+  expect(restoreDetail(steps, t)).toBe('окно пароля отменено: не выполнено 2/4 шагов, которым нужен пароль');
+  // The failed steps go by the labels the back end gave them.
   const failing = [...steps, { id: 'proxy_reset', label: 'P2', ok: false, detail: 'boom', target: 'Wi-Fi' }];
-  expect(restoreDetail(failing, t, 'ru')).toBe(
-    'окно пароля отменено: не выполнено 2/5 шагов, которым нужен пароль; 1/5 шагов упали: Сброс всех прокси (Wi-Fi)',
+  expect(restoreDetail(failing, t)).toBe(
+    'окно пароля отменено: не выполнено 2/5 шагов, которым нужен пароль; 1/5 шагов упали: P2',
   );
   expect([restoreOutcome(steps), restoreOutcome(steps.slice(0, 1))]).toEqual(['cancelled', 'ok']);
 });
@@ -227,7 +273,7 @@ test('a restore cut short by a cancelled password window', () => {
 test('a restore that met a changed Mac ran nothing: not a failure', () => {
   const changed = [{ id: 'plan_changed', label: 'П', ok: false, detail: 'changed', detail_code: 'plan_changed' }];
   expect(restoreOutcome(changed)).toBe('not_run');
-  expect(restoreDetail(changed, t, 'ru')).toBe('не выполнено: с тех пор как вы видели план, на Mac что-то изменилось');
+  expect(restoreDetail(changed, t)).toBe('не выполнено: с тех пор как вы видели план, на Mac что-то изменилось');
 });
 
 test.each([
@@ -259,7 +305,9 @@ test('comparison lines', () => {
   ).toEqual(['• новые utun: utun7, utun8', '• новые подозрительные маршруты: 2', '• DNS изменился']);
 });
 
-test.each(['en', 'zh'] as const)('the %s report and log details hold no Russian', (lang) => {
+// The reports and the log's own words are Russian in every language; what
+// the window adds to a log detail follows the interface language.
+test.each(['en', 'zh'] as const)('in %s: Russian reports and log words, the added detail translated', (lang) => {
   const words = (key: MessageKey) => translate(lang, key);
   const state = clean({
     pf_readable: false,
@@ -270,12 +318,12 @@ test.each(['en', 'zh'] as const)('the %s report and log details hold no Russian'
     { id: 'route_a', label: 'Удаление маршрута 0.0.0.0/1', ok: false, detail: 'boom' },
     { id: 'utun_destroy:utun0', label: 'У', ok: true, detail: 'оставлен', detail_code: 'system_tunnel' },
   ];
-  const texts = [
-    networkReport(state, words, offline),
-    restoreReport(steps, words),
-    restoreDetail(steps, words, lang),
-    restoreDetail(steps.slice(1), words, lang),
-    diagnoseDetail(state, words),
-  ];
-  expect(texts.filter((text) => /[\u0400-\u04ff]/.test(text))).toEqual([]);
+  expect(networkReport(state, offline)).toMatch(/^Статус сети: обнаружены проблемы\n\nИнтернет: не работает — /);
+  expect(restoreReport(steps)).toBe(
+    '[ERR] Удаление маршрута 0.0.0.0/1 — boom\n[OK] Уничтожение интерфейса utun0 — не тронут: это собственный интерфейс macOS, а не след VPN',
+  );
+  expect(restoreDetail(steps, words)).toBe('1/2 шагов упали: Удаление маршрута 0.0.0.0/1');
+  const held = { ...steps[0], detail_code: 'prompt_cancelled' };
+  expect(restoreDetail([held], words)).toBe(fillIn(words('logPromptSkipped'), { skipped: 1, total: 1 }));
+  expect(/[\u0400-\u04ff]/.test(restoreDetail([held], words))).toBe(false);
 });

@@ -1,16 +1,17 @@
 import type { InternetCheck, NetworkState, RestoreStep, SnapshotDiff } from '../../bridge/records';
-import type { Lang, MessageKey } from '../../i18n';
+import { inRussian, type MessageKey } from '../../i18n';
 import { restoreCancelled, skippedForPassword, stepsOutcome } from '../../lib/cancelled-text';
 import { fillIn } from '../../lib/fill-in';
 import { connectionLine } from '../../lib/connection-state';
 import { parseProxy, parseRoute, type ProxyKind } from '../../findings/network-lines';
+import { parseVpnProfiles } from '../../findings/vpn-profiles';
 import { failingStep, stepReason } from '../../lib/internet-text';
-import { plural } from '../../lib/plural';
 import { formatList } from '../../lib/report-text';
 import { planChanged } from '../../lib/restore-plan';
 import { stepDetail, stepLabel } from '../../lib/step-text';
 import { withOkFirst, type Verdict } from '../../lib/verdict';
 import type { LogOutcome } from '../../log/log-entry';
+import { stepsDetail } from '../../log/log-words';
 
 type T = (key: MessageKey) => string;
 
@@ -18,9 +19,20 @@ type T = (key: MessageKey) => string;
 export const pfReadable = (state: NetworkState) => state.pf_readable ?? true;
 export const connectedServices = (state: NetworkState) => state.connected_services ?? [];
 
+// The names of the VPN services `scutil --nc list` shows as connected: the
+// only evidence on this Mac that a VPN is on. An installed system extension
+// is not.
+export function connectedNames(state: NetworkState): string[] {
+  return parseVpnProfiles(connectedServices(state))
+    .filter((profile) => profile.status === 'connected')
+    .map((profile) => profile.name);
+}
+
 // The verdicts of a network state; only its lists take part. Half-default
-// routes are a full-tunnel VPN's: whether they are a fault depends on the
-// internet check, and until it answers they count as one.
+// routes are a full-tunnel VPN's: while a VPN service is connected they are
+// its own, not leftovers; with none connected they count as leftovers until
+// the user's internet check shows the tunnel works. Without that check
+// nothing here claims the internet works or not.
 export function networkVerdicts(
   state: NetworkState,
   t: (key: MessageKey) => string,
@@ -28,12 +40,22 @@ export function networkVerdicts(
 ): Verdict[] {
   const verdicts: Verdict[] = [];
   const routes = state.suspicious_routes.length > 0;
+  const connected = connectedNames(state);
   const vpnWorks = routes && internet?.online === true;
+  const vpnConnected = routes && internet === null && connected.length > 0;
   if (vpnWorks) {
     verdicts.push({ severity: 'ok', text: t('vNetVpnWorks') }, { severity: 'info', text: t('vNetRestoreDisconnects') });
+  } else if (vpnConnected) {
+    const name = connected.join(t('listSeparator'));
+    verdicts.push(
+      { severity: 'ok', text: fillIn(t('vNetVpnConnected'), { name }) },
+      { severity: 'info', text: t('vNetRestoreDisconnects') },
+    );
   }
   if (state.dns_servers.length === 0) verdicts.push({ severity: 'bad', text: t('vNetNoDns') });
-  if (routes && internet === null) verdicts.push({ severity: 'bad', text: t('vNetSuspiciousRoutes') });
+  if (routes && internet === null && !vpnConnected) {
+    verdicts.push({ severity: 'bad', text: t('vNetSuspiciousRoutes') });
+  }
   if (routes && internet?.online === false) {
     verdicts.push({ severity: 'bad', text: t('vNetRoutesNoInternet') });
     // A running client would put its routes straight back.
@@ -49,33 +71,36 @@ export function networkVerdicts(
   if (internet?.online === false && !verdicts.some((v) => v.severity === 'bad' || v.severity === 'warn')) {
     verdicts.unshift({ severity: 'warn', text: t('vNetOfflineNoLeftovers') });
   }
-  // The working VPN is the all-fine line then.
-  return vpnWorks ? verdicts : withOkFirst(verdicts, t('vNetHealthy'));
+  // The VPN in use is the all-fine line then.
+  return vpnWorks || vpnConnected ? verdicts : withOkFirst(verdicts, t('vNetHealthy'));
 }
 
-function internetReportLine(internet: InternetCheck, t: T): string {
-  if (internet.online) return t('reportInternetWorks');
+// The report's line for the internet check, when the user ran one.
+function internetReportLine(internet: InternetCheck): string {
+  if (internet.online) return 'Интернет: работает';
   const failed = failingStep(internet);
-  return failed ? `${t('reportInternetNone')} — ${stepReason(failed, t)}` : t('reportInternetNone');
+  return failed ? `Интернет: не работает — ${stepReason(failed, inRussian)}` : 'Интернет: не работает';
 }
 
-// The network report in the interface language. The internet check's
-// outcome comes second once it has answered.
-export function networkReport(state: NetworkState, t: T, internet: InternetCheck | null = null): string {
-  const list = (items: readonly string[]) => formatList(items, t('empty'));
-  const anchors = pfReadable(state) ? list(state.pf_anchors) : `  ${t('reportPfUnreadable')}`;
-  const status = t(state.healthy ? 'reportHealthy' : 'reportProblems');
+// The network report: Russian headings in every interface language, the
+// tools' lines as they came. The internet check's outcome comes second when
+// the user has run one.
+export function networkReport(state: NetworkState, internet: InternetCheck | null = null): string {
+  const list = formatList;
+  const anchors = pfReadable(state)
+    ? list(state.pf_anchors)
+    : '  (не прочитаны: для этого нужен пароль администратора; «Восстановить сеть» всё равно их перезагружает)';
   return [
-    fillIn(t('reportNetworkStatus'), { status }),
-    ...(internet ? [internetReportLine(internet, t)] : []),
-    `${t('dnsServers')}:\n${list(state.dns_servers)}`,
-    `${t('activeUtun')}:\n${list(state.utun_interfaces)}`,
-    `${t('suspiciousRoutes')}:\n${list(state.suspicious_routes)}`,
-    `${t('pfAnchors')}:\n${anchors}`,
-    `${t('proxiesLabel')}:\n${list(state.proxies)}`,
-    `${t('vpnLikeProcesses')}:\n${list(state.vpn_processes)}`,
-    `${t('connectedServices')}:\n${list(connectedServices(state).map((line) => connectionLine(line, t)))}`,
-    `${t('systemExtensions')}:\n${list(state.system_extensions)}`,
+    `Статус сети: ${state.healthy ? 'здорова' : 'обнаружены проблемы'}`,
+    ...(internet ? [internetReportLine(internet)] : []),
+    `DNS-серверы:\n${list(state.dns_servers)}`,
+    `Активные utun:\n${list(state.utun_interfaces)}`,
+    `Подозрительные маршруты:\n${list(state.suspicious_routes)}`,
+    `pf anchors:\n${anchors}`,
+    `Прокси (HTTP/HTTPS/SOCKS/PAC):\n${list(state.proxies)}`,
+    `Похожие на VPN процессы:\n${list(state.vpn_processes)}`,
+    `Подключённые VPN:\n${list(connectedServices(state).map((line) => connectionLine(line, inRussian)))}`,
+    `System Extensions:\n${list(state.system_extensions)}`,
   ].join('\n\n');
 }
 
@@ -108,54 +133,39 @@ export function leftAlone(step: RestoreStep): 'system' | 'saved' | null {
   return step.detail_code === 'in_restore_point' ? 'saved' : null;
 }
 
-// The steps a cancelled password window held back are named once, at the top.
-export function restoreReport(steps: readonly RestoreStep[], t: T): string {
+// A step that went well but is worth a word: a tunnel left alone, or
+// something that was already gone.
+export const noteworthy = (step: RestoreStep) =>
+  leftAlone(step) !== null || (step.ok && step.detail_code === 'already_gone');
+
+// The restore report, in Russian like the other reports; the steps a
+// cancelled password window held back are named once, at the top.
+export function restoreReport(steps: readonly RestoreStep[]): string {
   const line = (s: RestoreStep) => {
-    const label = stepLabel(s, t);
+    const label = stepLabel(s, inRussian);
     if (skippedForPassword(s)) return `[SKIP] ${label}`;
     return s.ok
-      ? `[OK] ${label}${leftAlone(s) ? ` — ${stepDetail(s, t)}` : ''}`
-      : `[ERR] ${label} — ${stepDetail(s, t)}`;
+      ? `[OK] ${label}${noteworthy(s) ? ` — ${stepDetail(s, inRussian)}` : ''}`
+      : `[ERR] ${label} — ${stepDetail(s, inRussian)}`;
   };
   const lines = steps.map(line);
-  if (restoreCancelled(steps)) lines.unshift(t('reportPromptCancelled'));
+  if (restoreCancelled(steps)) lines.unshift('Окно пароля администратора отменено: шаги [SKIP] не выполнялись.');
   return lines.join('\n');
 }
 
-const yesNo = (yes: boolean, t: T) => t(yes ? 'logYes' : 'logNo');
-
-// The in-window log detail of a check.
-export function diagnoseDetail(state: NetworkState, t: T): string {
-  return fillIn(t('logDiagnose'), {
-    dns: state.dns_servers.length ? state.dns_servers.join(', ') : t('logNone'),
-    utun: state.utun_interfaces.length,
-    routes: state.suspicious_routes.length,
-    healthy: yesNo(state.healthy, t),
-  });
-}
-
-// The detail of the check that follows a repair.
-export const recheckDetail = (state: NetworkState, t: T) =>
-  fillIn(t('logHealthy'), { healthy: yesNo(state.healthy, t) });
-
-// The failed steps, by their labels in the interface language.
-export const failedLabels = (steps: readonly RestoreStep[], t: T) =>
-  steps
-    .filter((s) => !s.ok && !skippedForPassword(s))
-    .map((s) => stepLabel(s, t))
-    .join('; ');
-
-export function restoreDetail(steps: readonly RestoreStep[], t: T, lang: Lang): string {
+// The in-window log detail of a restore: the fixed Russian summary, and in
+// the interface language what the window adds (a cancelled password window,
+// a plan the Mac outran).
+export function restoreDetail(steps: readonly RestoreStep[], t: T): string {
   if (planChanged(steps)) return t('detailPlanChanged');
   const total = steps.length;
   const skipped = steps.filter(skippedForPassword).length;
-  const failed = steps.filter((s) => !s.ok && !skippedForPassword(s)).length;
-  const failures = fillIn(t('logStepsFailed'), { failed, total, list: failedLabels(steps, t) });
+  const failed = steps.filter((s) => !s.ok && !skippedForPassword(s));
+  const failures = stepsDetail(steps, failed);
   if (skipped > 0) {
     const head = fillIn(t('logPromptSkipped'), { skipped, total });
-    return failed > 0 ? `${head}; ${failures}` : head;
+    return failed.length > 0 ? `${head}; ${failures}` : head;
   }
-  if (failed === 0) return plural(t('logAllDone'), total, lang);
   return failures;
 }
 

@@ -52,7 +52,7 @@ const NOT_RUN = 'not done: something changed on this Mac since you saw the plan'
 const restoreEntries = (t: MountedTab) =>
   t
     .log()
-    .filter((e) => e.action === 'Restore network')
+    .filter((e) => e.action === 'Восстановить сеть')
     .map(({ ok, notRun, detail }) => ({ ok, notRun, detail }));
 
 describe('a restore whose plan the Mac outran', () => {
@@ -81,7 +81,7 @@ describe('a restore whose plan the Mac outran', () => {
     ]);
     expect(restoreEntries(t)).toEqual([
       { ok: true, notRun: true, detail: NOT_RUN },
-      { ok: true, notRun: undefined, detail: 'the 1 step went well' },
+      { ok: true, notRun: undefined, detail: 'все 1 шаг выполнены успешно' },
     ]);
   });
 
@@ -109,6 +109,52 @@ describe('a restore whose plan the Mac outran', () => {
 
 test('ending a VPN-like process names the program the line shows', async () => {
   const t = await open([], []);
-  await t.press('End process');
+  await t.press('Kill');
   expect(t.argsOf('apply_fix')).toEqual([{ fixId: 'kill_pid', arg: '4242', program: '/usr/local/bin/tun2socks' }]);
+});
+
+// The window sends nothing to the internet of its own accord: opening,
+// checking the network and restoring it leave that to the user's press,
+// which the restore's result offers as its next step.
+test('the internet is checked only when the user presses the button', async () => {
+  const t = await open([plan('a', ['Wi-Fi'])], [done]);
+  expect(t.calls.map((call) => call.name).sort()).toEqual(['diagnose_network', 'load_snapshot', 'load_undo']);
+  await t.press('Check network');
+  await t.press('Restore network');
+  await t.press('Restore');
+  expect(t.argsOf('check_internet')).toEqual([]);
+  const next = t.host.querySelector('.restore-progress .next-step');
+  expect(next?.textContent).toContain('Next step: check whether the internet works now.');
+
+  await t.press('Check the internet');
+  expect(t.argsOf('check_internet')).toHaveLength(1);
+  expect(t.host.querySelector('.internet-line')?.textContent).toContain('Internet works again ✓');
+  expect(t.host.querySelector('.restore-progress .next-step')).toBeNull();
+  // The log's words are Russian in every language; what the window adds is not.
+  expect(t.log().map((e) => [e.tab, e.action, e.detail])).toEqual([
+    ['Сеть', 'Что можно отменить', 'nothing to undo'],
+    ['Сеть', 'Проверить сеть', 'DNS: 192.168.1.1; utun: 0; подозрительных маршрутов: 0; здорова: нет'],
+    ['Сеть', 'Проверить сеть', 'DNS: 192.168.1.1; utun: 0; подозрительных маршрутов: 0; здорова: нет'],
+    ['Сеть', 'План восстановления', expect.stringMatching(/^steps: 2; /)],
+    ['Сеть', 'Восстановить сеть', 'все 1 шаг выполнены успешно'],
+    ['Сеть', 'Повторная проверка после восстановления', 'здорова: нет'],
+    ['Сеть', 'Что можно отменить', 'nothing to undo'],
+    ['Сеть', 'Проверить интернет', 'online: yes'],
+  ]);
+});
+
+test('a route already gone is OK and said so', async () => {
+  const gone: RestoreStep = {
+    id: 'route_a',
+    label: 'R',
+    ok: true,
+    detail: 'not in table',
+    detail_code: 'already_gone',
+  };
+  const t = await open([plan('a', ['Wi-Fi'])], [[gone]]);
+  await t.press('Restore network');
+  await t.press('Restore');
+  const step = t.host.querySelector('.restore-progress .steps li');
+  expect(step?.querySelector('.badge-ok')).not.toBeNull();
+  expect(step?.textContent).toContain('already gone — nothing to remove');
 });

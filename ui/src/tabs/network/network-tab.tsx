@@ -1,19 +1,30 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { callCommand, type RestoreArgs } from '../../bridge/call-command';
-import type { NetworkSnapshot, NetworkState, RestoreStep, SnapshotDiff } from '../../bridge/records';
-import { useI18n, type MessageKey } from '../../i18n';
+import type { InternetCheck, NetworkSnapshot, RestoreStep, SnapshotDiff } from '../../bridge/records';
+import { useTabWork, useWhenShown } from '../../lib/tab-scope';
+import { useI18n } from '../../i18n';
 import { doneWithoutPassword, restoreCancelled } from '../../lib/cancelled-text';
 import { fillIn } from '../../lib/fill-in';
 import { internetDetail } from '../../lib/internet-text';
 import { planChanged, proxyNeedsPassword, restorePlanText } from '../../lib/restore-plan';
+import { stepDetail } from '../../lib/step-text';
 import { outcomeText } from '../../lib/outcome-text';
 import { formatWhen } from '../../lib/when';
+import {
+  ACTION,
+  diagnoseDetail,
+  diffDetail,
+  recheckDetail,
+  restoreAction,
+  SNAPSHOT_TAKEN,
+  TAB,
+} from '../../log/log-words';
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { CancelledBanner } from '../../widgets/cancelled-banner';
 import { FixButton } from '../../widgets/fix-button';
 import { InWindowDialog } from '../../widgets/in-window-dialog';
 import { useAnnounce } from '../../widgets/announcer';
-import { InternetLine } from '../../widgets/internet-line';
+import { InternetButton, InternetLine } from '../../widgets/internet-line';
 import { ListCard } from '../../widgets/list-card';
 import { PlanChanged, PlanKeepsChanging, PlanView } from '../../widgets/plan-view';
 import { ProgressLine, StaleResult } from '../../widgets/refreshing';
@@ -28,68 +39,70 @@ import { useRepairQuestion } from '../../widgets/use-repair-question';
 import { VerdictBox } from '../../widgets/verdict-box';
 import {
   connectedServices,
-  diagnoseDetail,
   diffLines,
-  leftAlone,
   networkReport,
   networkVerdicts,
+  noteworthy,
   pfReadable,
   processId,
   processProgram,
   proxyText,
-  recheckDetail,
   restoreDetail,
   restoreOutcome,
   restoreReport,
   routeText,
 } from './network-report';
 
-type T = (key: MessageKey) => string;
+const tab = TAB.network;
 
 // The log's name for a restore with these arguments.
-function restoreAction({ daemonProcessName: name, toRestorePoint }: RestoreArgs, t: T): string {
-  const base = t(toRestorePoint ? 'logRestorePoint' : 'restoreNetworkBtn');
-  return name ? fillIn(t('logWithDaemon'), { action: base, name }) : base;
-}
+const restoreName = ({ daemonProcessName, toRestorePoint }: RestoreArgs) =>
+  restoreAction(daemonProcessName, toRestorePoint);
+
+// The last internet check the user asked for, and whether it answers a
+// repair made since the check before ("works again").
+type Internet = { check: InternetCheck; afterRepair: boolean };
 
 export function NetworkTab() {
   const { t, lang } = useI18n();
   const announce = useAnnounce();
-  const tab = t('tabNetwork');
-  // The check that follows a restore, logged apart from a check on demand.
-  const recheck = { action: t('logRecheck'), describe: (s: NetworkState) => recheckDetail(s, t) };
-  const undoRecheck = { ...recheck, action: t('logUndoRecheck') };
+  const begin = useTabWork();
+  // The check that follows a repair, logged apart from a check on demand.
+  const recheck = { action: ACTION.recheck, describe: recheckDetail };
+  const undoRecheck = { ...recheck, action: ACTION.undoRecheck };
   const diagnosing = useLoggedCommand('diagnose_network', {
     tab,
-    action: t('checkNetworkBtn'),
-    describe: (state) => diagnoseDetail(state, t),
-    runOnMount: true,
+    action: ACTION.checkNetwork,
+    describe: diagnoseDetail,
   });
-  const question = useRepairQuestion<RestoreArgs, 'plan_restore'>('plan_restore', tab, t('logPlan'));
+  const question = useRepairQuestion<RestoreArgs, 'plan_restore'>('plan_restore', tab, ACTION.plan);
   const { asking, plan } = question;
   const restoring = useLoggedCommand('restore_network', {
     tab,
-    action: t('restoreNetworkBtn'),
-    describe: (steps) => restoreDetail(steps, t, lang),
+    action: ACTION.restoreNetwork,
+    describe: (steps) => restoreDetail(steps, t),
     outcome: restoreOutcome,
   });
   const saving = useLoggedCommand('save_snapshot', {
     tab,
-    action: t('snapshotSaveBtn'),
-    describe: () => t('logSnapshotTaken'),
+    action: ACTION.saveSnapshot,
+    describe: () => SNAPSHOT_TAKEN,
   });
+  // Only when the user asks: the window sends nothing of its own to the
+  // internet unprompted.
   const checkingInternet = useLoggedCommand('check_internet', {
     tab,
-    action: t('logCheckInternet'),
+    action: ACTION.checkInternet,
     describe: (check) => internetDetail(check, t),
-    runOnMount: true,
   });
-  // Whether the internet line answers a repair ("works again").
-  const [afterRepair, setAfterRepair] = useState(false);
+  const [internet, setInternet] = useState<Internet | null>(null);
+  // A repair went through since the last internet check: the next one
+  // answers it, and the repair's result offers it.
+  const [repaired, setRepaired] = useState(false);
   const comparing = useLoggedCommand('diff_snapshot', {
     tab,
-    action: t('logCompare'),
-    describe: (d: SnapshotDiff) => t(d.matches_snapshot ? 'logDiffSame' : 'logDiffDiffers'),
+    action: ACTION.compare,
+    describe: (d: SnapshotDiff) => diffDetail(d.matches_snapshot),
   });
   const undo = useUndo(tab);
   const [daemon, setDaemon] = useState('');
@@ -97,7 +110,6 @@ export function NetworkTab() {
   const [diff, setDiff] = useState<SnapshotDiff | null>(null);
   const [replacing, setReplacing] = useState(false);
   const state = diagnosing.value;
-  const internet = checkingInternet.value;
   // A restore that ran nothing because the Mac changed has no steps to show.
   const steps = restoring.value && !planChanged(restoring.value) ? restoring.value : null;
   // The re-check after a restore belongs to the restore.
@@ -112,32 +124,35 @@ export function NetworkTab() {
           ? t('checkingNetwork')
           : null;
 
-  useEffect(() => {
-    callCommand('load_snapshot').then(
-      (saved) => saved && setSnapshot(saved),
-      () => undefined,
-    );
-  }, []);
+  const check = () => void diagnosing.run();
 
-  // Set with the answer, so that the line never shows it under the wrong
-  // heading. A restore cut short by a cancelled password window repaired
-  // nothing the line could speak of.
-  const checkInternet = (afterRestore: boolean, repaired = afterRestore) =>
+  // Each showing: a check, and the restore point read again.
+  useWhenShown(() => {
+    check();
+    const done = begin();
+    callCommand('load_snapshot')
+      .then(
+        (saved) => saved && setSnapshot(saved),
+        () => undefined,
+      )
+      .finally(done);
+  });
+
+  // Kept with the answer, so that the line never shows it under the wrong
+  // heading.
+  const checkInternet = () =>
     checkingInternet.run(undefined, {
-      ...(afterRestore ? { action: t('logInternetRecheck') } : {}),
-      followUp: async () => setAfterRepair(repaired),
+      followUp: async (check) => {
+        setInternet({ check, afterRepair: repaired });
+        setRepaired(false);
+      },
     });
-
-  const check = () => {
-    void diagnosing.run();
-    void checkInternet(false);
-  };
 
   // Nothing is restored before the user has seen the plan and said yes.
   const ask = async (toRestorePoint: boolean) => {
     const name = daemon.trim();
     const args = { daemonProcessName: name || null, toRestorePoint };
-    await question.ask(args, args, toRestorePoint ? t('logPlanPoint') : undefined);
+    await question.ask(args, args, toRestorePoint ? ACTION.planPoint : undefined);
   };
 
   const restore = (args: RestoreArgs) => {
@@ -147,7 +162,7 @@ export function NetworkTab() {
     void restoring.run(
       { ...args, ...confirmed },
       {
-        action: restoreAction(args, t),
+        action: restoreName(args),
         followUp: async (answer) => {
           announce(outcomeText(t('restoreNetworkBtn'), restoreOutcome(answer), t));
           // Nothing ran: the new plan is asked about while the tab is free.
@@ -155,18 +170,22 @@ export function NetworkTab() {
             void question.changedSince(args, args);
             return;
           }
-          await Promise.all([
-            diagnosing.run(undefined, recheck),
-            checkInternet(true, !restoreCancelled(answer)),
-            undo.loading.run(),
-          ]);
+          // A check from before the repair no longer tells anything; a
+          // restore cut short by a cancelled password window repaired
+          // nothing a new check could speak of.
+          setInternet(null);
+          setRepaired(!restoreCancelled(answer));
+          await Promise.all([diagnosing.run(undefined, recheck), undo.loading.run()]);
         },
       },
     );
   };
 
-  const afterUndo = () =>
-    Promise.all([diagnosing.run(undefined, undoRecheck), checkInternet(false), undo.loading.run()]);
+  const afterUndo = () => {
+    setInternet(null);
+    setRepaired(false);
+    return Promise.all([diagnosing.run(undefined, undoRecheck), undo.loading.run()]);
+  };
 
   const save = async () => {
     setReplacing(false);
@@ -181,10 +200,9 @@ export function NetworkTab() {
     if (found !== undefined) setDiff(found);
   };
 
-  const leftAloneNote = (s: RestoreStep) => {
-    const why = leftAlone(s);
-    return why === 'system' ? t('restoreLeftAlone') : why === 'saved' ? t('restoreLeftAloneSaved') : null;
-  };
+  // A step that went well with a word to say: a tunnel left alone, a route
+  // that was already gone.
+  const stepNote = (s: RestoreStep) => (noteworthy(s) ? stepDetail(s, t) : null);
 
   // "4242 /usr/local/bin/tun2socks": the program by its name, the path on
   // pointing or focus.
@@ -218,10 +236,14 @@ export function NetworkTab() {
       {steps && restoreCancelled(steps) && (
         <CancelledBanner done={doneWithoutPassword(steps, t)} button="restoreNetworkBtn" />
       )}
-      <InternetLine check={internet} busy={checkingInternet.busy} afterRepair={afterRepair} />
+      <InternetLine
+        check={internet?.check ?? null}
+        busy={checkingInternet.busy}
+        afterRepair={internet?.afterRepair ?? false}
+      />
       {state && (
         <StaleResult refreshing={doing !== null}>
-          <VerdictBox verdicts={networkVerdicts(state, t, internet)} />
+          <VerdictBox verdicts={networkVerdicts(state, t, internet?.check ?? null)} />
         </StaleResult>
       )}
       <div className="row">
@@ -231,6 +253,7 @@ export function NetworkTab() {
         <button type="button" className="primary" disabled={working} onClick={() => void ask(false)}>
           {busy === 'restore' ? t('restoringNetwork') : t('restoreNetworkBtn')}
         </button>
+        <InternetButton busy={checkingInternet.busy} onClick={() => void checkInternet()} />
         <input
           type="text"
           className="grow"
@@ -281,11 +304,7 @@ export function NetworkTab() {
             )}
             <SystemExtensionsCard lines={state.system_extensions} />
           </div>
-          <ReportActions
-            section={`${tab} — ${t('reportCheck')}`}
-            text={networkReport(state, t, internet)}
-            tabName={tab}
-          />
+          <ReportActions section="Сеть — Проверка" text={networkReport(state, internet?.check ?? null)} tabName={tab} />
         </StaleResult>
       )}
       <section className="card snapshot">
@@ -328,8 +347,14 @@ export function NetworkTab() {
       {steps && (
         <section className="card restore-progress">
           <h3 className="caption">{t('restoreProgress')}</h3>
-          <StepsList steps={steps} note={leftAloneNote} />
-          <ReportActions section={`${tab} — ${t('reportRestore')}`} text={restoreReport(steps, t)} tabName={tab} />
+          <StepsList steps={steps} note={stepNote} />
+          {repaired && (
+            <div className="row next-step">
+              <p className="hint">{t('internetNextStep')}</p>
+              <InternetButton busy={checkingInternet.busy} onClick={() => void checkInternet()} />
+            </div>
+          )}
+          <ReportActions section="Сеть — Восстановление" text={restoreReport(steps)} tabName={tab} />
         </section>
       )}
       {asking && (
@@ -338,7 +363,7 @@ export function NetworkTab() {
           confirmLabel={t('planRestoreConfirm')}
           confirmDisabled={plan === null}
           onConfirm={() => restore(asking)}
-          onCancel={() => question.cancel(restoreAction(asking, t))}
+          onCancel={() => question.cancel(restoreName(asking))}
         >
           {question.changed && <PlanChanged />}
           <PlanView

@@ -47,7 +47,7 @@ export function VpnProfilesCard({ lines }: { lines: readonly string[] }) {
   const { t } = useI18n();
   return (
     <FindingsCard
-      title={t('vpnProfilesTitle')}
+      title={t('vpnProfiles')}
       explain={t('vpnProfilesExplain')}
       items={parseVpnProfiles(lines)}
       render={(profile) => {
@@ -71,7 +71,7 @@ export function VpnServicesCard({ lines }: { lines: readonly string[] }) {
   const { t } = useI18n();
   return (
     <FindingsCard
-      title={t('vpnServicesTitle')}
+      title={t('vpnNetworkServices')}
       explain={t('vpnServicesExplain')}
       items={lines.map(parseNetworkService)}
       render={(service) => (

@@ -1,14 +1,8 @@
 import { describe, expect, test } from 'vitest';
 import type { SecurityReport } from '../../bridge/records';
 import { translate, type Lang, type MessageKey } from '../../i18n';
-import {
-  firewallOn,
-  firewallWords,
-  gatekeeperWords,
-  securityDetail,
-  securityReport,
-  securityVerdicts,
-} from './security-report';
+import { securityDetail } from '../../log/log-words';
+import { firewallOn, firewallWords, gatekeeperWords, securityReport, securityVerdicts } from './security-report';
 
 const t = (key: MessageKey) => translate('ru', key);
 const report = (over: Partial<SecurityReport> = {}): SecurityReport => ({
@@ -85,7 +79,7 @@ test('security report and log detail', () => {
       { path: '/L/c.plist', location: 'user', signed: true, program: '' },
     ],
   });
-  const text = securityReport(r, t);
+  const text = securityReport(r);
   expect(
     text.startsWith(
       'Gatekeeper: неизвестно\n\nFirewall: Firewall is enabled. (State = 1)\n\nПубличный IP: н/д\n\nDNS-серверы:\n  (пусто)',
@@ -94,8 +88,9 @@ test('security report and log detail', () => {
   expect(text).toContain(
     'Автозагрузка (persistence):\n  [НЕ подписан] (system) /L/a.plist → /bin/a\n  [неизвестно] (user) /L/b.plist\n  [подписан] (user) /L/c.plist\n',
   );
-  expect(securityDetail(r, t)).toBe(
-    'Gatekeeper: неизвестно; Firewall: включён; автозагрузка без подписи: 1; VPN-профилей: 0',
+  // The statuses as the tools printed them, "?" for none.
+  expect(securityDetail(r)).toBe(
+    'Gatekeeper: ?; Firewall: Firewall is enabled. (State = 1); автозагрузка без подписи: 1; VPN-профилей: 0',
   );
 });
 
@@ -115,23 +110,26 @@ describe('badge words', () => {
   });
 });
 
-test('the log counts VPN profiles, not the listing header', () => {
+// The log counts the lines of the listing as the action log does, its
+// header among them; the screen shows the profiles alone.
+test('the log counts the VPN listing as it came', () => {
   const r = report({
     vpn_profiles: [
       'Available network connection services in the current set (*=enabled):',
       '* (Connected)      D1B3 VPN (com.wireguard.macos) "WireGuard"   [VPN:com.wireguard.macos]',
     ],
   });
-  expect(securityDetail(r, t)).toContain('VPN-профилей: 1');
+  expect(securityDetail(r)).toContain('VPN-профилей: 2');
 });
 
-test.each<Lang>(['en', 'zh'])('report and log line in %s hold no Russian', (lang) => {
+test.each<Lang>(['en', 'zh'])('in %s: verdicts in the language, report and log line Russian', (lang) => {
   const tr = (key: MessageKey) => translate(lang, key);
   const r = report({
     gatekeeper_status: '',
     persistence_items: [{ path: '/L/a.plist', location: 'system', signed: false, program: null }],
   });
-  for (const text of [securityReport(r, tr), securityDetail(r, tr), ...securityVerdicts(r, tr).map((v) => v.text)]) {
-    expect(text).not.toMatch(/[А-Яа-яЁё]/);
-  }
+  for (const text of securityVerdicts(r, tr).map((v) => v.text)) expect(text).not.toMatch(/[А-Яа-яЁё]/);
+  expect(securityReport(r)).toMatch(/^Gatekeeper: неизвестно\n\nFirewall: /);
+  expect(securityReport(r)).toContain('  [НЕ подписан] (system) /L/a.plist');
+  expect(securityDetail(r)).toMatch(/; автозагрузка без подписи: 1; /);
 });

@@ -1,5 +1,4 @@
 import type { PersistenceItem, SecurityReport } from '../../bridge/records';
-import { fillIn } from '../../lib/fill-in';
 import { formatLines, formatList } from '../../lib/report-text';
 import {
   firewallState,
@@ -7,7 +6,6 @@ import {
   type FirewallState,
   type GatekeeperState,
 } from '../../findings/protection-state';
-import { parseVpnProfiles } from '../../findings/vpn-profiles';
 import type { MessageKey } from '../../i18n';
 import { withOkFirst, type Verdict } from '../../lib/verdict';
 
@@ -59,35 +57,24 @@ export function securityVerdicts(report: SecurityReport, t: T): Verdict[] {
   return withOkFirst(verdicts, t('vSecOk'));
 }
 
-const nameRows = (names: readonly string[], t: T) => formatList(names, t('empty'));
-
-function persistenceRow(item: PersistenceItem, t: T): string {
-  const state = item.signed === null ? t('signedUnknown') : item.signed ? t('signedYes') : t('reportUnsigned');
+// The state word as the report writes it.
+function persistenceRow(item: PersistenceItem): string {
+  const state = item.signed === null ? 'неизвестно' : item.signed ? 'подписан' : 'НЕ подписан';
   const program = item.program ? ` → ${item.program}` : '';
   return `  [${state}] (${item.location}) ${item.path}${program}`;
 }
 
-// The security report in the current language; what the tools printed
-// stays word for word.
-export function securityReport(r: SecurityReport, t: T): string {
+// The security report: Russian headings in every interface language; what
+// the tools printed stays word for word.
+export function securityReport(r: SecurityReport): string {
   return [
-    `${t('gatekeeperLabel')}: ${r.gatekeeper_status || t('unknownStatus')}`,
-    `${t('firewallLabel')}: ${r.firewall_status || t('unknownStatus')}`,
-    `${t('publicIpLabel')}: ${r.public_ip ?? t('hsNotAvailable')}`,
-    `${t('dnsServers')}:\n${nameRows(r.dns_servers, t)}`,
-    `${t('persistenceHeader')}:\n${formatLines(r.persistence_items, (item) => persistenceRow(item, t), t('empty'))}`,
-    `${t('vpnProfiles')}:\n${nameRows(r.vpn_profiles, t)}`,
-    `${t('vpnNetworkServices')}:\n${nameRows(r.vpn_network_services, t)}`,
-    `${t('listeningPorts')}:\n${nameRows(r.listening_ports, t)}`,
+    `Gatekeeper: ${r.gatekeeper_status || 'неизвестно'}`,
+    `Firewall: ${r.firewall_status || 'неизвестно'}`,
+    `Публичный IP: ${r.public_ip ?? 'н/д'}`,
+    `DNS-серверы:\n${formatList(r.dns_servers)}`,
+    `Автозагрузка (persistence):\n${formatLines(r.persistence_items, persistenceRow)}`,
+    `VPN-профили (scutil --nc):\n${formatList(r.vpn_profiles)}`,
+    `VPN network services:\n${formatList(r.vpn_network_services)}`,
+    `Слушающие порты:\n${formatList(r.listening_ports)}`,
   ].join('\n\n');
-}
-
-// The in-window log's line for a check.
-export function securityDetail(r: SecurityReport, t: T): string {
-  return fillIn(t('logSecurityDetail'), {
-    gatekeeper: gatekeeperWords(r.gatekeeper_status, t),
-    firewall: firewallWords(r.firewall_status, t),
-    unsigned: unsignedCount(r),
-    profiles: parseVpnProfiles(r.vpn_profiles).length,
-  });
 }

@@ -1,6 +1,8 @@
 import { fillIn } from '../../lib/fill-in';
 import { RawDetails } from '../../findings/raw-details';
+import { useWhenShown } from '../../lib/tab-scope';
 import { useI18n } from '../../i18n';
+import { ACTION, securityDetail, TAB } from '../../log/log-words';
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { FixButton } from '../../widgets/fix-button';
 import { ListCard } from '../../widgets/list-card';
@@ -12,11 +14,12 @@ import {
   firewallWords,
   gatekeeperOn,
   gatekeeperWords,
-  securityDetail,
   securityReport,
   securityVerdicts,
   unsignedCount,
 } from './security-report';
+
+const tab = TAB.security;
 
 function SignatureBadge({ signed }: { signed: boolean | null }) {
   const { t } = useI18n();
@@ -30,19 +33,18 @@ function SignatureBadge({ signed }: { signed: boolean | null }) {
 
 export function SecurityTab() {
   const { t } = useI18n();
-  const tab = t('tabSecurity');
   const {
     value: report,
     busy,
     run: check,
   } = useLoggedCommand('check_security', {
     tab,
-    action: t('checkSecurityBtn'),
-    describe: (r) => securityDetail(r, t),
-    runOnMount: true,
+    action: ACTION.checkSecurity,
+    describe: securityDetail,
   });
 
   const recheck = () => void check();
+  useWhenShown(recheck);
   const unsigned = report ? unsignedCount(report) : 0;
   return (
     <div className="stack security-tab">
@@ -57,13 +59,19 @@ export function SecurityTab() {
           <section className="card">
             <div className="row badges">
               <span className={`status-badge ${gatekeeperOn(report.gatekeeper_status) ? 'good' : 'poor'}`}>
-                {fillIn(t('gatekeeperBadge'), { state: gatekeeperWords(report.gatekeeper_status, t) })}
+                {fillIn(t('labelValue'), {
+                  label: t('gatekeeperLabel'),
+                  value: gatekeeperWords(report.gatekeeper_status, t),
+                })}
               </span>
               {!gatekeeperOn(report.gatekeeper_status) && (
                 <FixButton fixId="gatekeeper_on" label={t('fixGatekeeperOn')} tabName={tab} onDone={recheck} />
               )}
               <span className={`status-badge ${firewallOn(report.firewall_status) ? 'good' : 'poor'}`}>
-                {fillIn(t('firewallBadge'), { state: firewallWords(report.firewall_status, t) })}
+                {fillIn(t('labelValue'), {
+                  label: t('firewallLabel'),
+                  value: firewallWords(report.firewall_status, t),
+                })}
               </span>
               {!firewallOn(report.firewall_status) && (
                 <FixButton fixId="firewall_on" label={t('fixFirewallOn')} tabName={tab} onDone={recheck} />
@@ -125,7 +133,7 @@ export function SecurityTab() {
             <VpnServicesCard lines={report.vpn_network_services} />
             <ListeningPortsCard lines={report.listening_ports} />
           </div>
-          <ReportActions section={tab} text={securityReport(report, t)} tabName={tab} />
+          <ReportActions section="Безопасность" text={securityReport(report)} tabName={tab} />
         </>
       )}
     </div>

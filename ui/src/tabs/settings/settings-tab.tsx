@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { callCommand } from '../../bridge/call-command';
+import { useWhenShown } from '../../lib/tab-scope';
 import { useI18n, type Lang } from '../../i18n';
 import { AppLogo } from '../../widgets/app-logo';
 import { LanguageButtons } from '../../widgets/language-buttons';
@@ -11,17 +12,11 @@ export function SettingsTab() {
   const [saved, setSaved] = useState(false);
   const timer = useRef<number | undefined>(undefined);
 
-  useEffect(() => {
-    let live = true;
-    callCommand('app_version').then(
-      (v) => live && setVersion(v),
-      () => live && setVersion(''),
-    );
-    return () => {
-      live = false;
-      window.clearTimeout(timer.current);
-    };
-  }, []);
+  // Asked each time the tab is shown; a failure shows "—".
+  useWhenShown(() => {
+    callCommand('app_version').then(setVersion, () => setVersion(''));
+  });
+  useEffect(() => () => window.clearTimeout(timer.current), []);
 
   const pick = (code: Lang) => {
     setLang(code);

@@ -1,8 +1,8 @@
 import { expect, test } from 'vitest';
 import type { PlanEntry, StopAllResult, VpnTrace } from '../../bridge/records';
 import { translate, type MessageKey } from '../../i18n';
+import { scanDetail } from '../../log/log-words';
 import {
-  scanDetail,
   stopAllArgs,
   stopDetail,
   stopDoneWithoutPassword,
@@ -40,15 +40,15 @@ test('stop-all arguments come from the scan in trace order, each pid with the pr
   });
 });
 
-test('the report has all six blocks in the interface language', () => {
+test('the report has all six blocks, headings in the interface language, "(пусто)" in Russian', () => {
   const t = (key: MessageKey) => translate('en', key);
   const report = vpnReport([trace('app', { label: 'WireGuard.app', detail: '/Applications/WireGuard.app' })], t);
   expect(report.split('\n\n')).toEqual([
-    'Processes:\n  (empty)',
-    'System Extensions:\n  (empty)',
-    'Launch Daemons:\n  (empty)',
-    'Launch Agents (user):\n  (empty)',
-    'Network connections:\n  (empty)',
+    'Processes:\n  (пусто)',
+    'System Extensions:\n  (пусто)',
+    'Launch Daemons:\n  (пусто)',
+    'Launch Agents (user):\n  (пусто)',
+    'Network connections:\n  (пусто)',
     'Applications:\n  - WireGuard.app (/Applications/WireGuard.app)',
   ]);
   expect(vpnReport([trace('service', { label: 'x' })], t)).toContain('Network connections:\n  - x\n');
@@ -63,9 +63,8 @@ test('the report has all six blocks in the interface language', () => {
 });
 
 test('scan log detail', () => {
-  const ru = (key: MessageKey) => translate('ru', key);
-  expect(scanDetail({ traces: [trace('app')], any_active: false }, ru)).toBe('следов: 1; активных процессов: нет');
-  expect(scanDetail({ traces: [], any_active: true }, en)).toBe('traces: 0; active processes: yes');
+  expect(scanDetail({ traces: [trace('app')], any_active: false })).toBe('следов: 1; активных процессов: нет');
+  expect(scanDetail({ traces: [], any_active: true })).toBe('следов: 0; активных процессов: да');
 });
 
 const stopped: StopAllResult['stop'] = {
@@ -127,6 +126,15 @@ test.each([
   };
   expect(stopOutcome(result)).toBe('not_run');
   expect(stopDetail(result, en)).toBe('not done: something changed on this Mac since you saw the plan');
+});
+
+// The log has the back end's summary line; the window's own summary only
+// when the back end gave none.
+test('stop-all log detail', () => {
+  const summary = 'подключений (scutil) разорвано: 1/1; agents без sudo: 0/0; процессов убито без sudo: 1/1';
+  const stop = { ...stopped, processes_stopped: 1, processes_total: 1 };
+  expect(stopDetail({ stop: { ...stop, detail: summary }, restore: [] }, en)).toBe(summary);
+  expect(stopDetail({ stop, restore: [] }, en)).toBe('Programs ended: 1 of 1');
 });
 
 const en = (key: MessageKey) => translate('en', key);

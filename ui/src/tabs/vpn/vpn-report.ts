@@ -42,11 +42,12 @@ export function stopAllArgs(scan: VpnScan): StopAllArgs {
   };
 }
 
-// One block per category, all six, headings in the interface language.
+// One block per category, all six. Unlike the other reports, the headings
+// follow the interface language; "(пусто)" stays Russian.
 export function vpnReport(traces: readonly VpnTrace[], t: (key: MessageKey) => string): string {
   return CATEGORIES.map(({ category, heading }) => {
     const items = traces.filter((trace) => trace.category === category).map((trace) => traceLine(trace, t));
-    return `${t(heading)}:\n${formatList(items, t('empty'))}`;
+    return `${t(heading)}:\n${formatList(items)}`;
   }).join('\n\n');
 }
 
@@ -64,16 +65,15 @@ const traceLine = (trace: VpnTrace, t: (key: MessageKey) => string) => {
   return `${label}${trace.detail ? ` (${trace.detail})` : ''}`;
 };
 
-export function scanDetail(scan: VpnScan, t: (key: MessageKey) => string): string {
-  return fillIn(t('logScan'), { traces: scan.traces.length, active: t(scan.any_active ? 'logYes' : 'logNo') });
-}
-
 // The stop-all ran nothing: the Mac changed since its plan.
 export const stopChanged = (result: StopAllResult) => result.stop.plan_changed === true || planChanged(result.restore);
 
-// The in-window log detail of a stop-all: the summary lines in one.
-export const stopDetail = (result: StopAllResult, t: (key: MessageKey) => string) =>
-  stopChanged(result) ? t('detailPlanChanged') : stopSummary(result, t).join('; ');
+// The in-window log detail of a stop-all: the back end's summary line; a
+// stop-all that ran nothing, or one without a summary, in the window's words.
+export function stopDetail(result: StopAllResult, t: (key: MessageKey) => string): string {
+  if (stopChanged(result)) return t('detailPlanChanged');
+  return result.stop.detail || stopSummary(result, t).join('; ');
+}
 
 // Anything that did not stop, or a restore step that failed, makes the
 // whole run a failure in the log.

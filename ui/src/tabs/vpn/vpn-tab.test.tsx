@@ -99,6 +99,9 @@ test('a stop-all the Mac outran looks again, asks about the new plan, and runs w
     'DNS goes back to automatic (your router provides it) for: Wi-Fi.',
   ]);
   expect(t.dialog()?.textContent).not.toContain(CHANGED);
+  expect(t.dialog()?.textContent).toContain(
+    'Stop all detected VPN processes and restore the network? Active VPN connections will drop; you can relaunch the apps.',
+  );
   await t.press('Stop and restore');
 
   expect(t.dialog()?.textContent).toContain(CHANGED);
@@ -112,15 +115,23 @@ test('a stop-all the Mac outran looks again, asks about the new plan, and runs w
     { ...asked('4242'), planToken: 'a'.repeat(64) },
     { ...asked('4250'), planToken: 'b'.repeat(64) },
   ]);
-  const entries = t.log().filter((e) => e.action === 'Stop all VPNs and restore network');
+  const entries = t.log().filter((e) => e.action === 'Остановить все VPN + восстановить сеть');
   expect(entries.map(({ ok, notRun }) => ({ ok, notRun }))).toEqual([
     { ok: true, notRun: true },
     { ok: true, notRun: undefined },
   ]);
+  // The internet is checked only when the user presses the button the
+  // stop's result offers.
+  expect(t.argsOf('check_internet')).toEqual([]);
+  await t.press('Check the internet');
+  expect(t.argsOf('check_internet')).toHaveLength(1);
+  expect(t.host.querySelector('.internet-line')?.textContent).toContain('Internet works again ✓');
+  expect(t.host.querySelector('.stop-summary .next-step')).toBeNull();
+  expect(t.log().at(-1)).toMatchObject({ tab: 'VPN', action: 'Проверить интернет', detail: 'online: yes' });
 });
 
 test('ending a process names the program the list shows for it', async () => {
   const t = await open([]);
-  await t.press('End process');
+  await t.press('Kill');
   expect(t.argsOf('apply_fix')).toEqual([{ fixId: 'kill_pid', arg: '4242', program: 'tun2socks' }]);
 });

@@ -1,15 +1,17 @@
 import { useState } from 'react';
-import type { VpnScan, VpnTrace } from '../../bridge/records';
+import type { InternetCheck, VpnScan, VpnTrace } from '../../bridge/records';
+import { useWhenShown } from '../../lib/tab-scope';
 import { useI18n } from '../../i18n';
 import { internetDetail } from '../../lib/internet-text';
 import { outcomeText } from '../../lib/outcome-text';
 import { restorePlanText } from '../../lib/restore-plan';
+import { ACTION, scanDetail, TAB } from '../../log/log-words';
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { CancelledBanner } from '../../widgets/cancelled-banner';
 import { FixButton } from '../../widgets/fix-button';
 import { InWindowDialog } from '../../widgets/in-window-dialog';
 import { useAnnounce } from '../../widgets/announcer';
-import { InternetLine } from '../../widgets/internet-line';
+import { InternetButton, InternetLine } from '../../widgets/internet-line';
 import { PlanChanged, PlanKeepsChanging, PlanView } from '../../widgets/plan-view';
 import { ProgressLine, StaleResult } from '../../widgets/refreshing';
 import { ReportActions } from '../../widgets/report-actions';
@@ -19,7 +21,6 @@ import {
   CATEGORIES,
   EXTENSION_SETTINGS,
   pidProgram,
-  scanDetail,
   stopDetail,
   stopAllArgs,
   stopChanged,
@@ -32,30 +33,31 @@ import {
   vpnReport,
 } from './vpn-report';
 
+const tab = TAB.vpn;
+
 export function VpnTab() {
   const { t } = useI18n();
-  const tab = t('tabVpn');
-  const stopAction = t('logStopAll');
   const scanning = useLoggedCommand('scan_vpn', {
     tab,
-    action: t('vpnScanBtn'),
-    describe: (found) => scanDetail(found, t),
-    runOnMount: true,
+    action: ACTION.scanVpn,
+    describe: scanDetail,
   });
-  const question = useRepairQuestion<VpnScan, 'plan_stop_all'>('plan_stop_all', tab, t('logVpnPlan'));
+  const question = useRepairQuestion<VpnScan, 'plan_stop_all'>('plan_stop_all', tab, ACTION.stopPlan);
   const { asking, plan } = question;
   const stopping = useLoggedCommand('stop_all_vpn_and_restore', {
     tab,
-    action: stopAction,
+    action: ACTION.stopAll,
     describe: (result) => stopDetail(result, t),
     outcome: stopOutcome,
   });
-  // Only after a stop: the tab does not check the internet on its own.
+  // Only when the user presses the button a stop-all's result offers, never
+  // on the window's own account.
   const checkingInternet = useLoggedCommand('check_internet', {
     tab,
-    action: t('logVpnInternet'),
+    action: ACTION.checkInternet,
     describe: (check) => internetDetail(check, t),
   });
+  const [internet, setInternet] = useState<InternetCheck | null>(null);
   const undo = useUndo(tab);
   const announce = useAnnounce();
   const [disabledOnly, setDisabledOnly] = useState<string[]>([]);
@@ -69,6 +71,9 @@ export function VpnTab() {
   const busy = stopping.busy ? 'stop' : scanning.busy ? 'scan' : null;
   const doing =
     busy === 'stop' ? t('vpnStopping') : undo.busy ? t('undoing') : busy === 'scan' ? t('vpnScanning') : null;
+
+  const rescan = () => void scanning.run();
+  useWhenShown(rescan);
 
   // Nothing is stopped before the user has seen what will be and said yes.
   const ask = async () => {
@@ -94,12 +99,14 @@ export function VpnTab() {
     }
     announce([outcomeText(t('vpnStopAll'), stopOutcome(answer), t), ...stopSummary(answer, t)].join('. '));
     setDisabledOnly(answer.stop.disabled_only);
-    const [after] = await Promise.all([scanning.run(), checkingInternet.run(), undo.loading.run()]);
+    // A check from before the stop no longer tells anything.
+    setInternet(null);
+    const [after] = await Promise.all([scanning.run(), undo.loading.run()]);
     // What needed the password did not run, so a VPN still up did not come back.
     setReconnect(!answer.stop.cancelled && after !== undefined && after.any_active);
   };
 
-  const rescan = () => void scanning.run();
+  const checkInternet = () => void checkingInternet.run(undefined, { followUp: async (check) => setInternet(check) });
   const afterUndo = () => Promise.all([scanning.run(), undo.loading.run()]);
   const actions = (trace: VpnTrace) => {
     const buttons = [];
@@ -172,7 +179,7 @@ export function VpnTab() {
   return (
     <div className="stack vpn-tab">
       {stopped && cancelled && <CancelledBanner done={stopDoneWithoutPassword(stopped, t)} button="vpnStopAll" />}
-      <InternetLine check={checkingInternet.value} busy={checkingInternet.busy} afterRepair={!cancelled} />
+      <InternetLine check={internet} busy={checkingInternet.busy} afterRepair={!cancelled} />
       {stopped && !cancelled && (
         <section className="card stop-summary" role="status">
           <h3 className="caption">{t('stopSummaryTitle')}</h3>
@@ -181,6 +188,12 @@ export function VpnTab() {
               <li key={line}>{line}</li>
             ))}
           </ul>
+          {internet === null && (
+            <div className="row next-step">
+              <p className="hint">{t('internetNextStep')}</p>
+              <InternetButton busy={checkingInternet.busy} onClick={checkInternet} />
+            </div>
+          )}
         </section>
       )}
       <ProgressLine doing={doing} />
@@ -248,7 +261,7 @@ export function VpnTab() {
             );
           })}
           <p className="hint">{t('vpnCleanupNote')}</p>
-          <ReportActions section={tab} text={vpnReport(traces, t)} tabName={tab} />
+          <ReportActions section="VPN" text={vpnReport(traces, t)} tabName={tab} />
         </StaleResult>
       )}
       {asking && (
@@ -257,11 +270,11 @@ export function VpnTab() {
           confirmLabel={t('planStopConfirm')}
           confirmDisabled={plan === null}
           onConfirm={() => void stopAll(asking)}
-          onCancel={() => question.cancel(stopAction)}
+          onCancel={() => question.cancel(ACTION.stopAll)}
           danger
         >
           {question.changed && <PlanChanged />}
-          <p>{t('planStopLead')}</p>
+          <p>{t('vpnConfirmStopAll')}</p>
           <ul className="plan-lines">
             {stopPlanLines(asking, t, plan === null || plan === 'failed' ? [] : plan.steps).map((line) => (
               <li key={line}>{line}</li>
