@@ -205,16 +205,8 @@ bool is_half_default_route6(std::string_view destination) {
 }
 
 std::string route_interface(std::string_view line) {
-  std::vector<std::string> parts = words(line);
-  for (size_t i = parts.size(); i-- > 1;) {
-    const std::string& word = parts[i];
-    size_t letters = 0;
-    while (letters < word.size() && word[letters] >= 'a' && word[letters] <= 'z') ++letters;
-    bool digits = letters > 0 && letters < word.size();
-    for (size_t k = letters; k < word.size(); ++k) digits = digits && word[k] >= '0' && word[k] <= '9';
-    if (digits) return word;
-  }
-  return "";
+  std::optional<RouteRow> row = read_route_line(line, "");
+  return row ? row->interface : "";
 }
 
 std::optional<TunnelRoute6> suspicious_route6(std::string_view line) {

@@ -156,9 +156,11 @@ bool is_regular_file(const std::string& path) {
          S_ISREG(info.st_mode);
 }
 
-Result<std::string> read_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return os_failure(errno);
+namespace {
+
+// Reads the open file to its end and closes it; a file past `limit` bytes
+// (it may grow while it is read) fails.
+Result<std::string> read_to_end(int fd, size_t limit) {
   std::string out;
   char buffer[65536];
   for (;;) {
@@ -170,10 +172,22 @@ Result<std::string> read_file(const std::string& path) {
       return os_failure(err);
     }
     if (n == 0) break;
+    if (out.size() + static_cast<size_t>(n) > limit) {
+      ::close(fd);
+      return Failure{"larger than 1 MiB"};
+    }
     out.append(buffer, static_cast<size_t>(n));
   }
   ::close(fd);
   return out;
+}
+
+}  // namespace
+
+Result<std::string> read_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return os_failure(errno);
+  return read_to_end(fd, std::string().max_size());
 }
 
 Result<StateFile> read_state_file(const std::string& path, bool* missing) {
@@ -200,26 +214,9 @@ Result<StateFile> read_state_file(const std::string& path, bool* missing) {
     ::close(fd);
     return Failure{"larger than 1 MiB"};
   }
-  StateFile file{"", static_cast<unsigned>(info.st_uid), static_cast<unsigned>(info.st_mode)};
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      return os_failure(err);
-    }
-    if (n == 0) break;
-    // A file that grows while it is read is held to the same bound.
-    if (file.text.size() + static_cast<size_t>(n) > kMaxStateFileBytes) {
-      ::close(fd);
-      return Failure{"larger than 1 MiB"};
-    }
-    file.text.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return file;
+  Result<std::string> text = read_to_end(fd, kMaxStateFileBytes);
+  if (!text) return Failure{text.error()};
+  return StateFile{std::move(*text), static_cast<unsigned>(info.st_uid), static_cast<unsigned>(info.st_mode)};
 }
 
 }  // namespace medic
