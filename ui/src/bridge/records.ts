@@ -16,7 +16,60 @@ export type NetworkState = {
   // `scutil --nc list` lines of connected VPN services. Missing from older
   // restore points: read it as [].
   connected_services?: string[];
+  // The back end's readings of the lines above. Only the check's answer has
+  // them: a restore point keeps the lines alone.
+  // One per suspicious_routes line it could read, in the same order.
+  routes: RouteRecord[];
+  // One per vpn_processes line it could read.
+  processes: ProcessRecord[];
+  // The extension rows of system_extensions, without counts and headers.
+  extensions: ExtensionRecord[];
+  // Every service of `scutil --nc list`, connected or not.
+  connections: ConnectionRecord[];
 };
+
+export type RouteRecord = {
+  // As netstat prints it: "0/1", "128.0/1", "::/1".
+  destination: string;
+  gateway: string;
+  // "" when the line names none.
+  interface: string;
+  family: 'inet' | 'inet6';
+};
+
+export type ProcessRecord = {
+  pid: string;
+  // The executable's file name: "wireguard-go".
+  program: string;
+  path: string;
+};
+
+export type ExtensionRecord = {
+  // null when the listing shows "-".
+  team_id: string | null;
+  bundle_id: string;
+  version: string;
+  name: string;
+  enabled: boolean;
+  active: boolean;
+  // The words in the row's brackets: "activated enabled".
+  state: string;
+  // "network_extension", "endpoint_security", "driver_extension", or ""
+  // for a row before any group header.
+  category: string;
+};
+
+export type ConnectionRecord = {
+  id: string;
+  name: string;
+  // "VPN (com.wireguard.macos)", "PPP --> L2TP".
+  kind: string;
+  // scutil's own word: "Connected", "Disconnected", …
+  status: string;
+};
+
+// A restore point's copy of a network state: the lines, not the readings.
+export type SavedNetworkState = Omit<NetworkState, 'routes' | 'processes' | 'extensions' | 'connections'>;
 
 export type Proxy = {
   enabled: boolean;
@@ -43,7 +96,7 @@ export type ServiceSettings = {
 
 export type NetworkSnapshot = {
   taken_at: string;
-  state: NetworkState;
+  state: SavedNetworkState;
   // Missing from restore points taken before settings were saved with them;
   // such a point cannot be restored to.
   settings?: ServiceSettings[];
@@ -164,6 +217,10 @@ export type ProcessInfo = {
   cpu: string;
   mem: string;
   command: string;
+  // The program's name, and the outermost "X.app" on its path when that
+  // differs from it (null otherwise).
+  program: string;
+  app: string | null;
 };
 
 export type HealthReport = {
@@ -177,6 +234,9 @@ export type HealthReport = {
   // (Size − Avail) / Size of the "/" row of disk_free, whole percent rounded
   // down; null when that row cannot be read. Absent from older back ends.
   disk_used_percent?: number | null;
+  // The "/" row of disk_free in bytes; null when it cannot be read.
+  disk_size_bytes: number | null;
+  disk_available_bytes: number | null;
 };
 
 export type PersistenceItem = {
@@ -195,6 +255,22 @@ export type SecurityReport = {
   listening_ports: string[];
   vpn_profiles: string[];
   vpn_network_services: string[];
+  // One per listening program, pid, address and port of listening_ports.
+  ports: PortRecord[];
+  // The services of vpn_profiles.
+  connections: ConnectionRecord[];
+  // 0 off, 1 on, 2 blocking all incoming; null when it cannot be read.
+  firewall_state: 0 | 1 | 2 | null;
+  gatekeeper_enabled: boolean | null;
+};
+
+export type PortRecord = {
+  // lsof's COMMAND as printed: cut to nine characters, a space as "\x20".
+  program: string;
+  pid: string;
+  // What comes before the last colon: "*", "127.0.0.1", "[::1]".
+  address: string;
+  port: string;
 };
 
 export type VpnTraceCategory = 'process' | 'extension' | 'daemon' | 'agent' | 'service' | 'app';

@@ -1,19 +1,45 @@
 import { expect, test } from 'vitest';
 import { translate, type Lang } from '../i18n';
-import { connectionText } from './connection-text';
-import { fixtureLines } from './macos-fixture';
+import { connectionText, serviceLineText } from './connection-text';
 
-const connected =
+const wireGuard = {
+  id: 'D1B3A1A6-5B0C-4E63-9B8E',
+  name: 'WireGuard',
+  kind: 'VPN (com.wireguard.macos)',
+  status: 'Connected',
+};
+// Recorded: an L2TP connection, switched on but not connected.
+const l2tp = {
+  id: 'E3A8F336-CCEB-4A29-B50A-FBAD41D84A71',
+  name: 'My VPN',
+  kind: 'PPP --> L2TP',
+  status: 'Disconnected',
+};
+
+test.each([
+  { lang: 'en', connection: wireGuard, text: 'WireGuard — connected' },
+  { lang: 'zh', connection: wireGuard, text: 'WireGuard — 已连接' },
+  { lang: 'uk', connection: l2tp, text: 'My VPN — відключено' },
+  // A state without a word here keeps scutil's.
+  { lang: 'en', connection: { ...wireGuard, status: 'Invalid' }, text: 'WireGuard — invalid' },
+])('$lang: $text', ({ lang, connection, text }) => {
+  expect(connectionText(connection, (key) => translate(lang as Lang, key))).toBe(text);
+});
+
+const line =
   '* (Connected)       D1B3A1A6-5B0C-4E63-9B8E VPN (com.wireguard.macos) "WireGuard"    [VPN:com.wireguard.macos]';
 
 test.each([
-  { lang: 'en', line: connected, text: 'WireGuard — connected' },
-  { lang: 'zh', line: connected, text: 'WireGuard — 已连接' },
-  // Recorded: an L2TP connection, switched on but not connected.
-  { lang: 'uk', line: fixtureLines('scutil-nc-list', 1)[1], text: 'My VPN — відключено' },
-  // Not a row: the tool's line, its state worded.
-  { lang: 'en', line: '(Connected) something odd', text: '(Connected) something odd' },
-  { lang: 'zh', line: '(Connected) something odd', text: '(已连接) something odd' },
-])('$lang: $text', ({ lang, line, text }) => {
-  expect(connectionText(line, (key) => translate(lang as Lang, key))).toBe(text);
+  { lang: 'en', line, connections: [l2tp, wireGuard], text: 'WireGuard — connected' },
+  // No record of the line, or one without a name: the tool's line, its state worded.
+  { lang: 'en', line: '(Connected) something odd', connections: [wireGuard], text: '(Connected) something odd' },
+  { lang: 'zh', line: '(Connected) something odd', connections: [], text: '(已连接) something odd' },
+  {
+    lang: 'en',
+    line: '* (Connected) x',
+    connections: [{ id: 'x', name: '', kind: '', status: 'Connected' }],
+    text: '* (Connected) x',
+  },
+])('$lang: line "$line"', ({ lang, line, connections, text }) => {
+  expect(serviceLineText(line, connections, (key) => translate(lang as Lang, key))).toBe(text);
 });

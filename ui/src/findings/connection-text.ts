@@ -1,9 +1,11 @@
 // A VPN connection of `scutil --nc list` as the user knows it: its name and
-// its state in the interface language, "WireGuard — connected". A line of
-// another shape keeps the tool's text, its state worded.
+// its state in the interface language, "WireGuard — connected".
+import type { ConnectionRecord } from '../bridge/records';
 import type { MessageKey } from '../i18n';
 import { connectionLine } from '../lib/connection-state';
-import { parseVpnProfiles, type VpnStatus } from './vpn-profiles';
+import { vpnStatus, type VpnStatus } from './vpn-profiles';
+
+type T = (key: MessageKey) => string;
 
 const STATE: Readonly<Record<Exclude<VpnStatus, 'other'>, MessageKey>> = {
   connected: 'ncConnected',
@@ -12,9 +14,17 @@ const STATE: Readonly<Record<Exclude<VpnStatus, 'other'>, MessageKey>> = {
   disconnecting: 'ncDisconnecting',
 };
 
-export function connectionText(line: string, t: (key: MessageKey) => string): string {
-  const [profile] = parseVpnProfiles([line]);
-  if (!profile) return connectionLine(line, t);
-  const state = profile.status === 'other' ? profile.statusText : t(STATE[profile.status]);
-  return `${profile.name} — ${state.toLocaleLowerCase()}`;
+// A state scutil has no word for here keeps scutil's own.
+export function connectionText(connection: Pick<ConnectionRecord, 'name' | 'status'>, t: T): string {
+  const status = vpnStatus(connection.status);
+  const state = status === 'other' ? connection.status.trim() : t(STATE[status]);
+  return `${connection.name} — ${state.toLocaleLowerCase()}`;
+}
+
+// A line of the tool by the record of its service (the service's id is on
+// the line). A line without a named record keeps the tool's text, its
+// state worded.
+export function serviceLineText(line: string, connections: readonly ConnectionRecord[], t: T): string {
+  const connection = connections.find((c) => c.id !== '' && c.name !== '' && line.includes(c.id));
+  return connection ? connectionText(connection, t) : connectionLine(line, t);
 }

@@ -1,40 +1,29 @@
 import { expect, test } from 'vitest';
-import { dfSizeBytes, formatSize, parseDfRoot } from './disk';
-import { macosFixture } from './macos-fixture';
+import type { HealthReport } from '../bridge/records';
+import { diskSpace, formatSize } from './disk';
 
 const GI = 1024 ** 3;
 
-test.each([
-  {
-    name: 'APFS, many volumes, "/" first',
-    text: macosFixture('df-h', 1),
-    expected: { sizeBytes: 59 * GI, freeBytes: 32 * GI },
-  },
-  { name: 'raw inode counts', text: macosFixture('df-h', 2), expected: { sizeBytes: 465 * GI, freeBytes: 441 * GI } },
-  {
-    name: 'terabytes',
-    text: macosFixture('df-h', 4),
-    expected: { sizeBytes: 1.8 * 1024 * GI, freeBytes: 15 * GI },
-  },
-  {
-    name: 'no "/" row',
-    text: 'Filesystem Size Used Avail Capacity Mounted on\n/dev/x 1Gi 1Gi 0Bi 100% /Volumes/X\n',
-    expected: null,
-  },
-  { name: 'empty: df could not run', text: '', expected: null },
-  { name: 'a size it cannot read', text: '/dev/disk1 ?? 1Gi 1Gi 50% 1 2 0% /\n', expected: null },
-])('$name', ({ text, expected }) => {
-  expect(parseDfRoot(text)).toEqual(expected);
+const report = (size: number | null, available: number | null): HealthReport => ({
+  top_cpu: [],
+  top_mem: [],
+  login_items: [],
+  launch_agents_user: [],
+  launch_agents_system: [],
+  launch_daemons_system: [],
+  disk_free: '',
+  disk_size_bytes: size,
+  disk_available_bytes: available,
 });
 
 test.each([
-  ['0Bi', 0],
-  ['200Ki', 200 * 1024],
-  ['6,9Gi', 6.9 * GI],
-  ['12G', 12 * GI],
-  ['-', null],
-])('df size %s', (text, bytes) => {
-  expect(dfSizeBytes(text)).toBe(bytes);
+  { name: 'a disk', size: 465 * GI, available: 441 * GI, expected: { sizeBytes: 465 * GI, freeBytes: 441 * GI } },
+  { name: 'a full disk', size: 59 * GI, available: 0, expected: { sizeBytes: 59 * GI, freeBytes: 0 } },
+  { name: 'no "/" row read', size: null, available: null, expected: null },
+  { name: 'a size without free space', size: 59 * GI, available: null, expected: null },
+  { name: 'a disk of no size', size: 0, available: 0, expected: null },
+])('$name', ({ size, available, expected }) => {
+  expect(diskSpace(report(size, available))).toEqual(expected);
 });
 
 test.each([

@@ -1,5 +1,6 @@
-// Listening sockets from `lsof -i -P -n` lines: which program waits for
-// connections on which port, and who can reach it.
+// Listening sockets from the back end's reading of `lsof -i -P -n`: which
+// program waits for connections on which port, and who can reach it.
+import type { PortRecord } from '../bridge/records';
 
 export type PortReach = 'everyone' | 'this-mac' | 'address';
 
@@ -8,43 +9,49 @@ export type ListeningPort = {
   // "\x20"; the escape is undone here, the cut cannot be.
   program: string;
   pid: string;
-  protocol: string;
-  // "*" (every address), or the address the program listens on.
+  // "*" (every address), or the address the program listens on, without
+  // an IPv6 address's brackets.
   address: string;
   port: string;
   reach: PortReach;
 };
 
-// COMMAND PID USER FD TYPE DEVICE SIZE/OFF NODE NAME (STATE)
-const ROW = /^(\S+)\s+(\d+)\s+\S+\s+\S+\s+(IPv[46])\s+\S+\s+\S+\s+(\S+)\s+(\S+)\s+\((\w+)\)/;
+const HEX = '0123456789abcdefABCDEF';
+const isHex = (text: string) => text.length === 2 && HEX.includes(text[0]) && HEX.includes(text[1]);
 
-function decodeLsofName(name: string): string {
-  return name.replace(/\\x([0-9a-fA-F]{2})/g, (_, hex: string) => String.fromCharCode(Number.parseInt(hex, 16)));
+// lsof writes characters it will not print as "\xNN".
+export function decodeLsofName(name: string): string {
+  let out = '';
+  let from = 0;
+  for (let at = name.indexOf('\\x'); at >= 0; at = name.indexOf('\\x', at + 1)) {
+    const hex = name.slice(at + 2, at + 4);
+    if (at < from || !isHex(hex)) continue;
+    out += name.slice(from, at) + String.fromCharCode(Number.parseInt(hex, 16));
+    from = at + 4;
+  }
+  return out + name.slice(from);
 }
+
+const unbracketed = (address: string) =>
+  address.length >= 2 && address.startsWith('[') && address.endsWith(']') ? address.slice(1, -1) : address;
 
 function reachOf(address: string): PortReach {
   if (address === '*') return 'everyone';
-  if (/^(127\.|\[?::1\]?$|localhost$)/.test(address)) return 'this-mac';
+  if (address.startsWith('127.') || address === '::1' || address === 'localhost') return 'this-mac';
   return 'address';
 }
 
-// One finding per program, port and address: the IPv4 and IPv6 sockets of
-// the same listener are one. Lines that are not listeners are left out.
-export function parseListeningPorts(lines: readonly string[]): ListeningPort[] {
-  const out: ListeningPort[] = [];
-  const seen = new Set<string>();
-  for (const line of lines) {
-    const row = ROW.exec(line.trim());
-    if (!row || row[6] !== 'LISTEN' || row[5].includes('->')) continue;
-    const [, command, pid, , protocol, name] = row;
-    const colon = name.lastIndexOf(':');
-    if (colon <= 0) continue;
-    const address = name.slice(0, colon).replace(/^\[(.*)\]$/, '$1');
-    const port = name.slice(colon + 1);
-    const key = `${pid}|${protocol}|${address}|${port}`;
-    if (seen.has(key)) continue;
-    seen.add(key);
-    out.push({ program: decodeLsofName(command), pid, protocol, address, port, reach: reachOf(address) });
-  }
-  return out;
+// The back end already keeps one row per program, pid, address and port,
+// so a listener's IPv4 and IPv6 sockets on "*" are one finding.
+export function listeningPorts(records: readonly PortRecord[]): ListeningPort[] {
+  return records.map((record) => {
+    const address = unbracketed(record.address);
+    return {
+      program: decodeLsofName(record.program),
+      pid: record.pid,
+      address,
+      port: record.port,
+      reach: reachOf(address),
+    };
+  });
 }

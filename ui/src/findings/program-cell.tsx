@@ -1,14 +1,14 @@
 import { useId, useState } from 'react';
-import { programName } from './program-name';
+import type { ProgramName } from './program-name';
 import './findings.css';
 
 // A program by its name; the full command line shows under it while the
 // pointer is on it or it has the keyboard focus, so it is not for mouse
 // users only.
-export function ProgramCell({ command }: { command: string }) {
+export function ProgramCell({ program, command }: { program: ProgramName; command: string }) {
   const [shown, setShown] = useState(false);
   const pathId = useId();
-  const { name, app } = programName(command);
+  const { name, app } = program;
   return (
     <span
       className="program-cell"

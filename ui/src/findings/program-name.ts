@@ -1,45 +1,44 @@
-// A program's name from the command line `ps aux` prints, which joins the
-// path and its arguments with single spaces, so a path with spaces and an
-// argument look alike. Inside an app bundle names often hold spaces
-// ("Google Chrome Helper (Renderer)"); elsewhere, the tools that run from
-// /usr, /sbin or /opt/homebrew have none, and their arguments need not start
-// with "-" ("wireguard-go utun4").
+// A program as the user knows it: its name, and the app it belongs to when
+// it runs from inside one ("Helper" of Google Chrome).
+import type { ProcessRecord } from '../bridge/records';
 
-// The executable's path: up to the first space followed by "-" or "/",
-// which starts an option or another path ("… /run", "… --server").
-export function executablePath(command: string): string {
-  const cut = command.search(/\s+[-/]/);
-  return (cut >= 0 ? command.slice(0, cut) : command).trim();
-}
+export type ProgramName = {
+  name: string;
+  // The outermost "X.app" on the path, without ".app", when it differs
+  // from the name.
+  app: string | null;
+};
 
-function cut60(name: string): string {
+// Long names (a helper's in a deep bundle) would push the table apart.
+export function cut60(name: string): string {
   const chars = Array.from(name);
   return chars.length > 60 ? `${chars.slice(0, 60).join('')}…` : name;
 }
 
-export type ProgramName = {
-  // The last piece of the path, cut to 60 characters.
-  name: string;
-  // The outermost "X.app" on the path, without ".app", when it differs
-  // from the name: "Helper" of Google Chrome, "idea" of IntelliJ IDEA 14.
-  app: string | null;
-};
+// The outermost "X.app" piece of a path, the way the back end works it out
+// for the health rows; null when there is none or it is the program itself.
+export function appOfPath(path: string, name: string): string | null {
+  for (let start = 0; start < path.length;) {
+    const slash = path.indexOf('/', start);
+    const end = slash < 0 ? path.length : slash;
+    const piece = path.slice(start, end);
+    if (piece.endsWith('.app')) {
+      const app = cut60(piece.slice(0, -'.app'.length));
+      return app.toLowerCase() !== name.toLowerCase() ? app : null;
+    }
+    start = end + 1;
+  }
+  return null;
+}
 
-const BUNDLE = /\.(app|framework|bundle|appex|xpc)$/;
-
-export function programName(command: string): ProgramName {
-  const path = executablePath(command);
-  const pieces = path.split('/').filter((piece) => piece !== '');
-  const last = pieces.length > 0 ? pieces[pieces.length - 1] : path;
-  const inBundle = pieces.slice(0, -1).some((piece) => BUNDLE.test(piece));
-  const name = cut60(inBundle ? last : last.split(/\s/)[0]);
-  const bundle = pieces.find((piece) => piece.endsWith('.app'));
-  const app = bundle ? cut60(bundle.slice(0, -'.app'.length)) : null;
-  return { name, app: app !== null && app.toLowerCase() !== name.toLowerCase() ? app : null };
+// A VPN-like process of the network check: the record names the program;
+// the app comes from its path.
+export function processName(process: ProcessRecord): ProgramName {
+  const name = cut60(process.program);
+  return { name, app: appOfPath(process.path, name) };
 }
 
 // "Helper (Google Chrome)", or the bare name.
-export function programLabel(command: string): string {
-  const { name, app } = programName(command);
+export function programLabel({ name, app }: ProgramName): string {
   return app ? `${name} (${app})` : name;
 }

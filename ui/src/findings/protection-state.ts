@@ -1,27 +1,18 @@
-// Gatekeeper's and the application firewall's state from what `spctl
-// --status` and `socketfilterfw --getglobalstate` print.
+// Gatekeeper's and the application firewall's state, as the back end reads
+// them from `spctl --status` and `socketfilterfw --getglobalstate`.
 
 export type GatekeeperState = 'on' | 'off' | 'unknown';
 
-// "assessments enabled" / "assessments disabled"; "" when spctl could not run.
-export function gatekeeperState(status: string): GatekeeperState {
-  const lower = status.toLowerCase();
-  if (lower.includes('disabled')) return 'off';
-  if (lower.includes('enabled')) return 'on';
-  return 'unknown';
+// null when spctl could not run or said something else.
+export function gatekeeperState(enabled: boolean | null): GatekeeperState {
+  return enabled === null ? 'unknown' : enabled ? 'on' : 'off';
 }
 
 // "strict" blocks every incoming connection but the ones macOS itself needs.
 export type FirewallState = 'on' | 'strict' | 'off' | 'unknown';
 
-// The "(State = N)" number decides: 0 off, 1 on, 2 strict. Without one, the
-// words: "blocking all non-essential…", "enabled", "disabled".
-export function firewallState(status: string): FirewallState {
-  const lower = status.toLowerCase();
-  const number = /state\s*=?\s*(\d)/.exec(lower);
-  if (number) return number[1] === '0' ? 'off' : number[1] === '2' ? 'strict' : 'on';
-  if (lower.includes('blocking')) return 'strict';
-  if (lower.includes('disabled')) return 'off';
-  if (lower.includes('enabled')) return 'on';
-  return 'unknown';
+const FIREWALL: Readonly<Record<0 | 1 | 2, FirewallState>> = { 0: 'off', 1: 'on', 2: 'strict' };
+
+export function firewallState(state: 0 | 1 | 2 | null): FirewallState {
+  return state === null ? 'unknown' : FIREWALL[state];
 }

@@ -1,6 +1,7 @@
 import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, expect, test } from 'vitest';
+import type { ExtensionRecord } from '../bridge/records';
 import { FixedLanguage } from '../i18n';
 import { SystemExtensionsCard } from './system-extensions-card';
 
@@ -9,14 +10,14 @@ import { SystemExtensionsCard } from './system-extensions-card';
 const cleanups: (() => void)[] = [];
 afterEach(() => cleanups.splice(0).forEach((cleanup) => cleanup()));
 
-function render(lines: string[]): HTMLElement {
+function render(lines: string[], extensions: ExtensionRecord[]): HTMLElement {
   const host = document.createElement('div');
   document.body.append(host);
   const root = createRoot(host);
   act(() =>
     root.render(
       <FixedLanguage lang="en">
-        <SystemExtensionsCard lines={lines} />
+        <SystemExtensionsCard lines={lines} extensions={extensions} />
       </FixedLanguage>,
     ),
   );
@@ -38,12 +39,30 @@ test.each([
       'enabled\tactive\tteamID\tbundleID (version)\tname\t[state]',
       '*\t*\t327YA3JNGT\tcom.wireguard.macos.network-extension (1.0.16/27)\tWireGuardNetworkExtension\t[activated enabled]',
     ],
+    extensions: [
+      {
+        team_id: '327YA3JNGT',
+        bundle_id: 'com.wireguard.macos.network-extension',
+        version: '1.0.16/27',
+        name: 'WireGuardNetworkExtension',
+        enabled: true,
+        active: true,
+        state: 'activated enabled',
+        category: 'network_extension',
+      },
+    ],
     heading: 'System Extensions (1)',
     expected: ['WireGuardNetworkExtensionnetwork and VPN · developer 327YA3JNGTworking'],
   },
-  { name: 'a Mac with none', lines: ['0 extension(s)'], heading: 'System Extensions (0)', expected: [] },
-])('$name', ({ lines, heading, expected }) => {
-  const host = render(lines);
+  {
+    name: 'a Mac with none',
+    lines: ['0 extension(s)'],
+    extensions: [],
+    heading: 'System Extensions (0)',
+    expected: [],
+  },
+])('$name', ({ lines, extensions, heading, expected }) => {
+  const host = render(lines, extensions);
   expect(host.querySelector('h3')?.textContent).toBe(heading);
   expect(items(host)).toEqual(expected);
   // The listing itself stays behind "Details", closed.

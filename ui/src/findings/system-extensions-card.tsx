@@ -1,7 +1,8 @@
+import type { ExtensionRecord } from '../bridge/records';
 import { useI18n, type MessageKey } from '../i18n';
 import { fillIn } from '../lib/fill-in';
 import { FindingsCard } from './findings-card';
-import { extensionState, parseSystemExtensions, type ExtensionKind, type ExtensionState } from './system-extensions';
+import { extensionState, systemExtensions, type ExtensionKind, type ExtensionState } from './system-extensions';
 
 const KIND_TEXT: Record<ExtensionKind, MessageKey> = {
   network: 'sysExtKindNetwork',
@@ -17,15 +18,21 @@ const STATE_BADGE: Record<Exclude<ExtensionState, 'other'>, [MessageKey, string]
   removing: ['sysExtRemoving', 'badge-unknown'],
 };
 
-// The system extensions of `systemextensionsctl list` lines (as the
-// network check hands them over): name, kind, developer team and state.
-export function SystemExtensionsCard({ lines }: { lines: readonly string[] }) {
+// The system extensions the network check found: name, kind, developer
+// team and state; the tool's lines behind "Details".
+export function SystemExtensionsCard({
+  lines,
+  extensions,
+}: {
+  lines: readonly string[];
+  extensions: readonly ExtensionRecord[];
+}) {
   const { t } = useI18n();
   return (
     <FindingsCard
       title={t('systemExtensions')}
       explain={t('sysExtExplain')}
-      items={parseSystemExtensions(lines)}
+      items={systemExtensions(extensions)}
       render={(ext) => {
         const state = extensionState(ext.state);
         const [text, badge] = state === 'other' ? [null, 'badge-unknown'] : STATE_BADGE[state];

@@ -1,12 +1,33 @@
 import { describe, expect, test } from 'vitest';
-import { fixtureLines } from './macos-fixture';
-import { extensionState, parseSystemExtensions } from './system-extensions';
+import type { ExtensionRecord } from '../bridge/records';
+import { extensionState, systemExtensions } from './system-extensions';
 
-describe('parseSystemExtensions', () => {
+const record = (over: Partial<ExtensionRecord>): ExtensionRecord => ({
+  team_id: '327YA3JNGT',
+  bundle_id: 'com.wireguard.macos.network-extension',
+  version: '1.0.16/27',
+  name: 'WireGuardNetworkExtension',
+  enabled: true,
+  active: true,
+  state: 'activated enabled',
+  category: 'network_extension',
+  ...over,
+});
+
+describe('systemExtensions', () => {
   test.each([
     {
-      name: 'one endpoint-security extension, real tabs',
-      lines: fixtureLines('systemextensionsctl-list', 1),
+      // Recorded: santa's endpoint-security extension.
+      name: 'an endpoint-security extension',
+      records: [
+        record({
+          team_id: 'EQHXZ8M8AV',
+          bundle_id: 'com.google.santa.daemon',
+          version: '2024.9/2024.9.674285143',
+          name: 'santad',
+          category: 'endpoint_security',
+        }),
+      ],
       expected: [
         {
           name: 'santad',
@@ -19,8 +40,23 @@ describe('parseSystemExtensions', () => {
       ],
     },
     {
-      name: 'two groups; a team shown as "-"',
-      lines: fixtureLines('systemextensionsctl-list', 3),
+      // Recorded: two groups, a team shown as "-".
+      name: 'a driver and a network extension without a team',
+      records: [
+        record({
+          team_id: 'G43BCU2T37',
+          bundle_id: 'org.pqrs.Karabiner-DriverKit-VirtualHIDDevice',
+          version: '1.0.0/1.0.0',
+          name: 'org.pqrs.Karabiner-DriverKit-VirtualHIDDevice',
+          category: 'driver_extension',
+        }),
+        record({
+          team_id: null,
+          bundle_id: 'com.adguard.mac.adguard.network-extension',
+          version: '2.5.3/955',
+          name: 'AdGuard Network Extension',
+        }),
+      ],
       expected: [
         {
           name: 'org.pqrs.Karabiner-DriverKit-VirtualHIDDevice',
@@ -40,42 +76,25 @@ describe('parseSystemExtensions', () => {
         },
       ],
     },
+    { name: 'a Mac with none', records: [], expected: [] },
     {
-      name: 'tabs turned into spaces by a paste',
-      lines: fixtureLines('systemextensionsctl-list', 6),
-      expected: [
-        {
-          name: 'org.pqrs.Karabiner-DriverKit-VirtualHIDDevice',
-          bundleId: 'org.pqrs.Karabiner-DriverKit-VirtualHIDDevice',
-          version: '1.6.0/1.6.0',
-          team: 'G43BCU2T37',
-          state: 'activated enabled',
-          kind: 'driver',
-        },
-      ],
-    },
-    { name: 'a Mac with none', lines: ['0 extension(s)'], expected: [] },
-    {
-      name: 'neither enabled nor active, waiting for approval',
-      lines: [
-        '1 extension(s)',
-        '--- com.apple.system_extension.network_extension',
-        'enabled\tactive\tteamID\tbundleID (version)\tname\t[state]',
-        '\t\t327YA3JNGT\tcom.wireguard.macos.network-extension (1.0.16/27)\tWireGuardNetworkExtension\t[activated waiting for user]',
+      name: 'waiting for approval, no name, before any group',
+      records: [
+        record({ enabled: false, active: false, state: 'activated waiting for user', name: '  ', category: '' }),
       ],
       expected: [
         {
-          name: 'WireGuardNetworkExtension',
+          name: 'com.wireguard.macos.network-extension',
           bundleId: 'com.wireguard.macos.network-extension',
           version: '1.0.16/27',
           team: '327YA3JNGT',
           state: 'activated waiting for user',
-          kind: 'network',
+          kind: 'other',
         },
       ],
     },
-  ])('$name', ({ lines, expected }) => {
-    expect(parseSystemExtensions(lines)).toEqual(expected);
+  ])('$name', ({ records, expected }) => {
+    expect(systemExtensions(records)).toEqual(expected);
   });
 });
 

@@ -1,7 +1,6 @@
-// System extensions from the lines of `systemextensionsctl list`: one
-// finding per extension row. The count line ("1 extension(s)"), the
-// "--- com.apple.system_extension.<kind>" group headers and the column
-// header are structure, not extensions.
+// System extensions from the back end's reading of `systemextensionsctl
+// list`: one finding per extension row.
+import type { ExtensionRecord } from '../bridge/records';
 
 export type ExtensionKind = 'network' | 'security' | 'driver' | 'other';
 
@@ -17,40 +16,22 @@ export type SystemExtension = {
   kind: ExtensionKind;
 };
 
-const KINDS: Record<string, ExtensionKind> = {
+const KINDS: Readonly<Record<string, ExtensionKind>> = {
   network_extension: 'network',
   endpoint_security: 'security',
   driver_extension: 'driver',
 };
 
-// Rows are tab-separated; pasted copies turn the tabs into runs of spaces,
-// so the row is read from its two ends: the flags and team first, the
-// "[state]" last, and "bundleID (version)" and the name in between.
-const ROW = /^\s*(\*?)\s*(\*?)\s+(\S+)\s+(\S+)\s+\(([^)]*)\)\s+(.*?)\s*\[([^\]]*)\]\s*$/;
-
-export function parseSystemExtensions(lines: readonly string[]): SystemExtension[] {
-  const out: SystemExtension[] = [];
-  let kind: ExtensionKind = 'other';
-  for (const line of lines) {
-    const group = /^---\s+com\.apple\.system_extension\.(\S+)/.exec(line.trim());
-    if (group) {
-      kind = KINDS[group[1]] ?? 'other';
-      continue;
-    }
-    if (/^\s*enabled\s+active\s+teamID/i.test(line)) continue;
-    const row = ROW.exec(line.includes('\t') ? line.replace(/\t/g, '  ') : line);
-    if (!row) continue;
-    const [, , , team, bundleId, version, name, state] = row;
-    out.push({
-      name: name.trim() || bundleId,
-      bundleId,
-      version,
-      team: team === '-' ? null : team,
-      state: state.trim(),
-      kind,
-    });
-  }
-  return out;
+export function systemExtensions(records: readonly ExtensionRecord[]): SystemExtension[] {
+  return records.map((record) => ({
+    // A row without a name goes by its bundle id.
+    name: record.name.trim() || record.bundle_id,
+    bundleId: record.bundle_id,
+    version: record.version,
+    team: record.team_id,
+    state: record.state.trim(),
+    kind: KINDS[record.category] ?? 'other',
+  }));
 }
 
 export type ExtensionState = 'on' | 'off' | 'waiting' | 'removing' | 'other';

@@ -1,19 +1,32 @@
 import { expect, test } from 'vitest';
-import { fixtureLines } from './macos-fixture';
-import { parseNetworkService, parseVpnProfiles } from './vpn-profiles';
+import { parseNetworkService, vpnProfiles } from './vpn-profiles';
+
+const HEADER = 'Available network connection services in the current set (*=enabled):';
 
 test.each([
-  { name: 'the header alone: a clean Mac', lines: fixtureLines('scutil-nc-list', 2), expected: [] },
+  { name: 'the header alone: a clean Mac', connections: [], lines: [HEADER], expected: [] },
   {
+    // Recorded: a built-in L2TP service.
     name: 'a built-in L2TP service',
-    lines: fixtureLines('scutil-nc-list', 1),
+    connections: [
+      { id: 'E3A8F336-CCEB-4A29-B50A-FBAD41D84A71', name: 'My VPN', kind: 'PPP --> L2TP', status: 'Disconnected' },
+    ],
+    lines: [
+      HEADER,
+      '* (Disconnected)   E3A8F336-CCEB-4A29-B50A-FBAD41D84A71 PPP --> L2TP       "My VPN"                         [PPP:L2TP]',
+    ],
     expected: [
       { name: 'My VPN', kind: 'L2TP', byApp: false, status: 'disconnected', statusText: 'Disconnected', enabled: true },
     ],
   },
   {
+    // Recorded: an app's VPN, its id redacted in brackets.
     name: "an app's VPN, connected",
-    lines: fixtureLines('scutil-nc-list', 4),
+    connections: [{ id: '[uuid here]', name: 'Tailscale', kind: 'VPN (io.tailscale.ipn.macsys)', status: 'Connected' }],
+    lines: [
+      HEADER,
+      '* (Connected)      [uuid here] VPN (io.tailscale.ipn.macsys) "Tailscale"                      [VPN:io.tailscale.ipn.macsys]',
+    ],
     expected: [
       {
         name: 'Tailscale',
@@ -27,6 +40,7 @@ test.each([
   },
   {
     name: 'switched off, an unknown status, a name with spaces',
+    connections: [{ id: '1A2B', name: 'Office VPN 2', kind: 'VPN (com.example.vpn)', status: 'Invalid' }],
     lines: ['  (Invalid)          1A2B VPN (com.example.vpn) "Office VPN 2"   [VPN:com.example.vpn]'],
     expected: [
       {
@@ -39,8 +53,20 @@ test.each([
       },
     ],
   },
-])('$name', ({ lines, expected }) => {
-  expect(parseVpnProfiles(lines)).toEqual(expected);
+  {
+    // Without its line the mark is unknown: no "off" is claimed.
+    name: 'a built-in IPSec service, no line, and a service without a name',
+    connections: [
+      { id: '9C1D', name: 'Office', kind: 'IPSec', status: 'Connecting' },
+      { id: 'x', name: '', kind: '', status: 'Connected' },
+    ],
+    lines: [],
+    expected: [
+      { name: 'Office', kind: 'IPSec', byApp: false, status: 'connecting', statusText: 'Connecting', enabled: true },
+    ],
+  },
+])('$name', ({ connections, lines, expected }) => {
+  expect(vpnProfiles(connections, lines)).toEqual(expected);
 });
 
 test.each([

@@ -1,11 +1,12 @@
-// VPN configurations from `scutil --nc list` lines and the VPN-looking
-// names of `networksetup -listallnetworkservices`.
+// VPN configurations from the back end's reading of `scutil --nc list`, and
+// the VPN-looking names of `networksetup -listallnetworkservices`.
+import type { ConnectionRecord } from '../bridge/records';
 
 export type VpnStatus = 'connected' | 'connecting' | 'disconnected' | 'disconnecting' | 'other';
 
 export type VpnProfile = {
   name: string;
-  // What kind of VPN: "L2TP", "IKEv2", or the app's id for an app's own VPN.
+  // What kind of VPN: "L2TP", "IPSec", or the app's id for an app's own VPN.
   kind: string;
   byApp: boolean;
   status: VpnStatus;
@@ -14,37 +15,51 @@ export type VpnProfile = {
   enabled: boolean;
 };
 
-const STATUSES: Record<string, VpnStatus> = {
+const STATUSES: Readonly<Record<string, VpnStatus>> = {
   connected: 'connected',
   connecting: 'connecting',
   disconnected: 'disconnected',
   disconnecting: 'disconnecting',
 };
 
-// "* (Connected)   UUID  TYPE  "Name"   [Kind:Detail]"; the id and the type
-// between the status and the name are not needed.
-const ROW = /^(\*)?\s*\(([^)]*)\)\s+.*?"(.*)"\s*\[([^\]]*)\]\s*$/;
+export function vpnStatus(status: string): VpnStatus {
+  return STATUSES[status.trim().toLowerCase()] ?? 'other';
+}
 
-// The header ("Available network connection services…") and lines that do
-// not have the row's shape are skipped: the raw text still shows them.
-export function parseVpnProfiles(lines: readonly string[]): VpnProfile[] {
-  const out: VpnProfile[] = [];
-  for (const line of lines) {
-    const row = ROW.exec(line.trim());
-    if (!row) continue;
-    const [, star, status, name, kind] = row;
-    const [family, ...rest] = kind.split(':');
-    const detail = rest.join(':');
-    out.push({
-      name,
-      kind: detail || family,
-      byApp: family === 'VPN' && detail !== '',
-      status: STATUSES[status.trim().toLowerCase()] ?? 'other',
-      statusText: status.trim(),
-      enabled: star === '*',
-    });
+const APP_VPN = 'VPN (';
+const VIA = ' --> ';
+
+// scutil's type column: "VPN (com.wireguard.macos)" is an app's own VPN,
+// "PPP --> L2TP" a built-in one carried over PPP; the part that names it.
+function kindOf(kind: string): { kind: string; byApp: boolean } {
+  const text = kind.trim();
+  if (text.startsWith(APP_VPN) && text.endsWith(')') && text.length > APP_VPN.length + 1) {
+    return { kind: text.slice(APP_VPN.length, -1), byApp: true };
   }
-  return out;
+  const via = text.lastIndexOf(VIA);
+  return { kind: via >= 0 ? text.slice(via + VIA.length).trim() : text, byApp: false };
+}
+
+// scutil marks an enabled service with a leading "*"; the record does not
+// carry the mark, so it is looked up on the service's own line. A service
+// whose line is not there counts as enabled, so no "off" badge is guessed.
+function enabledIn(lines: readonly string[], id: string): boolean {
+  const line = lines.find((text) => text.includes(id));
+  return line === undefined || line.trimStart().startsWith('*');
+}
+
+// A service without a name is not a configuration the user made: the raw
+// text still shows it.
+export function vpnProfiles(connections: readonly ConnectionRecord[], lines: readonly string[] = []): VpnProfile[] {
+  return connections
+    .filter((connection) => connection.name !== '')
+    .map((connection) => ({
+      name: connection.name,
+      ...kindOf(connection.kind),
+      status: vpnStatus(connection.status),
+      statusText: connection.status.trim(),
+      enabled: enabledIn(lines, connection.id),
+    }));
 }
 
 export type NetworkService = { name: string; enabled: boolean };

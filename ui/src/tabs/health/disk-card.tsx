@@ -1,5 +1,5 @@
 import type { HealthReport } from '../../bridge/records';
-import { formatSize, parseDfRoot } from '../../findings/disk';
+import { diskSpace, formatSize } from '../../findings/disk';
 import { fillIn } from '../../lib/fill-in';
 import { RawDetails } from '../../findings/raw-details';
 import { useI18n } from '../../i18n';
@@ -10,7 +10,7 @@ import { diskUsedPercent } from './health-report';
 export function DiskCard({ report }: { report: HealthReport }) {
   const { t, lang } = useI18n();
   const percent = diskUsedPercent(report);
-  const space = parseDfRoot(report.disk_free);
+  const space = diskSpace(report);
   const units = { mb: t('unitMb'), gb: t('unitGb'), tb: t('unitTb') };
   const used = percent === null ? null : fillIn(t('diskUsedLine'), { percent });
   return (

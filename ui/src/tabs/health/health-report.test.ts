@@ -8,13 +8,15 @@ const t = (key: MessageKey) => translate('ru', key);
 const DF = (pct: string) =>
   `Filesystem        Size    Used   Avail Capacity iused ifree %iused  Mounted on\n/dev/disk3s1s1   1.8Ti    12Gi    15Gi    ${pct}    459k  161M    0%   /\n`;
 const report = (cpu: string | null, disk: string, over: Partial<HealthReport> = {}): HealthReport => ({
-  top_cpu: cpu === null ? [] : [{ pid: '1', cpu, mem: '0.1', command: '/usr/bin/thing' }],
+  top_cpu: cpu === null ? [] : [{ pid: '1', cpu, mem: '0.1', command: '/usr/bin/thing', program: 'thing', app: null }],
   top_mem: [],
   login_items: [],
   launch_agents_user: [],
   launch_agents_system: [],
   launch_daemons_system: [],
   disk_free: disk,
+  disk_size_bytes: null,
+  disk_available_bytes: null,
   ...over,
 });
 
@@ -26,6 +28,13 @@ describe('healthVerdicts', () => {
   test.each([
     { name: 'calm', r: report('12.0', DF('40%')), expected: OK },
     { name: 'cpu at 80.0', r: report('80.0', DF('40%')), expected: [['warn', 'Высокая загрузка CPU: thing (80.0%)']] },
+    {
+      name: 'cpu at 80.0 in an app',
+      r: report('80.0', DF('40%'), {
+        top_cpu: [{ pid: '9', cpu: '80.0', mem: '1.0', command: '/x', program: 'Helper', app: 'Google Chrome' }],
+      }),
+      expected: [['warn', 'Высокая загрузка CPU: Helper (Google Chrome) (80.0%)']],
+    },
     { name: 'cpu at 79.9', r: report('79.9', DF('40%')), expected: OK },
     { name: 'no rows', r: report(null, DF('40%')), expected: OK },
     { name: 'not a number', r: report('abc', DF('40%')), expected: OK },
@@ -65,7 +74,14 @@ describe.each<Lang>(['en', 'uk', 'zh'])('in %s', (lang) => {
   const tr = (key: MessageKey) => translate(lang, key);
   const r = report('5.5', '', {
     top_cpu: [
-      { pid: '7', cpu: '91.0', mem: '2.0', command: '/Applications/Google Chrome.app/Contents/MacOS/Google Chrome' },
+      {
+        pid: '7',
+        cpu: '91.0',
+        mem: '2.0',
+        command: '/Applications/Google Chrome.app/Contents/MacOS/Google Chrome',
+        program: 'Google Chrome',
+        app: null,
+      },
     ],
     launch_agents_user: ['a.plist'],
     launch_daemons_system: ['d.plist', 'e.plist'],

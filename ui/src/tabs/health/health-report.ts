@@ -25,7 +25,7 @@ export function healthVerdicts(report: HealthReport, t: T): Verdict[] {
   const top = report.top_cpu[0];
   const cpu = Number.parseFloat(top ? top.cpu : '0');
   if (top && !Number.isNaN(cpu) && cpu >= 80) {
-    const value = `${programLabel(top.command)} (${top.cpu}%)`;
+    const value = `${programLabel({ name: top.program, app: top.app })} (${top.cpu}%)`;
     verdicts.push({ severity: 'warn', text: fillIn(t('labelValue'), { label: t('vCpuHigh'), value }) });
   }
   const disk = diskUsedPercent(report);

@@ -33,7 +33,7 @@ function ProcessTable({ title, rows }: { title: string; rows: readonly ProcessIn
               <td>{row.cpu}</td>
               <td>{row.mem}</td>
               <td>
-                <ProgramCell command={row.command} />
+                <ProgramCell program={{ name: row.program, app: row.app }} command={row.command} />
               </td>
             </tr>
           ))}

@@ -7,8 +7,6 @@ import {
   diffLines,
   networkReport,
   networkVerdicts,
-  processId,
-  processProgram,
   restoreDetail,
   restoreOutcome,
   restoreReport,
@@ -24,7 +22,17 @@ const clean = (over: Partial<NetworkState> = {}): NetworkState => ({
   system_extensions: [],
   proxies: [],
   healthy: true,
+  routes: [],
+  processes: [],
+  extensions: [],
+  connections: [],
   ...over,
+});
+const wireGuard = (status: string) => ({
+  id: 'D1B3A1A6',
+  name: 'WireGuard',
+  kind: 'VPN (com.wireguard.macos)',
+  status,
 });
 const online: InternetCheck = {
   online: true,
@@ -83,7 +91,9 @@ describe('networkVerdicts', () => {
         suspicious_routes: halfDefault,
         utun_interfaces: ['utun4'],
         vpn_processes: ['813 /usr/local/bin/wireguard-go'],
-        connected_services: ['* (Connected) D1B3 VPN (com.wireguard.macos) "WireGuard"'],
+        processes: [{ pid: '813', program: 'wireguard-go', path: '/usr/local/bin/wireguard-go' }],
+        connected_services: ['* (Connected) D1B3A1A6 VPN (com.wireguard.macos) "WireGuard"'],
+        connections: [wireGuard('Connected')],
         healthy: false,
       }),
       internet: online,
@@ -105,6 +115,7 @@ describe('networkVerdicts', () => {
         connected_services: [
           '* (Connected)      D1B3A1A6 VPN (com.wireguard.macos) "WireGuard"        [VPN:com.wireguard.macos]',
         ],
+        connections: [wireGuard('Connected')],
         healthy: false,
       }),
       expected: [
@@ -129,8 +140,19 @@ describe('networkVerdicts', () => {
       state: clean({
         suspicious_routes: halfDefault,
         connected_services: [
-          '* (Disconnected)   D1B3 VPN (com.wireguard.macos) "WireGuard"   [VPN:com.wireguard.macos]',
+          '* (Disconnected)   D1B3A1A6 VPN (com.wireguard.macos) "WireGuard"   [VPN:com.wireguard.macos]',
         ],
+        connections: [wireGuard('Disconnected')],
+        healthy: false,
+      }),
+      expected: [['bad', 'vNetSuspiciousRoutes']],
+    },
+    {
+      name: 'half-default routes, a connected service without a name: leftovers',
+      state: clean({
+        suspicious_routes: halfDefault,
+        connected_services: ['* (Connected) x'],
+        connections: [{ id: 'x', name: '', kind: '', status: 'Connected' }],
         healthy: false,
       }),
       expected: [['bad', 'vNetSuspiciousRoutes']],
@@ -274,20 +296,6 @@ test('a restore that met a changed Mac ran nothing: not a failure', () => {
   const changed = [{ id: 'plan_changed', label: 'П', ok: false, detail: 'changed', detail_code: 'plan_changed' }];
   expect(restoreOutcome(changed)).toBe('not_run');
   expect(restoreDetail(changed, t)).toBe('не выполнено: с тех пор как вы видели план, на Mac что-то изменилось');
-});
-
-test.each([
-  { item: '1234 /usr/local/bin/tun2socks', pid: '1234', program: '/usr/local/bin/tun2socks' },
-  {
-    item: '  512 /Applications/Foo VPN.app/Contents/MacOS/Foo VPN',
-    pid: '512',
-    program: '/Applications/Foo VPN.app/Contents/MacOS/Foo VPN',
-  },
-  { item: 'x12 /bin/thing', pid: null },
-  { item: '12a b', pid: null },
-])('process id and program of "$item"', ({ item, pid, program }) => {
-  expect(processId(item)).toBe(pid);
-  if (program) expect(processProgram(item)).toBe(program);
 });
 
 test('comparison lines', () => {

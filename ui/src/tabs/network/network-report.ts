@@ -1,10 +1,11 @@
-import type { InternetCheck, NetworkState, RestoreStep, SnapshotDiff } from '../../bridge/records';
+import type { InternetCheck, NetworkState, RestoreStep, RouteRecord, SnapshotDiff } from '../../bridge/records';
 import { inRussian, type MessageKey } from '../../i18n';
 import { restoreCancelled, skippedForPassword, stepsOutcome } from '../../lib/cancelled-text';
 import { fillIn } from '../../lib/fill-in';
 import { connectionLine } from '../../lib/connection-state';
-import { parseProxy, parseRoute, type ProxyKind } from '../../findings/network-lines';
-import { parseVpnProfiles } from '../../findings/vpn-profiles';
+import { parseProxy, tunnelRoute, type ProxyKind } from '../../findings/network-lines';
+import type { LineRecord } from '../../findings/record-lines';
+import { vpnStatus } from '../../findings/vpn-profiles';
 import { failingStep, stepReason } from '../../lib/internet-text';
 import { formatList } from '../../lib/report-text';
 import { planChanged } from '../../lib/restore-plan';
@@ -23,9 +24,9 @@ export const connectedServices = (state: NetworkState) => state.connected_servic
 // only evidence on this Mac that a VPN is on. An installed system extension
 // is not.
 export function connectedNames(state: NetworkState): string[] {
-  return parseVpnProfiles(connectedServices(state))
-    .filter((profile) => profile.status === 'connected')
-    .map((profile) => profile.name);
+  return state.connections
+    .filter((connection) => connection.name !== '' && vpnStatus(connection.status) === 'connected')
+    .map((connection) => connection.name);
 }
 
 // The verdicts of a network state; only its lists take part. Half-default
@@ -106,9 +107,9 @@ export function networkReport(state: NetworkState, internet: InternetCheck | nul
 
 // A half-default route in words: "VPN route 0/1 through utun4"; a line
 // this window cannot read stays as the tool printed it.
-export function routeText(line: string, t: T): string {
-  const route = parseRoute(line);
-  return route ? fillIn(t('netRoute'), { destination: route.destination, utun: route.via }) : line;
+export function routeText(route: LineRecord<RouteRecord>, t: T): string {
+  const tunnel = tunnelRoute(route);
+  return tunnel ? fillIn(t('netRoute'), { destination: tunnel.destination, utun: tunnel.via }) : route.line;
 }
 
 const PROXY_TEXT: Readonly<Record<ProxyKind, MessageKey>> = {
@@ -172,16 +173,6 @@ export function restoreDetail(steps: readonly RestoreStep[], t: T): string {
 // A restore that ran nothing because the Mac changed is neither OK nor failed.
 export const restoreOutcome = (steps: readonly RestoreStep[]): LogOutcome =>
   planChanged(steps) ? 'not_run' : stepsOutcome(steps);
-
-// The process ID at the start of a VPN-like process line, if it is digits.
-export function processId(item: string): string | null {
-  const first = item.trim().split(/\s+/)[0] ?? '';
-  return /^[0-9]+$/.test(first) ? first : null;
-}
-
-// The program of a "PID path" line: the path after the pid, whole. The
-// back end ends the pid only while it still runs that program.
-export const processProgram = (item: string) => item.trim().replace(/^[0-9]+\s+/, '');
 
 // The lines under the restore-point panel for a comparison.
 export function diffLines(diff: SnapshotDiff, t: (key: MessageKey) => string): string[] {

@@ -12,6 +12,10 @@ const state: NetworkState = {
   system_extensions: [],
   proxies: [],
   healthy: false,
+  routes: [],
+  processes: [{ pid: '4242', program: 'tun2socks', path: '/usr/local/bin/tun2socks' }],
+  extensions: [],
+  connections: [],
 };
 const online: InternetCheck = { online: true, first_failure: null, steps: [] };
 

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { callCommand, type RestoreArgs } from '../../bridge/call-command';
-import type { InternetCheck, NetworkSnapshot, RestoreStep, SnapshotDiff } from '../../bridge/records';
+import type { InternetCheck, NetworkSnapshot, ProcessRecord, RestoreStep, SnapshotDiff } from '../../bridge/records';
 import { useTabWork, useWhenShown } from '../../lib/tab-scope';
 import { useI18n } from '../../i18n';
 import { doneWithoutPassword, restoreCancelled } from '../../lib/cancelled-text';
@@ -30,9 +30,11 @@ import { PlanChanged, PlanKeepsChanging, PlanView } from '../../widgets/plan-vie
 import { ProgressLine, StaleResult } from '../../widgets/refreshing';
 import { ReportActions } from '../../widgets/report-actions';
 import { StepsList } from '../../widgets/steps-list';
-import { connectionText } from '../../findings/connection-text';
+import { serviceLineText } from '../../findings/connection-text';
 import { FindingsCard } from '../../findings/findings-card';
+import { processLines, routeLines } from '../../findings/network-lines';
 import { ProgramCell } from '../../findings/program-cell';
+import { processName } from '../../findings/program-name';
 import { SystemExtensionsCard } from '../../findings/system-extensions-card';
 import { UndoCard, useUndo } from '../../widgets/undo-card';
 import { useRepairQuestion } from '../../widgets/use-repair-question';
@@ -44,8 +46,6 @@ import {
   networkVerdicts,
   noteworthy,
   pfReadable,
-  processId,
-  processProgram,
   proxyText,
   restoreDetail,
   restoreOutcome,
@@ -205,17 +205,21 @@ export function NetworkTab() {
   const stepNote = (s: RestoreStep) => (noteworthy(s) ? stepDetail(s, t) : null);
 
   // "4242 /usr/local/bin/tun2socks": the program by its name, the path on
-  // pointing or focus.
-  const processLine = (item: string) => {
-    const pid = processId(item);
+  // pointing or focus. The back end ends the pid only while it still runs
+  // that path. A line it could not read stays as printed.
+  const processLine = (item: string, process: ProcessRecord | null) => {
     return (
       <>
-        {pid ? <ProgramCell command={processProgram(item)} /> : <span className="cut">{item}</span>}
-        {pid && (
+        {process ? (
+          <ProgramCell program={processName(process)} command={process.path} />
+        ) : (
+          <span className="cut">{item}</span>
+        )}
+        {process && (
           <FixButton
             fixId="kill_pid"
-            arg={pid}
-            program={processProgram(item)}
+            arg={process.pid}
+            program={process.path}
             label={t('fixKillProcess')}
             confirmMessage={t('fixConfirmKill')}
             tabName={tab}
@@ -226,6 +230,10 @@ export function NetworkTab() {
       </>
     );
   };
+
+  const processRecords = new Map(
+    state ? processLines(state.vpn_processes, state.processes).map(({ line, record }) => [line, record]) : [],
+  );
 
   const takenAt = snapshot ? formatWhen(snapshot.taken_at, lang) : '';
   const savedSettings = snapshot?.settings;
@@ -274,8 +282,8 @@ export function NetworkTab() {
             <FindingsCard
               title={t('suspiciousRoutes')}
               explain={t('netExplainRoutes')}
-              items={state.suspicious_routes}
-              render={(line) => <span className="cut">{routeText(line, t)}</span>}
+              items={routeLines(state.suspicious_routes, state.routes)}
+              render={(route) => <span className="cut">{routeText(route, t)}</span>}
               raw={[{ command: 'netstat -rn', text: state.suspicious_routes.join('\n') }]}
             />
             <FindingsCard
@@ -294,15 +302,15 @@ export function NetworkTab() {
               title={t('vpnLikeProcesses')}
               explain={t('netExplainProcesses')}
               items={state.vpn_processes}
-              renderItem={processLine}
+              renderItem={(item) => processLine(item, processRecords.get(item) ?? null)}
             />
             {connectedServices(state).length > 0 && (
               <ListCard
                 title={t('connectedServices')}
-                items={connectedServices(state).map((line) => connectionText(line, t))}
+                items={connectedServices(state).map((line) => serviceLineText(line, state.connections, t))}
               />
             )}
-            <SystemExtensionsCard lines={state.system_extensions} />
+            <SystemExtensionsCard lines={state.system_extensions} extensions={state.extensions} />
           </div>
           <ReportActions section="Сеть — Проверка" text={networkReport(state, internet?.check ?? null)} tabName={tab} />
         </StaleResult>

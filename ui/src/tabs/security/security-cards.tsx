@@ -1,7 +1,8 @@
 import { fillIn } from '../../lib/fill-in';
 import { FindingsCard } from '../../findings/findings-card';
-import { parseListeningPorts, type PortReach } from '../../findings/listening-ports';
-import { parseNetworkService, parseVpnProfiles, type VpnStatus } from '../../findings/vpn-profiles';
+import type { ConnectionRecord, PortRecord } from '../../bridge/records';
+import { listeningPorts, type PortReach } from '../../findings/listening-ports';
+import { parseNetworkService, vpnProfiles, type VpnStatus } from '../../findings/vpn-profiles';
 import { useI18n, type MessageKey } from '../../i18n';
 
 const REACH: Record<PortReach, [MessageKey, string]> = {
@@ -11,13 +12,13 @@ const REACH: Record<PortReach, [MessageKey, string]> = {
 };
 
 // Listening sockets as program, port and who can reach it.
-export function ListeningPortsCard({ lines }: { lines: readonly string[] }) {
+export function ListeningPortsCard({ lines, ports }: { lines: readonly string[]; ports: readonly PortRecord[] }) {
   const { t } = useI18n();
   return (
     <FindingsCard
       title={t('listeningPorts')}
       explain={t('portsExplain')}
-      items={parseListeningPorts(lines)}
+      items={listeningPorts(ports)}
       render={(port) => {
         const [reach, badge] = REACH[port.reach];
         return (
@@ -43,13 +44,19 @@ const STATUS: Record<Exclude<VpnStatus, 'other'>, [MessageKey, string]> = {
 };
 
 // VPN configurations saved in macOS, without the tool's header line.
-export function VpnProfilesCard({ lines }: { lines: readonly string[] }) {
+export function VpnProfilesCard({
+  lines,
+  connections,
+}: {
+  lines: readonly string[];
+  connections: readonly ConnectionRecord[];
+}) {
   const { t } = useI18n();
   return (
     <FindingsCard
       title={t('vpnProfiles')}
       explain={t('vpnProfilesExplain')}
-      items={parseVpnProfiles(lines)}
+      items={vpnProfiles(connections, lines)}
       render={(profile) => {
         const [text, badge] = profile.status === 'other' ? [null, 'badge-unknown'] : STATUS[profile.status];
         return (

@@ -14,19 +14,22 @@ const report = (over: Partial<SecurityReport> = {}): SecurityReport => ({
   listening_ports: [],
   vpn_profiles: [],
   vpn_network_services: [],
+  ports: [],
+  connections: [],
+  firewall_state: 1,
+  gatekeeper_enabled: true,
   ...over,
 });
 
 describe('firewallOn', () => {
   test.each([
-    ['Firewall is enabled. (State = 1)', true],
-    ['Firewall is enabled. (State = 2)', true],
-    ['Firewall is blocking all non-essential incoming connections. (State = 2)', true],
-    ['Firewall is disabled. (State = 0)', false],
-    ['', false],
-    ['state 1', true],
-  ])('%s → %s', (status, on) => {
-    expect(firewallOn(status)).toBe(on);
+    [1, true],
+    // Blocking all incoming is on, in its strictest mode.
+    [2, true],
+    [0, false],
+    [null, false],
+  ] as const)('state %s → %s', (state, on) => {
+    expect(firewallOn({ firewall_state: state, gatekeeper_enabled: true })).toBe(on);
   });
 });
 
@@ -45,7 +48,9 @@ describe('securityVerdicts', () => {
       name: 'everything off',
       r: report({
         gatekeeper_status: '',
+        gatekeeper_enabled: null,
         firewall_status: 'Firewall is disabled. (State = 0)',
+        firewall_state: 0,
         persistence_items: [
           { path: '/p', location: 'system', signed: false, program: '/x' },
           { path: '/q', location: 'user', signed: null, program: null },
@@ -59,7 +64,10 @@ describe('securityVerdicts', () => {
     },
     {
       name: 'strictest firewall mode',
-      r: report({ firewall_status: 'Firewall is blocking all non-essential incoming connections. (State = 2)' }),
+      r: report({
+        firewall_status: 'Firewall is blocking all non-essential incoming connections. (State = 2)',
+        firewall_state: 2,
+      }),
       expected: [['ok', 'vSecOk']],
     },
   ])('$name', ({ r, expected }) => {
@@ -96,17 +104,14 @@ test('security report and log detail', () => {
 
 describe('badge words', () => {
   test.each([
-    { gatekeeper: 'assessments enabled', firewall: 'Firewall is enabled. (State = 1)', expected: ['on', 'on'] },
-    { gatekeeper: 'assessments disabled', firewall: 'Firewall is disabled. (State = 0)', expected: ['off', 'off'] },
-    {
-      gatekeeper: '',
-      firewall: 'Firewall is blocking all non-essential incoming connections. (State = 2)',
-      expected: ['unknown', 'on, strict mode'],
-    },
-    { gatekeeper: 'assessments enabled', firewall: '', expected: ['on', 'unknown'] },
-  ])('$gatekeeper / $firewall', ({ gatekeeper, firewall, expected }) => {
+    { gatekeeper: true, firewall: 1, expected: ['on', 'on'] },
+    { gatekeeper: false, firewall: 0, expected: ['off', 'off'] },
+    { gatekeeper: null, firewall: 2, expected: ['unknown', 'on, strict mode'] },
+    { gatekeeper: true, firewall: null, expected: ['on', 'unknown'] },
+  ] as const)('$gatekeeper / $firewall', ({ gatekeeper, firewall, expected }) => {
     const en = (key: MessageKey) => translate('en', key);
-    expect([gatekeeperWords(gatekeeper, en), firewallWords(firewall, en)]).toEqual(expected);
+    const r = { gatekeeper_enabled: gatekeeper, firewall_state: firewall };
+    expect([gatekeeperWords(r, en), firewallWords(r, en)]).toEqual(expected);
   });
 });
 
@@ -126,6 +131,7 @@ test.each<Lang>(['en', 'zh'])('in %s: verdicts in the language, report and log l
   const tr = (key: MessageKey) => translate(lang, key);
   const r = report({
     gatekeeper_status: '',
+    gatekeeper_enabled: null,
     persistence_items: [{ path: '/L/a.plist', location: 'system', signed: false, program: null }],
   });
   for (const text of securityVerdicts(r, tr).map((v) => v.text)) expect(text).not.toMatch(/[А-Яа-яЁё]/);

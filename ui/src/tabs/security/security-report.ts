@@ -11,14 +11,16 @@ import { withOkFirst, type Verdict } from '../../lib/verdict';
 
 type T = (key: MessageKey) => string;
 
-export function gatekeeperOn(status: string): boolean {
-  return gatekeeperState(status) === 'on';
+type Protection = Pick<SecurityReport, 'gatekeeper_enabled' | 'firewall_state'>;
+
+export function gatekeeperOn(report: Protection): boolean {
+  return gatekeeperState(report.gatekeeper_enabled) === 'on';
 }
 
 // On in its strictest mode too ("blocking all non-essential incoming
 // connections", state 2).
-export function firewallOn(status: string): boolean {
-  const state = firewallState(status);
+export function firewallOn(report: Protection): boolean {
+  const state = firewallState(report.firewall_state);
   return state === 'on' || state === 'strict';
 }
 
@@ -36,12 +38,12 @@ const FIREWALL_WORDS: Record<FirewallState, MessageKey> = {
 };
 
 // The badges' words for the two tools' states, in the current language.
-export function gatekeeperWords(status: string, t: T): string {
-  return t(GATEKEEPER_WORDS[gatekeeperState(status)]);
+export function gatekeeperWords(report: Protection, t: T): string {
+  return t(GATEKEEPER_WORDS[gatekeeperState(report.gatekeeper_enabled)]);
 }
 
-export function firewallWords(status: string, t: T): string {
-  return t(FIREWALL_WORDS[firewallState(status)]);
+export function firewallWords(report: Protection, t: T): string {
+  return t(FIREWALL_WORDS[firewallState(report.firewall_state)]);
 }
 
 export function unsignedCount(report: SecurityReport): number {
@@ -50,8 +52,8 @@ export function unsignedCount(report: SecurityReport): number {
 
 export function securityVerdicts(report: SecurityReport, t: T): Verdict[] {
   const verdicts: Verdict[] = [];
-  if (!gatekeeperOn(report.gatekeeper_status)) verdicts.push({ severity: 'bad', text: t('vGatekeeperOff') });
-  if (!firewallOn(report.firewall_status)) verdicts.push({ severity: 'warn', text: t('vFirewallOff') });
+  if (!gatekeeperOn(report)) verdicts.push({ severity: 'bad', text: t('vGatekeeperOff') });
+  if (!firewallOn(report)) verdicts.push({ severity: 'warn', text: t('vFirewallOff') });
   if (unsignedCount(report) > 0) verdicts.push({ severity: 'info', text: t('vUnsignedInfo') });
   if (report.public_ip) verdicts.push({ severity: 'info', text: t('vLeakInfo') });
   return withOkFirst(verdicts, t('vSecOk'));

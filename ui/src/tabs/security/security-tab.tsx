@@ -58,22 +58,22 @@ export function SecurityTab() {
         <>
           <section className="card">
             <div className="row badges">
-              <span className={`status-badge ${gatekeeperOn(report.gatekeeper_status) ? 'good' : 'poor'}`}>
+              <span className={`status-badge ${gatekeeperOn(report) ? 'good' : 'poor'}`}>
                 {fillIn(t('labelValue'), {
                   label: t('gatekeeperLabel'),
-                  value: gatekeeperWords(report.gatekeeper_status, t),
+                  value: gatekeeperWords(report, t),
                 })}
               </span>
-              {!gatekeeperOn(report.gatekeeper_status) && (
+              {!gatekeeperOn(report) && (
                 <FixButton fixId="gatekeeper_on" label={t('fixGatekeeperOn')} tabName={tab} onDone={recheck} />
               )}
-              <span className={`status-badge ${firewallOn(report.firewall_status) ? 'good' : 'poor'}`}>
+              <span className={`status-badge ${firewallOn(report) ? 'good' : 'poor'}`}>
                 {fillIn(t('labelValue'), {
                   label: t('firewallLabel'),
-                  value: firewallWords(report.firewall_status, t),
+                  value: firewallWords(report, t),
                 })}
               </span>
-              {!firewallOn(report.firewall_status) && (
+              {!firewallOn(report) && (
                 <FixButton fixId="firewall_on" label={t('fixFirewallOn')} tabName={tab} onDone={recheck} />
               )}
               <span className={`status-badge ${unsigned === 0 ? 'good' : 'poor'}`}>
@@ -129,9 +129,9 @@ export function SecurityTab() {
           </section>
           <div className="grid-2">
             <ListCard title={t('dnsServers')} items={report.dns_servers} hint={t('dnsExplain')} />
-            <VpnProfilesCard lines={report.vpn_profiles} />
+            <VpnProfilesCard lines={report.vpn_profiles} connections={report.connections} />
             <VpnServicesCard lines={report.vpn_network_services} />
-            <ListeningPortsCard lines={report.listening_ports} />
+            <ListeningPortsCard lines={report.listening_ports} ports={report.ports} />
           </div>
           <ReportActions section="Безопасность" text={securityReport(report)} tabName={tab} />
         </>

@@ -51,10 +51,17 @@ export function vpnReport(traces: readonly VpnTrace[], t: (key: MessageKey) => s
   }).join('\n\n');
 }
 
+// A service trace carries scutil's line only, no record: its state and its
+// quoted name are read from the line ("* (Connected) ID TYPE "Name" [Kind]").
+const SERVICE_ROW = /^(\*)?\s*\(([^)]*)\)\s+.*?"(.*)"\s*\[([^\]]*)\]\s*$/;
+
 // A trace as the list shows it: a connection by its name and state in the
-// interface language, and without the tool that found it.
+// interface language, and without the tool that found it. A service line of
+// another shape keeps the tool's text, its state worded.
 export function traceLabel(trace: VpnTrace, t: (key: MessageKey) => string): string {
-  return trace.category === 'service' ? connectionText(trace.label, t) : trace.label;
+  if (trace.category !== 'service') return trace.label;
+  const row = SERVICE_ROW.exec(trace.label.trim());
+  return row ? connectionText({ name: row[3], status: row[2] }, t) : connectionLine(trace.label, t);
 }
 
 export const traceDetail = (trace: VpnTrace) => (trace.category === 'service' ? '' : trace.detail);
