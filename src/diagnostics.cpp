@@ -52,12 +52,17 @@ Json NetworkState::to_json() const {
   return out;
 }
 
+Json NetworkState::Proxy::to_json() const {
+  return {{"service", service}, {"kind", kind}, {"address", address}};
+}
+
 Json NetworkState::answer_json() const {
   Json out = to_json();
   out["routes"] = json_array(routes);
   out["processes"] = json_array(processes);
   out["extensions"] = json_array(extensions);
   out["connections"] = json_array(connections);
+  out["proxy_settings"] = json_array(proxy_settings);
   return out;
 }
 
@@ -174,13 +179,13 @@ std::string proxy_hostport(std::string_view getproxy) {
   return server + ":" + port;
 }
 
-std::vector<std::string> service_proxies(std::string_view service,
-                                         const std::vector<std::string>& outputs) {
-  static constexpr const char* kKinds[] = {" — HTTP: ", " — HTTPS: ", " — SOCKS: "};
-  std::vector<std::string> out;
+std::vector<NetworkState::Proxy> service_proxy_rows(std::string_view service,
+                                                    const std::vector<std::string>& outputs) {
+  static constexpr const char* kKinds[] = {"http", "https", "socks"};
+  std::vector<NetworkState::Proxy> out;
   std::string name(service);
   for (int i = 0; i < 3; ++i) {
-    if (proxy_block_enabled(outputs[i])) out.push_back(name + kKinds[i] + proxy_hostport(outputs[i]));
+    if (proxy_block_enabled(outputs[i])) out.push_back({name, kKinds[i], proxy_hostport(outputs[i])});
   }
   if (proxy_block_enabled(outputs[3])) {
     std::string url = "—";
@@ -191,9 +196,23 @@ std::vector<std::string> service_proxies(std::string_view service,
         break;
       }
     }
-    out.push_back(name + " — PAC: " + url);
+    out.push_back({name, "pac", url});
   }
-  if (contains(outputs[4], "On")) out.push_back(name + " — Auto Discovery: On");
+  if (contains(outputs[4], "On")) out.push_back({name, "discovery", "On"});
+  return out;
+}
+
+std::vector<std::string> service_proxies(std::string_view service,
+                                         const std::vector<std::string>& outputs) {
+  // The lines as the restore point keeps them: "Wi-Fi — SOCKS: 127.0.0.1:1080".
+  static const std::pair<std::string_view, std::string_view> kWords[] = {
+      {"http", "HTTP"}, {"https", "HTTPS"}, {"socks", "SOCKS"}, {"pac", "PAC"}, {"discovery", "Auto Discovery"}};
+  std::vector<std::string> out;
+  for (const NetworkState::Proxy& p : service_proxy_rows(service, outputs)) {
+    for (const auto& [kind, word] : kWords) {
+      if (p.kind == kind) out.push_back(p.service + " — " + std::string(word) + ": " + p.address);
+    }
+  }
   return out;
 }
 
@@ -329,6 +348,9 @@ NetworkState diagnose_network(const Context& ctx) {
     for (size_t k = 0; k < 5; ++k) outputs.push_back(stdout_text(answers[s * 5 + k]));
     for (std::string& entry : service_proxies(services[s], outputs)) {
       state.proxies.push_back(std::move(entry));
+    }
+    for (NetworkState::Proxy& row : service_proxy_rows(services[s], outputs)) {
+      state.proxy_settings.push_back(std::move(row));
     }
   }
   state.healthy = judge_healthy(state);

@@ -39,10 +39,19 @@ struct NetworkState {
   std::vector<ProcessRow> processes;
   std::vector<ExtensionRow> extensions;
   std::vector<NcService> connections;
+  // One per proxy line, same order: {service, kind ("http", "https",
+  // "socks", "pac", "discovery"), address ("host:port", the URL, "—" when
+  // none, "On" for discovery)}.
+  struct Proxy {
+    std::string service, kind, address;
+    Json to_json() const;
+    bool operator==(const Proxy&) const = default;
+  };
+  std::vector<Proxy> proxy_settings;
 
   Json to_json() const;
   // diagnose_network's answer: to_json() and the typed records "routes",
-  // "processes", "extensions", "connections".
+  // "processes", "extensions", "connections", "proxy_settings".
   Json answer_json() const;
   // The first eight keys are required and typed; pf_readable and
   // connected_services may be absent (older restore points); other keys are
@@ -95,6 +104,9 @@ std::string proxy_hostport(std::string_view getproxy);
 // -getautoproxyurl, -getproxyautodiscovery.
 std::vector<std::string> service_proxies(std::string_view service,
                                          const std::vector<std::string>& outputs);
+// The same entries as records, in the same order.
+std::vector<NetworkState::Proxy> service_proxy_rows(std::string_view service,
+                                                    const std::vector<std::string>& outputs);
 
 // True when the route's network is 0.0.0.0/1 or 128.0.0.0/1 in any form
 // netstat prints ("0/1", "128.0/1", "0.0.0.0/1", ...).

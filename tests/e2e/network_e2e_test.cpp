@@ -16,7 +16,7 @@ TEST(DiagnoseNetwork, CleanMacIsHealthy) {
   ASSERT_EQ(0, r.exit_status) << r.err;
   EXPECT_EQ(
       R"x({"dns_servers":["192.168.1.1"],"utun_interfaces":[],"suspicious_routes":[],"pf_anchors":[],"vpn_processes":[],"system_extensions":["0 extension(s)"],"proxies":[],"healthy":true,"pf_readable":false,"connected_services":[],)x"
-      R"x("routes":[],"processes":[],"extensions":[],"connections":[]})x"
+      R"x("routes":[],"processes":[],"extensions":[],"connections":[],"proxy_settings":[]})x"
       "\n",
       r.out);
   auto log = test::action_log(sim.path());
@@ -76,7 +76,12 @@ TEST(TypedRecords, BesideTheLinesTheyComeFrom) {
                   {"kind", "VPN (com.wireguard.macos)"}, {"status", "Connected"}}),
             vpn["connections"][0]);
 
-  const Json v6 = run_cli_in_sim("vpn-ipv6-leftovers", b.path(), {"invoke", "diagnose_network"}).answer();
+  const Json leftovers = run_cli_in_sim("vpn-leftovers", b.path(), {"invoke", "diagnose_network"}).answer();
+  ASSERT_EQ(leftovers["proxies"].size(), leftovers["proxy_settings"].size());
+  EXPECT_EQ(Json({{"service", "Wi-Fi"}, {"kind", "socks"}, {"address", "127.0.0.1:1080"}}),
+            leftovers["proxy_settings"][0]);
+  TempDir d;
+  const Json v6 = run_cli_in_sim("vpn-ipv6-leftovers", d.path(), {"invoke", "diagnose_network"}).answer();
   ASSERT_EQ(v6["suspicious_routes"].size(), v6["routes"].size());
   bool inet6 = false;
   for (const Json& route : v6["routes"]) inet6 = inet6 || route["family"] == "inet6";

@@ -26,6 +26,16 @@ export type NetworkState = {
   extensions: ExtensionRecord[];
   // Every service of `scutil --nc list`, connected or not.
   connections: ConnectionRecord[];
+  // One per proxies line, in the same order.
+  proxy_settings: ProxyRecord[];
+};
+
+export type ProxyRecord = {
+  // The network service, as macOS names it.
+  service: string;
+  kind: 'http' | 'https' | 'socks' | 'pac' | 'discovery';
+  // "host:port", the configuration's URL, "—" when none is set, "On" for discovery.
+  address: string;
 };
 
 export type RouteRecord = {
@@ -69,7 +79,10 @@ export type ConnectionRecord = {
 };
 
 // A restore point's copy of a network state: the lines, not the readings.
-export type SavedNetworkState = Omit<NetworkState, 'routes' | 'processes' | 'extensions' | 'connections'>;
+export type SavedNetworkState = Omit<
+  NetworkState,
+  'routes' | 'processes' | 'extensions' | 'connections' | 'proxy_settings'
+>;
 
 export type Proxy = {
   enabled: boolean;

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { ProcessRecord, RouteRecord } from '../bridge/records';
-import { parseProxy, processLines, routeLines, tunnelRoute } from './network-lines';
+import { processLines, proxyLines, routeLines, tunnelRoute } from './network-lines';
 
 const route = (
   destination: string,
@@ -86,17 +86,10 @@ test('VPN-like processes: each line with its record by pid, unread lines without
   ]);
 });
 
-test.each([
-  { line: 'Wi-Fi — SOCKS: 127.0.0.1:1080', proxy: { service: 'Wi-Fi', kind: 'socks', address: '127.0.0.1:1080' } },
-  { line: 'USB 10/100 LAN — HTTPS: —', proxy: { service: 'USB 10/100 LAN', kind: 'https', address: '—' } },
-  { line: 'Wi-Fi — HTTP: proxy.local:3128', proxy: { service: 'Wi-Fi', kind: 'http', address: 'proxy.local:3128' } },
-  {
-    line: 'Ethernet — PAC: http://wpad/proxy.pac',
-    proxy: { service: 'Ethernet', kind: 'pac', address: 'http://wpad/proxy.pac' },
-  },
-  // A service whose own name holds a dash.
-  { line: 'Home — Office — Auto Discovery: On', proxy: { service: 'Home — Office', kind: 'discovery', address: 'On' } },
-  { line: 'something else', proxy: null },
-])('proxy $line', ({ line, proxy }) => {
-  expect(parseProxy(line)).toEqual(proxy);
+test('proxy lines pair with their records one to one', () => {
+  const socks = { service: 'Wi-Fi', kind: 'socks' as const, address: '127.0.0.1:1080' };
+  expect(proxyLines(['Wi-Fi — SOCKS: 127.0.0.1:1080', 'extra'], [socks])).toEqual([
+    { line: 'Wi-Fi — SOCKS: 127.0.0.1:1080', record: socks },
+    { line: 'extra', record: null },
+  ]);
 });

@@ -9,6 +9,7 @@ import {
   networkVerdicts,
   restoreDetail,
   restoreOutcome,
+  proxyText,
   restoreReport,
 } from './network-report';
 
@@ -26,6 +27,7 @@ const clean = (over: Partial<NetworkState> = {}): NetworkState => ({
   processes: [],
   extensions: [],
   connections: [],
+  proxy_settings: [],
   ...over,
 });
 const wireGuard = (status: string) => ({
@@ -334,4 +336,19 @@ test.each(['en', 'zh'] as const)('in %s: Russian reports and log words, the adde
   const held = { ...steps[0], detail_code: 'prompt_cancelled' };
   expect(restoreDetail([held], words)).toBe(fillIn(words('logPromptSkipped'), { skipped: 1, total: 1 }));
   expect(/[\u0400-\u04ff]/.test(restoreDetail([held], words))).toBe(false);
+});
+
+// A proxy by macOS's names for its kinds, from the back end's record.
+test.each([
+  [{ service: 'Wi-Fi', kind: 'socks' as const, address: '127.0.0.1:1080' }, 'Wi-Fi: SOCKS-прокси 127.0.0.1:1080'],
+  [
+    { service: 'Home — Office', kind: 'discovery' as const, address: 'On' },
+    'Home — Office: автообнаружение прокси включено',
+  ],
+])('proxy %o', (record, text) => {
+  expect(proxyText({ line: 'the line', record }, t)).toBe(text);
+});
+
+test('a proxy line without a record stays as it came', () => {
+  expect(proxyText({ line: 'Wi-Fi — SOCKS: 127.0.0.1:1080', record: null }, t)).toBe('Wi-Fi — SOCKS: 127.0.0.1:1080');
 });

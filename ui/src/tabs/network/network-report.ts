@@ -1,9 +1,16 @@
-import type { InternetCheck, NetworkState, RestoreStep, RouteRecord, SnapshotDiff } from '../../bridge/records';
+import type {
+  InternetCheck,
+  NetworkState,
+  ProxyRecord,
+  RestoreStep,
+  RouteRecord,
+  SnapshotDiff,
+} from '../../bridge/records';
 import { inRussian, type MessageKey } from '../../i18n';
 import { restoreCancelled, skippedForPassword, stepsOutcome } from '../../lib/cancelled-text';
 import { fillIn } from '../../lib/fill-in';
 import { connectionLine } from '../../lib/connection-state';
-import { parseProxy, tunnelRoute, type ProxyKind } from '../../findings/network-lines';
+import { tunnelRoute } from '../../findings/network-lines';
 import type { LineRecord } from '../../findings/record-lines';
 import { vpnStatus } from '../../findings/vpn-profiles';
 import { failingStep, stepReason } from '../../lib/internet-text';
@@ -112,7 +119,7 @@ export function routeText(route: LineRecord<RouteRecord>, t: T): string {
   return tunnel ? fillIn(t('netRoute'), { destination: tunnel.destination, utun: tunnel.via }) : route.line;
 }
 
-const PROXY_TEXT: Readonly<Record<ProxyKind, MessageKey>> = {
+const PROXY_TEXT: Readonly<Record<ProxyRecord['kind'], MessageKey>> = {
   http: 'netProxyHttp',
   https: 'netProxyHttps',
   socks: 'netProxySocks',
@@ -121,9 +128,8 @@ const PROXY_TEXT: Readonly<Record<ProxyKind, MessageKey>> = {
 };
 
 // A proxy the check found, by the names macOS gives its kinds.
-export function proxyText(line: string, t: T): string {
-  const proxy = parseProxy(line);
-  return proxy ? fillIn(t(PROXY_TEXT[proxy.kind]), { service: proxy.service, address: proxy.address }) : line;
+export function proxyText({ line, record }: LineRecord<ProxyRecord>, t: T): string {
+  return record ? fillIn(t(PROXY_TEXT[record.kind]), { service: record.service, address: record.address }) : line;
 }
 
 // A utun the restore did not destroy, and why: macOS's own, or one the

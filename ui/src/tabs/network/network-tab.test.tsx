@@ -12,6 +12,7 @@ const state: NetworkState = {
   system_extensions: [],
   proxies: [],
   healthy: false,
+  proxy_settings: [],
   routes: [],
   processes: [{ pid: '4242', program: 'tun2socks', path: '/usr/local/bin/tun2socks' }],
   extensions: [],

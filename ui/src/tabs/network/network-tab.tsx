@@ -32,7 +32,7 @@ import { ReportActions } from '../../widgets/report-actions';
 import { StepsList } from '../../widgets/steps-list';
 import { serviceLineText } from '../../findings/connection-text';
 import { FindingsCard } from '../../findings/findings-card';
-import { processLines, routeLines } from '../../findings/network-lines';
+import { processLines, proxyLines, routeLines } from '../../findings/network-lines';
 import { ProgramCell } from '../../findings/program-cell';
 import { processName } from '../../findings/program-name';
 import { SystemExtensionsCard } from '../../findings/system-extensions-card';
@@ -289,8 +289,8 @@ export function NetworkTab() {
             <FindingsCard
               title={t('proxiesLabel')}
               explain={t('netExplainProxy')}
-              items={state.proxies}
-              render={(line) => <span className="cut">{proxyText(line, t)}</span>}
+              items={proxyLines(state.proxies, state.proxy_settings)}
+              render={(proxy) => <span className="cut">{proxyText(proxy, t)}</span>}
             />
             <ListCard
               title={t('pfAnchors')}
