@@ -315,10 +315,7 @@ bool service_id_ok(std::string_view id) {
 std::optional<bool> service_listed(const Context& ctx, std::string_view service) {
   RunResult r = ctx.runner.run(read_only(ctx.platform, "scutil", {"--nc", "list"}));
   if (!r.succeeded()) return std::nullopt;
-  for (const NcService& s : parse_nc_list(decode_utf8(r.out))) {
-    if (s.id == service || s.name == service) return true;
-  }
-  return false;
+  return nc_lists(parse_nc_list(decode_utf8(r.out)), service);
 }
 
 }  // namespace medic

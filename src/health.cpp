@@ -48,11 +48,18 @@ Json HealthReport::to_json() const {
   return out;
 }
 
+namespace {
+
+std::optional<int> used_percent(const DiskRow& root) {
+  // A hair above the quotient, so that an exact 76 does not floor to 75.
+  return static_cast<int>(std::floor((root.size_bytes - root.available_bytes) / root.size_bytes * 100 + 1e-9));
+}
+
+}  // namespace
+
 std::optional<int> disk_used_percent(std::string_view df_h) {
   std::optional<DiskRow> root = read_df_root(df_h);
-  if (!root) return std::nullopt;
-  // A hair above the quotient, so that an exact 76 does not floor to 75.
-  return static_cast<int>(std::floor((root->size_bytes - root->available_bytes) / root->size_bytes * 100 + 1e-9));
+  return root ? used_percent(*root) : std::nullopt;
 }
 
 std::vector<ProcessInfo> parse_ps_aux(std::string_view ps_aux) {
@@ -117,8 +124,9 @@ HealthReport check_mac_health(const Context& ctx) {
   report.launch_agents_system = list_dir_plist_names(ctx.platform.system_path("/Library/LaunchAgents"));
   report.launch_daemons_system = list_dir_plist_names(ctx.platform.system_path("/Library/LaunchDaemons"));
   report.disk_free = stdout_text(r[2]);
-  report.disk_used_percent = disk_used_percent(report.disk_free);
+  // df's output is read once for the percentage and the sizes.
   if (std::optional<DiskRow> root = read_df_root(report.disk_free)) {
+    report.disk_used_percent = used_percent(*root);
     report.disk_size_bytes = root->size_bytes;
     report.disk_available_bytes = root->available_bytes;
   }

@@ -41,10 +41,7 @@ StopAllPlan make_stop_all_plan(const Context& ctx, const StopAllRequest& request
     if (list.succeeded()) listed = parse_nc_list(decode_utf8(list.out));
     for (const std::string& id : request.service_ids) {
       std::optional<bool> there;
-      if (listed) {
-        there = std::any_of(listed->begin(), listed->end(),
-                            [&](const NcService& s) { return s.id == id || s.name == id; });
-      }
+      if (listed) there = nc_lists(*listed, id);
       plan.services.push_back({id, there, !service_id_ok(id)});
     }
   } else {

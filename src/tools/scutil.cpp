@@ -44,4 +44,11 @@ std::vector<NcService> parse_nc_list(std::string_view output) {
   return services;
 }
 
+bool nc_lists(const std::vector<NcService>& services, std::string_view service) {
+  for (const NcService& s : services) {
+    if (s.id == service || s.name == service) return true;
+  }
+  return false;
+}
+
 }  // namespace medic

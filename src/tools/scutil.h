@@ -23,4 +23,8 @@ struct NcService {
 // Every service line; the heading and anything else are skipped.
 std::vector<NcService> parse_nc_list(std::string_view output);
 
+// Whether the list holds the service, by its id or its name (scutil --nc
+// stop takes either).
+bool nc_lists(const std::vector<NcService>& services, std::string_view service);
+
 }  // namespace medic
