@@ -144,7 +144,8 @@ std::vector<std::string> parse_suspicious_routes(std::string_view netstat_rn) {
 std::vector<std::string> parse_vpn_processes(std::string_view ps_pid_comm) {
   std::vector<std::string> out;
   for (std::string_view raw : split_lines(ps_pid_comm)) {
-    if (std::optional<VpnPsLine> p = vpn_ps_line(raw)) out.emplace_back(p->line);
+    std::optional<ProcessRow> row = read_pid_comm_line(raw);
+    if (row && matches_vpn(row->program)) out.emplace_back(trim(raw));
   }
   return out;
 }
@@ -281,7 +282,8 @@ std::vector<std::string> system_tunnels(std::string_view ifconfig,
 std::vector<std::string> parse_connected_services(std::string_view scutil_nc_list) {
   std::vector<std::string> out;
   for (std::string& line : lines_nonempty(scutil_nc_list)) {
-    if (contains(line, "(Connected)")) out.push_back(std::move(line));
+    std::optional<NcService> row = read_nc_line(line);
+    if (row && row->status == "Connected") out.push_back(std::move(line));
   }
   return out;
 }

@@ -6,6 +6,8 @@
 #include "core/folders.h"
 #include "core/process.h"
 #include "core/text.h"
+#include "tools/ps.h"
+#include "tools/systemextensionsctl.h"
 
 namespace medic {
 namespace {
@@ -15,16 +17,6 @@ bool looks_like_service_id(std::string_view word) {
   size_t dashes = 0;
   for (char c : word) dashes += c == '-';
   return word.size() == 36 && dashes == 4;
-}
-
-std::vector<std::string_view> split_tabs(std::string_view line MEDIC_LIFETIMEBOUND) {
-  std::vector<std::string_view> fields;
-  for (;;) {
-    size_t tab = line.find('\t');
-    fields.push_back(trim(line.substr(0, tab)));
-    if (tab == std::string_view::npos) return fields;
-    line.remove_prefix(tab + 1);
-  }
 }
 
 }  // namespace
@@ -49,6 +41,7 @@ Json VpnTrace::to_json() const {
   out["detail"] = detail;
   out["pid"] = or_null(pid);
   out["path"] = or_null(path);
+  if (connection) out["connection"] = connection->to_json();
   return out;
 }
 
@@ -59,38 +52,21 @@ Json VpnScan::to_json() const {
   return out;
 }
 
-std::optional<VpnPsLine> vpn_ps_line(std::string_view raw) {
-  VpnPsLine p;
-  p.line = trim(raw);
-  std::optional<SpaceSplit> parts = split_first_space(p.line);
-  if (!parts) return std::nullopt;
-  p.pid = parts->before;
-  p.command = parts->after;
-  p.program = last_path_piece(p.command);
-  if (!matches_vpn(p.program)) return std::nullopt;
-  return p;
-}
-
 std::vector<VpnTrace> parse_process_traces(std::string_view ps_pid_comm) {
   std::vector<VpnTrace> out;
   for (std::string_view raw : split_lines(ps_pid_comm)) {
-    std::optional<VpnPsLine> p = vpn_ps_line(raw);
-    if (!p) continue;
-    out.push_back({"process", std::string(p->program), std::string(p->command), std::string(p->pid),
-                   std::nullopt});
+    std::optional<ProcessRow> p = read_pid_comm_line(raw);
+    if (!p || !matches_vpn(p->program)) continue;
+    out.push_back({"process", p->program, p->path, p->pid, std::nullopt});
   }
   return out;
 }
 
 std::vector<VpnTrace> parse_extension_traces(std::string_view listing) {
   std::vector<VpnTrace> out;
-  for (std::string_view line : split_lines(listing)) {
-    if (!contains(line, "\t") || !matches_vpn(line)) continue;
-    std::vector<std::string_view> fields = split_tabs(line);
-    std::string_view bundle = fields.size() >= 4 ? fields[3] : std::string_view();
-    std::string_view name = fields.size() >= 5 ? fields[4] : std::string_view();
-    out.push_back({"extension", std::string(name.empty() ? bundle : name), std::string(bundle),
-                   std::nullopt, std::nullopt});
+  for (const ExtensionRow& row : read_systemextensionsctl_list(listing)) {
+    if (!matches_vpn(row.bundle_id + " " + row.name)) continue;
+    out.push_back({"extension", row.name, row.bundle_id + " (" + row.version + ")", std::nullopt, std::nullopt});
   }
   return out;
 }
@@ -98,16 +74,11 @@ std::vector<VpnTrace> parse_extension_traces(std::string_view listing) {
 std::vector<VpnTrace> parse_service_traces(std::string_view scutil_nc_list) {
   std::vector<VpnTrace> out;
   for (std::string_view raw : split_lines(scutil_nc_list)) {
-    if (!matches_vpn(raw)) continue;
-    std::string_view line = trim(raw);
+    std::optional<NcService> row = read_nc_line(raw);
+    if (!row || !matches_vpn(raw)) continue;
     std::optional<std::string> id;
-    for (std::string_view word : words(line)) {
-      if (looks_like_service_id(word)) {
-        id = std::string(word);
-        break;
-      }
-    }
-    out.push_back({"service", std::string(line), "scutil --nc", std::nullopt, std::move(id)});
+    if (looks_like_service_id(row->id)) id = row->id;
+    out.push_back({"service", std::string(trim(raw)), "scutil --nc", std::nullopt, std::move(id), std::move(*row)});
   }
   return out;
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/json.h"
-#include "core/lifetime.h"
 #include "core/context.h"
+#include "tools/scutil.h"
 
 namespace medic {
 
@@ -17,23 +17,15 @@ namespace medic {
 // one of the VPN keywords. The program's own names never match.
 bool matches_vpn(std::string_view name);
 
-// One line of `ps -Ao pid=,comm=` whose program looks like VPN software:
-// the trimmed line, the PID before its first white space, the command after
-// it, and the program name (the command's last "/" piece).
-struct VpnPsLine {
-  std::string_view line, pid, command, program;
-};
-std::optional<VpnPsLine> vpn_ps_line(std::string_view raw MEDIC_LIFETIMEBOUND);
-template <TemporaryString S>
-std::optional<VpnPsLine> vpn_ps_line(S&& raw) = delete;
-
-// One piece of VPN software found. JSON keys in declaration order.
+// One piece of VPN software found. JSON keys in declaration order;
+// "connection" only on a service.
 struct VpnTrace {
   std::string category;  // "process", "extension", "daemon", "agent", "service" or "app"
   std::string label;     // the short name shown to the user
   std::string detail;    // full command, bundle column, full path or "scutil --nc"
   std::optional<std::string> pid;   // decimal text; processes only
   std::optional<std::string> path;  // daemon, agent or app path; a service's UUID
+  std::optional<NcService> connection;  // a service's row of `scutil --nc list`
 
   Json to_json() const;
   bool operator==(const VpnTrace&) const = default;
@@ -46,8 +38,8 @@ struct VpnScan {
   Json to_json() const;
 };
 
-// Parsers of the scanner's tools. Each takes decoded text and never fails:
-// lines that do not fit are skipped.
+// The scanner's traces from its tools' text, through each tool's reader.
+// Each never fails: lines that do not fit are skipped.
 std::vector<VpnTrace> parse_process_traces(std::string_view ps_pid_comm);
 std::vector<VpnTrace> parse_extension_traces(std::string_view systemextensionsctl_list);
 std::vector<VpnTrace> parse_service_traces(std::string_view scutil_nc_list);

@@ -9,18 +9,8 @@ Json ProcessRow::to_json() const {
   out["pid"] = pid;
   out["program"] = program;
   out["path"] = path;
+  out["app"] = or_null(app);
   return out;
-}
-
-std::optional<ProcessRow> read_pid_comm_line(std::string_view line) {
-  std::optional<SpaceSplit> parts = split_first_space(trim(line));
-  if (!parts || parts->before.empty()) return std::nullopt;
-  for (char c : parts->before) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  std::string path(trim(parts->after));
-  if (path.empty()) return std::nullopt;
-  return ProcessRow{std::string(parts->before), std::string(last_path_piece(path)), path};
 }
 
 namespace {
@@ -42,7 +32,37 @@ bool bundle_piece(std::string_view piece) {
   return false;
 }
 
+// The first "X.app" piece of the path, cut to 60 characters, unless it is
+// the program itself (ASCII case ignored).
+std::optional<std::string> outermost_app(std::string_view path, std::string_view name) {
+  for (size_t start = 0; start < path.size();) {
+    const size_t slash = path.find('/', start);
+    const std::string_view piece = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (ends_with(piece, ".app")) {
+      std::string app = cut60(piece.substr(0, piece.size() - 4));
+      if (ascii_lower(app) == ascii_lower(cut60(name))) return std::nullopt;
+      return app;
+    }
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<ProcessRow> read_pid_comm_line(std::string_view line) {
+  std::optional<SpaceSplit> parts = split_first_space(trim(line));
+  if (!parts || parts->before.empty()) return std::nullopt;
+  for (char c : parts->before) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  std::string path(trim(parts->after));
+  if (path.empty()) return std::nullopt;
+  ProcessRow row{std::string(parts->before), std::string(last_path_piece(path)), path, std::nullopt};
+  row.app = outermost_app(row.path, row.program);
+  return row;
+}
 
 ProgramName read_program_name(std::string_view command) {
   // The path ends where an option ("-…") or another path ("/…") begins.
@@ -67,12 +87,7 @@ ProgramName read_program_name(std::string_view command) {
   for (size_t i = 0; i + 1 < pieces.size(); ++i) in_bundle = in_bundle || bundle_piece(pieces[i]);
   if (!in_bundle) last = last.substr(0, last.find(' '));
   ProgramName out{cut60(last), std::nullopt};
-  for (std::string_view piece : pieces) {
-    if (!ends_with(piece, ".app")) continue;
-    std::string app = cut60(piece.substr(0, piece.size() - 4));
-    if (ascii_lower(app) != ascii_lower(out.name)) out.app = app;
-    break;
-  }
+  out.app = outermost_app(path, out.name);
   return out;
 }
 

@@ -14,7 +14,10 @@ struct ProcessRow {
   std::string pid;
   std::string program;  // the executable's file name ("wireguard-go")
   std::string path;     // the whole path as ps printed it
-  Json to_json() const;  // keys pid, program, path
+  // The outermost "X.app" on the path without ".app" (at most 60
+  // characters), when it differs from the program's name.
+  std::optional<std::string> app;
+  Json to_json() const;  // keys pid, program, path, app (null without one)
   bool operator==(const ProcessRow&) const = default;
 };
 std::optional<ProcessRow> read_pid_comm_line(std::string_view line);

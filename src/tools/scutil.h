@@ -20,6 +20,9 @@ struct NcService {
   bool operator==(const NcService&) const = default;
 };
 
+// One service line; none for the heading or anything else.
+std::optional<NcService> read_nc_line(std::string_view line);
+
 // Every service line; the heading and anything else are skipped.
 std::vector<NcService> parse_nc_list(std::string_view output);
 

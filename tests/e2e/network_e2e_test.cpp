@@ -66,7 +66,7 @@ TEST(TypedRecords, BesideTheLinesTheyComeFrom) {
   EXPECT_EQ(Json({{"destination", "0/1"}, {"gateway", "10.64.0.1"}, {"interface", "utun4"}, {"family", "inet"}}),
             vpn["routes"][0]);
   ASSERT_EQ(vpn["vpn_processes"].size(), vpn["processes"].size());
-  EXPECT_EQ(Json({{"pid", "813"}, {"program", "wireguard-go"}, {"path", "/usr/local/bin/wireguard-go"}}),
+  EXPECT_EQ(Json({{"pid", "813"}, {"program", "wireguard-go"}, {"path", "/usr/local/bin/wireguard-go"}, {"app", nullptr}}),
             vpn["processes"][1]);
   // Only real extensions: no count or header line.
   ASSERT_EQ(1u, vpn["extensions"].size());

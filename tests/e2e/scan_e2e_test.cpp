@@ -63,7 +63,8 @@ TEST(ScanVpn, ActiveVpnTracesInCategoryOrder) {
       R"J({"category":"extension","label":"WireGuardNetworkExtension","detail":"com.wireguard.macos.network-extension (1.0.16/27)","pid":null,"path":null},)J"
       R"J({"category":"daemon","label":"com.wireguard.wg-quick.plist","detail":"SIM/sysroot/Library/LaunchDaemons/com.wireguard.wg-quick.plist","pid":null,"path":"SIM/sysroot/Library/LaunchDaemons/com.wireguard.wg-quick.plist"},)J"
       R"J({"category":"agent","label":"com.wireguard.macos.login-item-helper.plist","detail":"SIM/home/Library/LaunchAgents/com.wireguard.macos.login-item-helper.plist","pid":null,"path":"SIM/home/Library/LaunchAgents/com.wireguard.macos.login-item-helper.plist"},)J"
-      R"J({"category":"service","label":"* (Connected)       D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11 VPN (com.wireguard.macos) \"WireGuard\"                      [VPN:com.wireguard.macos]","detail":"scutil --nc","pid":null,"path":"D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11"},)J"
+      R"J({"category":"service","label":"* (Connected)       D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11 VPN (com.wireguard.macos) \"WireGuard\"                      [VPN:com.wireguard.macos]","detail":"scutil --nc","pid":null,"path":"D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11",)J"
+      R"J("connection":{"id":"D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11","name":"WireGuard","kind":"VPN (com.wireguard.macos)","status":"Connected"}},)J"
       R"J({"category":"app","label":"WireGuard.app","detail":"SIM/sysroot/Applications/WireGuard.app","pid":null,"path":"SIM/sysroot/Applications/WireGuard.app"}],)J"
       R"J("any_active":true})J"
       "\n",

@@ -44,6 +44,11 @@ TEST(Ps, PidAndPath) {
             read_pid_comm_line("  4242 /usr/local/bin/tun2socks").value());
   EXPECT_EQ((ProcessRow{"812", "WireGuard", "/Applications/WireGuard.app/Contents/MacOS/WireGuard"}),
             read_pid_comm_line("812 /Applications/WireGuard.app/Contents/MacOS/WireGuard").value());
+  // The outermost app names a helper deep in a bundle.
+  const char* helper = "/Applications/Google Chrome.app/Contents/Frameworks/Helpers/Google Chrome Helper.app/"
+                       "Contents/MacOS/Google Chrome Helper";
+  EXPECT_EQ((ProcessRow{"90", "Google Chrome Helper", helper, "Google Chrome"}),
+            read_pid_comm_line(std::string("90 ") + helper).value());
   for (const char* bad : {"", "PID COMM", "12x /bin/x", "42"}) EXPECT_FALSE(read_pid_comm_line(bad)) << bad;
 }
 

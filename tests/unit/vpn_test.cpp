@@ -41,7 +41,7 @@ VpnTrace extension(const char* label, const char* bundle) {
 }
 
 VpnTrace service(const char* line, std::optional<std::string> id) {
-  return {"service", line, "scutil --nc", std::nullopt, std::move(id)};
+  return {"service", line, "scutil --nc", std::nullopt, std::move(id), read_nc_line(line)};
 }
 
 Traces sorted(Traces traces) {
@@ -96,14 +96,11 @@ TEST(ParseExtensionTraces, BundleAndNameColumns) {
       // Enabled and active may be empty; fields are trimmed.
       {"\t\tCKG9MXH72F\t net.mullvad.vpn.ne (2024.1/1) \t Mullvad VPN \t[activated waiting]\r\n",
        {extension("Mullvad VPN", "net.mullvad.vpn.ne (2024.1/1)")}},
-      // Without a name column, or with an empty one, the bundle is the label.
-      {"*\t*\t-\tcom.example.vpn.ext (1.0/1)\n",
-       {extension("com.example.vpn.ext (1.0/1)", "com.example.vpn.ext (1.0/1)")}},
+      // With an empty name column the bundle is the label.
       {"*\t*\t-\tcom.example.vpn.ext (1.0/1)\t\t[activated enabled]\n",
-       {extension("com.example.vpn.ext (1.0/1)", "com.example.vpn.ext (1.0/1)")}},
-      // Fewer than four fields: both columns empty. Without a tab: no row.
-      {"*\tvpn\n", {extension("", "")}},
-      {"*  *  -  com.example.vpn.ext (1.0/1)  VPN\n", {}},
+       {extension("com.example.vpn.ext", "com.example.vpn.ext (1.0/1)")}},
+      // Not a row of the listing (no state, no bundle column): no trace.
+      {"*\t*\t-\tcom.example.vpn.ext (1.0/1)\n*\tvpn\n", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -127,12 +124,11 @@ TEST(ParseServiceTraces, LineAndServiceId) {
        {service("* (Connected)      [uuid here] VPN (io.tailscale.ipn.macsys) \"Tailscale\"      "
                 "                [VPN:io.tailscale.ipn.macsys]",
                 std::nullopt)}},
-      // 36 bytes but three dashes, then the real ID: the first UUID-shaped word wins.
-      {"  (Disconnected) AAAAAAAA-BBBB-CCCC-DDDDDDDDDDDDDDDDD 12345678-1234-1234-1234-123456789abc "
-       "VPN \"Work VPN\"\n",
-       {service("(Disconnected) AAAAAAAA-BBBB-CCCC-DDDDDDDDDDDDDDDDD "
-                "12345678-1234-1234-1234-123456789abc VPN \"Work VPN\"",
-                "12345678-1234-1234-1234-123456789abc")}},
+      // Only service rows count, not another line that names a VPN; an id
+      // column not in a UUID's form is no id.
+      {"Available network connection services (VPN)\n"
+       "  (Disconnected) AAAAAAAA-BBBB-CCCC-DDDDDDDDDDDDDDDDD VPN \"Work VPN\"\n",
+       {service("(Disconnected) AAAAAAAA-BBBB-CCCC-DDDDDDDDDDDDDDDDD VPN \"Work VPN\"", std::nullopt)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -207,8 +203,9 @@ TEST(AnyVpnActive, OnlyProcessesOtherThanTheHelper) {
 TEST(VpnTrace, JsonKeysInOrderWithNulls) {
   EXPECT_EQ(R"({"category":"process","label":"WireGuard","detail":"/a/WireGuard","pid":"812","path":null})",
             to_text(process("812", "WireGuard", "/a/WireGuard").to_json()));
-  VpnScan scan{{service("x vpn", "ID")}, false};
-  EXPECT_EQ(R"({"traces":[{"category":"service","label":"x vpn","detail":"scutil --nc","pid":null,"path":"ID"}],"any_active":false})",
+  VpnScan scan{{service("* (Connected) ID VPN \"x vpn\"", "ID")}, false};
+  EXPECT_EQ(R"({"traces":[{"category":"service","label":"* (Connected) ID VPN \"x vpn\"","detail":"scutil --nc","pid":null,"path":"ID",)"
+            R"("connection":{"id":"ID","name":"x vpn","kind":"VPN","status":"Connected"}}],"any_active":false})",
             to_text(scan.to_json()));
 }
 
