@@ -20,7 +20,7 @@ Json RestoreStep::to_json() const {
   out["label"] = label;
   out["ok"] = ok;
   out["detail"] = detail;
-  if (detail_code) out["detail_code"] = *detail_code;
+  if (detail_code) out["detail_code"] = code_text(*detail_code);
   if (target) out["target"] = *target;
   return out;
 }
@@ -44,6 +44,17 @@ std::string begin_marker(std::string_view token, size_t index) {
 
 std::string end_marker_prefix(std::string_view token, size_t index) {
   return "@@E:" + std::string(token) + ":" + std::to_string(index) + ":";
+}
+
+// The shell's "$?" as printed: 0 to 255; -1 for anything else.
+int parse_status(std::string_view text) {
+  if (text.empty() || text.size() > 3) return -1;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
 }
 
 }  // namespace
@@ -79,6 +90,12 @@ std::vector<RestoreStep> read_batch_output(const std::vector<AdminJob>& jobs, st
           status_start, status_end == std::string_view::npos ? std::string_view::npos : status_end - status_start));
       s.ok = status == "0";
       s.detail = said.empty() ? "ok" : std::string(said);
+      std::optional<OwnEnd> end;
+      if (job.own_statuses) end = own_status(parse_status(status));
+      if (end) {
+        s.ok = end->ok;
+        s.detail_code = end->code;
+      }
       from = status_start;
     }
     steps.push_back(std::move(s));
@@ -123,14 +140,14 @@ std::string plan_token(const Json& canonical_form) { return sha256_hex(to_text(c
 RestoreStep plan_changed_step() {
   return {"plan_changed", "План изменился", false,
           "Сеть изменилась после того, как вы посмотрели план: ничего не сделано. Посмотрите новый план.",
-          std::string("plan_changed"), std::nullopt};
+          Code::plan_changed, std::nullopt};
 }
 
 std::vector<RestoreStep> run_user_steps(const Context& ctx, const std::vector<UserStep>& steps) {
   std::vector<RestoreStep> out;
   for (const UserStep& s : steps) {
     FixResult r = run_capture(ctx, s.program, s.args, ctx.platform.repair_timeout);
-    out.push_back({s.id, s.label, r.ok, r.detail.empty() ? "ok" : r.detail, known_detail_code(r), s.target});
+    out.push_back({s.id, s.label, r.ok, r.detail.empty() ? "ok" : r.detail, r.code, s.target});
   }
   return out;
 }
@@ -146,7 +163,7 @@ Json logged_steps(const std::vector<RestoreStep>& steps) {
 }
 
 bool any_prompt_cancelled(const std::vector<RestoreStep>& steps) {
-  return std::any_of(steps.begin(), steps.end(), [](const RestoreStep& s) { return s.detail_code == kPromptCancelledCode; });
+  return std::any_of(steps.begin(), steps.end(), [](const RestoreStep& s) { return s.detail_code == Code::prompt_cancelled; });
 }
 
 std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJob> jobs, AdminPurpose purpose) {
@@ -173,8 +190,8 @@ std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJo
   if (r.ok) {
     ran = read_batch_output(runnable, r.detail, token);
   } else {
-    std::optional<std::string> code;
-    if (prompt_cancelled(r)) code = std::string(kPromptCancelledCode);
+    std::optional<Code> code;
+    if (r.code == Code::prompt_cancelled) code = r.code;
     for (AdminJob& job : runnable) {
       ran.push_back({std::move(job.id), std::move(job.label), false, std::string(kAuthFailedPrefix) + r.detail, code,
                      job.target});

@@ -27,9 +27,12 @@ struct AdminJob {
   // job is left out of the script and its step succeeds with this text.
   std::optional<std::string> left_alone;
   // Why it was left alone or refused, as a code the window words itself
-  // ("system_tunnel", "in_restore_point", "no_such_process"); its step's
+  // (system_tunnel, in_restore_point, no_such_process); its step's
   // detail_code.
-  std::optional<std::string> reason_code;
+  std::optional<Code> reason_code;
+  // Its shell text is one of the program's own, whose exit statuses
+  // (own_status) say how it ended.
+  bool own_statuses = false;
   // What it acts on (an interface, a process, a service, a launchd job):
   // its step's target.
   std::optional<std::string> target;
@@ -43,11 +46,9 @@ struct RestoreStep {
   std::string label;
   bool ok = false;
   std::string detail;  // never empty: "ok" when the tool printed nothing
-  // A known detail, as a code the window words in its own language:
-  // kPromptCancelledCode when the password prompt was cancelled, a job's
-  // left_alone_code when it was left alone. JSON key "detail_code", present
-  // only when set.
-  std::optional<std::string> detail_code;
+  // Why it went as it did, as a code the window words in its own language.
+  // JSON key "detail_code", present only when set.
+  std::optional<Code> detail_code;
   // What the step acts on, when it names one: the network service of the
   // DNS and proxy steps. JSON key "target", present only when set.
   std::optional<std::string> target;
@@ -58,7 +59,6 @@ struct RestoreStep {
 
 inline constexpr std::string_view kAuthFailedPrefix = "admin authorization failed/cancelled: ";
 inline constexpr std::string_view kMarkerNotFound = "marker not found in admin script output";
-inline constexpr std::string_view kPromptCancelledCode = "prompt_cancelled";
 inline constexpr std::string_view kNulRefused = "refused: the job's text holds a NUL byte";
 
 // A fresh random token for one batch's markers: a job's output cannot
@@ -74,7 +74,8 @@ std::string batch_script(const std::vector<AdminJob>& jobs, std::string_view tok
 // One step per job, in job order, read from the batch's output (carriage
 // returns count as line feeds). Each job's markers are looked for after the
 // previous job's end marker. A job whose markers are missing fails with
-// kMarkerNotFound; the others are judged by their own.
+// kMarkerNotFound; the others are judged by their own, a job with
+// own_statuses by own_status too.
 std::vector<RestoreStep> read_batch_output(const std::vector<AdminJob>& jobs, std::string_view output,
                                            std::string_view token);
 
@@ -83,7 +84,7 @@ std::vector<RestoreStep> read_batch_output(const std::vector<AdminJob>& jobs, st
 // NUL byte in its text) fails with that reason and is not run. A refused
 // prompt fails every other job with kAuthFailedPrefix followed by
 // osascript's error text, and a cancelled one also with the code
-// kPromptCancelledCode. The prompt says what it is for (`purpose`). No time
+// prompt_cancelled. The prompt says what it is for (`purpose`). No time
 // limit: the prompt may wait.
 std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJob> jobs, AdminPurpose purpose);
 

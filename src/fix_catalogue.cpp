@@ -91,7 +91,7 @@ FixResult disconnect_vpn(const Context& ctx, const FixArgs& args) {
   if (as_user.ok) return as_user;
   std::optional<bool> listed = service_listed(ctx, *service_id);
   if (!listed) return as_user;
-  if (!*listed) return {true, std::string(kServiceGone)};
+  if (!*listed) return {true, std::string(kServiceGone), Code::already_gone};
   return osascript_admin(ctx, tool_path("scutil") + " --nc stop " + shell_single_quote(*service_id), AdminPurpose::fix);
 }
 

@@ -11,6 +11,8 @@
 #include "core/process.h"
 #include "core/text.h"
 #include "settings.h"
+#include "tools/kill.h"
+#include "tools/osascript.h"
 #include "tools/scutil.h"
 
 namespace medic {
@@ -19,15 +21,18 @@ Json FixResult::to_json() const {
   Json out = Json::object();
   out["ok"] = ok;
   out["detail"] = detail;
-  if (std::optional<std::string> code = known_detail_code(*this)) out["detail_code"] = *code;
+  if (code) out["detail_code"] = code_text(*code);
   return out;
 }
 
 FixResult run_capture(const Context& ctx, std::string_view program, const std::vector<std::string>& args,
                       std::optional<std::chrono::milliseconds> limit) {
-  RunResult r = ctx.runner.run({std::string(program), args, limit});
+  return run_capture_result(ctx.runner.run({std::string(program), args, limit}));
+}
+
+FixResult run_capture_result(const RunResult& r) {
   if (!r.started) return {false, r.start_error};
-  if (r.timed_out) return {false, std::string(kTimedOut)};
+  if (r.timed_out) return {false, std::string(kTimedOut), Code::timed_out};
   const bool ok = r.succeeded();
   FixResult result{ok, trim(decode_utf8(ok ? r.out : r.err))};
   if (ok ? r.out_cut : r.err_cut) result.detail += "\n(output cut at 16 MiB)";
@@ -128,29 +133,45 @@ std::string admin_applescript(std::string_view shell_text, std::string_view prom
 
 FixResult osascript_admin(const Context& ctx, std::string_view shell_text, AdminPurpose purpose) {
   const std::string prompt(admin_prompt(load_settings(ctx.platform).language, purpose));
-  return run_capture(ctx, "osascript", {"-e", admin_applescript(shell_text, prompt)}, std::nullopt);
-}
-
-bool prompt_cancelled(const FixResult& result) {
-  return !result.ok && contains(result.detail, "(-128)");
-}
-
-std::optional<std::string> known_detail_code(const FixResult& result) {
-  const std::string_view detail = result.detail;
-  if (prompt_cancelled(result)) return "prompt_cancelled";
-  if (detail == kTimedOut) return "timed_out";
-  if (result.ok) {
-    if (detail == kUnloadedNow) return "unloaded_now";
-    if (detail == kDisabledOnly) return "disabled_only";
-    if (contains(detail, kAlreadyEnded)) return "already_ended";
-    if (detail == kServiceGone) return "already_gone";
-    return std::nullopt;
+  FixResult r = run_capture(ctx, "osascript", {"-e", admin_applescript(shell_text, prompt)}, std::nullopt);
+  if (r.ok || r.code) return r;
+  // A failing shell text's exit status is osascript's error number.
+  if (std::optional<int> number = read_osascript_error_number(r.detail)) {
+    if (*number == kOsascriptCancelled) {
+      r.code = Code::prompt_cancelled;
+    } else {
+      read_own_status(r, *number);
+    }
   }
-  // Both forms of the guarded kill's refusal end with the same words.
-  if (contains(detail, kAnotherProgram)) return "not_signalled";
-  // The user's kill (and the program's own check) when the process is gone.
-  if (contains(detail, "No such process") || detail == "no such process") return "no_such_process";
-  return std::nullopt;
+  return r;
+}
+
+std::string exit_with(int status) { return "(exit " + std::to_string(status) + ")"; }
+
+std::optional<OwnEnd> own_status(int status) {
+  switch (status) {
+    case kExitDisabledOnly: return OwnEnd{true, Code::disabled_only};
+    case kExitAlreadyOn: return OwnEnd{true, Code::already_on};
+    case kExitAlreadyEnded: return OwnEnd{true, Code::already_ended};
+    case kExitEnded: return OwnEnd{false, Code::no_such_process};
+    case kExitNotSignalled: return OwnEnd{false, Code::not_signalled};
+    default: return std::nullopt;
+  }
+}
+
+void read_own_status(FixResult& result, int status) {
+  std::optional<OwnEnd> end = own_status(status);
+  if (!end) return;
+  result.ok = end->ok;
+  result.code = end->code;
+  if (end->code == Code::disabled_only) result.detail = std::string(kDisabledOnly);
+}
+
+FixResult run_own_shell(const Context& ctx, std::string_view text) {
+  RunResult r = ctx.runner.run({"sh", {"-c", std::string(text)}, ctx.platform.repair_timeout});
+  FixResult result = run_capture_result(r);
+  if (r.started && !r.timed_out && r.signal == 0) read_own_status(result, r.exit_status);
+  return result;
 }
 
 std::string user_domain() { return "gui/$(" + tool_path("id") + " -u)"; }
@@ -190,10 +211,10 @@ std::string bootout_or_disable_shell(std::string_view domain, std::string_view p
   const std::string launchctl = tool_path("launchctl");
   std::string path = shell_single_quote(plist_path);
   std::string bootout = launchctl + " bootout " + std::string(domain) + " " + path;
-  if (!label) return bootout + " && echo BOOTOUT_OK";
+  if (!label) return "{ " + bootout + " || false; }";
   // The domain stays outside the quotes so that "$(id -u)" still expands.
-  return "(" + bootout + " && echo BOOTOUT_OK) || (" + launchctl + " disable " + std::string(domain) +
-         "/" + shell_single_quote(*label) + " && echo DISABLE_ONLY_OK)";
+  return "{ " + bootout + " || { { " + launchctl + " disable " + std::string(domain) + "/" +
+         shell_single_quote(*label) + " || false; } && " + exit_with(kExitDisabledOnly) + "; }; }";
 }
 
 std::string turn_on_shell(std::string_view domain, const std::optional<std::string>& label,
@@ -203,18 +224,18 @@ std::string turn_on_shell(std::string_view domain, const std::optional<std::stri
   if (!label) return bootstrap;
   const std::string service = std::string(domain) + "/" + shell_single_quote(*label);
   // Bootstrap's own error stays hidden unless the job really is not loaded.
-  return launchctl + " enable " + service + " && { o=$(" + bootstrap + " 2>&1) || { " + launchctl + " print " +
-         service + " >/dev/null 2>&1 && echo ALREADY_LOADED; } || { printf '%s\n' \"$o\"; false; }; }";
+  return "{ " + launchctl + " enable " + service + " || false; } && { o=$(" + bootstrap + " 2>&1) || if " +
+         launchctl + " print " + service + " >/dev/null 2>&1; then " + exit_with(kExitAlreadyOn) +
+         "; else printf '%s\n' \"$o\"; false; fi; }";
 }
 
 FixResult bootout_or_disable(const Context& ctx, std::string_view domain,
                              std::string_view plist_path, bool as_admin) {
   std::string text = bootout_or_disable_shell(ctx, domain, plist_path);
   FixResult r = as_admin ? osascript_admin(ctx, root_file_guard(plist_path, text), AdminPurpose::fix)
-                         : run_capture(ctx, "sh", {"-c", text}, ctx.platform.repair_timeout);
-  if (!r.ok) return r;
-  if (contains(cr_to_lf(r.detail), "DISABLE_ONLY_OK")) return {true, std::string(kDisabledOnly)};
-  return {true, std::string(kUnloadedNow)};
+                         : run_own_shell(ctx, text);
+  if (!r.ok || r.code) return r;
+  return {true, std::string(kUnloadedNow), Code::unloaded_now};
 }
 
 std::string root_file_guard(std::string_view path, std::string_view text) {
@@ -268,11 +289,12 @@ std::string guarded_kill_shell(std::string_view pid, std::string_view command, I
   // The command is read once: what it was decides every branch.
   const std::string check = "c=\"$(" + tool_path("ps") + " -p " + id + " -o comm=)\"; if [ \"$c\" = " +
                             shell_single_quote(command) + " ]; then " + tool_path("kill") + " -9 " + id;
-  if (if_ended == IfEnded::fails) {
-    return check + "; else echo 'process " + id + " has ended or " + std::string(kAnotherProgram) + "' >&2; false; fi";
-  }
-  return check + "; elif [ -z \"$c\" ]; then echo 'process " + id + " " + std::string(kAlreadyEnded) +
-         "'; else echo 'process " + id + " " + std::string(kAnotherProgram) + "' >&2; false; fi";
+  const std::string ended = if_ended == IfEnded::fails
+                                ? "echo 'process " + id + " has ended: not signalled' >&2; " + exit_with(kExitEnded)
+                                : "echo 'process " + id + " " + std::string(kAlreadyEnded) + "'; " +
+                                      exit_with(kExitAlreadyEnded);
+  return check + " || false; elif [ -z \"$c\" ]; then " + ended + "; else echo 'process " + id + " " +
+         std::string(kAnotherProgram) + "' >&2; " + exit_with(kExitNotSignalled) + "; fi";
 }
 
 bool program_matches(std::string_view shown, std::string_view command) {
@@ -287,23 +309,30 @@ UserKill kill_as_user(const Context& ctx, const std::string& pid, const std::opt
     kill.command = process_command(ctx, pid);
     if (!kill.command) {
       kill.outcome = UserKill::Outcome::ended;
-      kill.result = {false, "no such process"};
+      kill.result = {false, "no such process", Code::no_such_process};
       return kill;
     }
     if (!program_matches(*program, *kill.command)) {
       kill.outcome = UserKill::Outcome::changed;
-      kill.result = {false, "process " + pid + " " + std::string(kAnotherProgram)};
+      kill.result = {false, "process " + pid + " " + std::string(kAnotherProgram), Code::not_signalled};
       return kill;
     }
   }
   kill.result = run_capture(ctx, "kill", {"-9", pid}, ctx.platform.repair_timeout);
-  if (kill.result.ok) {
-    kill.outcome = UserKill::Outcome::killed;
-  } else if (contains(kill.result.detail, "No such process")) {
-    kill.outcome = UserKill::Outcome::ended;
-  } else if (contains(kill.result.detail, kNotPermitted)) {
-    kill.outcome = UserKill::Outcome::not_permitted;
-    if (!kill.command) kill.command = process_command(ctx, pid);
+  if (kill.result.ok || kill.result.code) {
+    if (kill.result.ok) kill.outcome = UserKill::Outcome::killed;
+    return kill;
+  }
+  switch (read_kill_error(kill.result.detail)) {
+    case KillError::no_such_process:
+      kill.outcome = UserKill::Outcome::ended;
+      kill.result.code = Code::no_such_process;
+      break;
+    case KillError::not_permitted:
+      kill.outcome = UserKill::Outcome::not_permitted;
+      if (!kill.command) kill.command = process_command(ctx, pid);
+      break;
+    case KillError::other: break;
   }
   return kill;
 }

@@ -9,17 +9,22 @@
 #include <string_view>
 #include <vector>
 
-#include "core/json.h"
+#include "core/codes.h"
 #include "core/context.h"
+#include "core/json.h"
+#include "core/process.h"
 #include "core/result.h"
 
 namespace medic {
 
 // The outcome of one action. JSON keys "ok", "detail", and "detail_code"
-// when known_detail_code names the detail.
+// when it has a code.
 struct FixResult {
   bool ok = false;
   std::string detail;
+  // Set where the outcome is known: by the runner (timed_out), the prompt
+  // (prompt_cancelled), a tool's reader or the program's own shell text.
+  std::optional<Code> code;
 
   Json to_json() const;
   bool operator==(const FixResult&) const = default;
@@ -34,6 +39,9 @@ struct FixResult {
 FixResult run_capture(const Context& ctx, std::string_view program,
                       const std::vector<std::string>& args,
                       std::optional<std::chrono::milliseconds> limit);
+
+// The same for a run already made.
+FixResult run_capture_result(const RunResult& run);
 
 inline constexpr std::string_view kTimedOut = "timed out";
 
@@ -63,9 +71,34 @@ std::string admin_applescript(std::string_view shell_text, std::string_view prom
 // output. The prompt waits as long as the user does.
 FixResult osascript_admin(const Context& ctx, std::string_view shell_text, AdminPurpose purpose);
 
-// Whether osascript's failure is the user cancelling the password prompt:
-// its error number -128 ("User canceled."), whatever the wording.
-bool prompt_cancelled(const FixResult& result);
+// The exit statuses the program's own shell texts end with, beyond 0 and
+// a plain failure: each says how the text ended. The tools inside those
+// texts never pass these on: each text turns a tool's failure into 1.
+inline constexpr int kExitDisabledOnly = 80;   // ok: disabled for future loads only
+inline constexpr int kExitAlreadyOn = 81;      // ok: the job was loaded already
+inline constexpr int kExitAlreadyEnded = 82;   // ok: the process had ended, as wanted
+inline constexpr int kExitEnded = 83;          // failed: no process to signal
+inline constexpr int kExitNotSignalled = 84;   // failed: the pid runs another program now
+
+// Text that gives a shell text the status without leaving the shell it
+// runs in (the administrator batch runs every job in one): "(exit N)".
+std::string exit_with(int status);
+
+// How one of the program's own shell texts ended, for the statuses above.
+struct OwnEnd {
+  bool ok;
+  Code code;
+};
+std::optional<OwnEnd> own_status(int status);
+
+// A result of one of the program's own shell texts that ended with
+// `status`: its ok and code for the statuses above (the disabled-only
+// message as its detail); unchanged otherwise.
+void read_own_status(FixResult& result, int status);
+
+// Runs one of the program's own shell texts as the user (sh -c, the repair
+// time limit), its exit status read as above.
+FixResult run_own_shell(const Context& ctx, std::string_view text);
 
 // The launchd domain of the logged-in user's agents, for shell text run as
 // the user: "gui/$(id -u)".
@@ -79,8 +112,8 @@ std::string user_domain_of_this_user();
 std::optional<std::string> plist_label(const Context& ctx, std::string_view plist_path);
 
 // Shell text that unloads the launchd job at `plist_path` from `domain`
-// (user_domain() or "system"), falling back to disabling it by label:
-// prints BOOTOUT_OK or DISABLE_ONLY_OK, or fails when both fail. Reads the
+// (user_domain() or "system"), falling back to disabling it by label: ends
+// with 0, or kExitDisabledOnly, or fails (1) when both fail. Reads the
 // label with plutil, as the user, within the read-only time limit and only
 // from a regular file.
 std::string bootout_or_disable_shell(const Context& ctx, std::string_view domain,
@@ -92,14 +125,13 @@ std::string bootout_or_disable_shell(std::string_view domain, std::string_view p
 // Shell text that turns a job back on in `domain` ("system" or "gui/UID"):
 // `launchctl enable DOMAIN/LABEL` (when there is a label), then `launchctl
 // bootstrap DOMAIN PLIST`. A job that is loaded already counts as done
-// (bootstrap refuses it, `launchctl print` finds it) and prints
-// ALREADY_LOADED.
+// (bootstrap refuses it, `launchctl print` finds it): kExitAlreadyOn.
 std::string turn_on_shell(std::string_view domain, const std::optional<std::string>& label,
                           std::string_view plist_path);
 
 // Runs that text (as root through osascript_admin when `as_admin`, else with
-// sh -c as the user) and answers "выгружен немедленно" or the
-// disabled-for-future-loads message; a failure unchanged.
+// sh -c as the user) and answers "выгружен немедленно" (unloaded_now) or
+// the disabled-for-future-loads message (disabled_only); a failure unchanged.
 FixResult bootout_or_disable(const Context& ctx, std::string_view domain,
                              std::string_view plist_path, bool as_admin);
 
@@ -166,12 +198,9 @@ enum class IfEnded {
 
 // Shell text for root that sends SIGKILL to the process only while it still
 // runs `command`: a process ID reused by another program since it was read
-// is left alone, and the text fails saying so.
+// is left alone, and the text fails saying so (kExitNotSignalled). One that
+// has ended: kExitEnded, or kExitAlreadyEnded with IfEnded::done.
 std::string guarded_kill_shell(std::string_view pid, std::string_view command, IfEnded if_ended = IfEnded::fails);
-
-// What the user's kill says when the process belongs to someone else: the
-// one failure that asks for administrator rights.
-inline constexpr std::string_view kNotPermitted = "Operation not permitted";
 
 // What a root kill prints when the process was gone before it came.
 inline constexpr std::string_view kAlreadyEnded = "had already ended";
@@ -185,10 +214,5 @@ inline constexpr std::string_view kDisabledOnly =
 // program it was asked about.
 inline constexpr std::string_view kAnotherProgram = "now runs another program: not signalled";
 
-// The program's own detail texts as codes the window words in its language:
-// "prompt_cancelled", "timed_out", "unloaded_now", "disabled_only",
-// "already_ended", "not_signalled", "no_such_process", "already_gone". A tool's other
-// text has none.
-std::optional<std::string> known_detail_code(const FixResult& result);
 
 }  // namespace medic

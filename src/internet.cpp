@@ -27,7 +27,7 @@ InternetStep route_step(const RunResult& r) {
   DefaultRoute route = parse_route_get(decode_utf8(r.out));
   if (route.interface.empty()) {
     std::string said = trim(decode_utf8(r.err));
-    if (said.empty()) return {"route", false, "no default route: this Mac has no network link", "no_link"};
+    if (said.empty()) return {"route", false, "no default route: this Mac has no network link", Code::no_link};
     return {"route", false, said};
   }
   // A tunnel's own default route names an interface only.
@@ -39,7 +39,7 @@ InternetStep route_step(const RunResult& r) {
 InternetStep dns_step(const RunResult& r, const std::string& host) {
   if (!r.started) return {"dns", false, r.start_error};
   std::vector<std::string> addresses = parse_host_addresses(decode_utf8(r.out));
-  if (addresses.empty()) return {"dns", false, host + " could not be resolved: DNS does not answer", "not_resolved"};
+  if (addresses.empty()) return {"dns", false, host + " could not be resolved: DNS does not answer", Code::not_resolved};
   return {"dns", true, host + " → " + join(addresses, ", ")};
 }
 
@@ -47,16 +47,16 @@ InternetStep dns_step(const RunResult& r, const std::string& host) {
 InternetStep curl_failure(const RunResult& r, const std::string& host) {
   if (!r.started) return {"http", false, r.start_error};
   switch (r.exit_status) {
-    case 5: return {"http", false, "the proxy's name could not be resolved", "proxy_not_resolved"};
-    case 6: return {"http", false, host + " could not be resolved", "not_resolved"};
-    case 7: return {"http", false, "no connection could be made", "no_connection"};
-    case 28: return {"http", false, "no answer in time", "no_answer"};
-    case 52: return {"http", false, "the connection closed without an answer", "closed"};
-    case 56: return {"http", false, "the connection broke", "broke"};
-    case 97: return {"http", false, "the SOCKS proxy refused the connection", "socks_refused"};
+    case 5: return {"http", false, "the proxy's name could not be resolved", Code::proxy_not_resolved};
+    case 6: return {"http", false, host + " could not be resolved", Code::not_resolved};
+    case 7: return {"http", false, "no connection could be made", Code::no_connection};
+    case 28: return {"http", false, "no answer in time", Code::no_answer};
+    case 52: return {"http", false, "the connection closed without an answer", Code::closed};
+    case 56: return {"http", false, "the connection broke", Code::broke};
+    case 97: return {"http", false, "the SOCKS proxy refused the connection", Code::socks_refused};
     default:
       return {"http", false, "the page could not be fetched (curl status " + std::to_string(r.exit_status) + ")",
-              "fetch_failed"};
+              Code::fetch_failed};
   }
 }
 
@@ -73,7 +73,7 @@ InternetStep http_step(const RunResult& r, const std::string& host, const Via& v
   } else if (trim(decode_utf8(r.out)) == kSuccessPage) {
     step = {"http", true, "http://" + host + std::string(kCheckPage) + " answered"};
   } else {
-    step = {"http", false, "another page answered: a login page (hotel, airport, café Wi-Fi) is in the way", "login_page"};
+    step = {"http", false, "another page answered: a login page (hotel, airport, café Wi-Fi) is in the way", Code::login_page};
   }
   step.detail += via.text;
   step.proxy_kind = via.kind;
@@ -88,7 +88,7 @@ Json InternetStep::to_json() const {
   out["id"] = id;
   out["ok"] = ok;
   out["detail"] = detail;
-  if (detail_code) out["detail_code"] = *detail_code;
+  if (detail_code) out["detail_code"] = code_text(*detail_code);
   if (proxy_kind) out["proxy_kind"] = *proxy_kind;
   if (proxy) out["proxy"] = *proxy;
   return out;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/codes.h"
 #include "core/context.h"
 #include "core/json.h"
 
@@ -19,11 +20,9 @@ struct InternetStep {
   std::string id;  // "route", "dns" or "http"
   bool ok = false;
   std::string detail;
-  // The program's own reason for a failure, for the window to word:
-  // "no_link", "not_resolved", "proxy_not_resolved", "no_connection",
-  // "no_answer", "closed", "broke", "socks_refused", "fetch_failed",
-  // "login_page". None for a tool's own text.
-  std::optional<std::string> detail_code;
+  // The program's own reason for a failure, for the window to word (no_link
+  // … login_page). None for a tool's own text.
+  std::optional<Code> detail_code;
   // The http step's way out when a proxy is set: "web", "socks",
   // "secure_web" (with `proxy`, "host:port") or "auto_config" (not tried).
   std::optional<std::string> proxy_kind;

@@ -9,6 +9,8 @@
 #include "logger.h"
 #include "network_settings.h"
 #include "snapshot.h"
+#include "tools/ifconfig.h"
+#include "tools/ps.h"
 #include "tools/route.h"
 #include "undo.h"
 
@@ -49,16 +51,17 @@ AdminJob kill_daemon_job(const std::string& name, const std::string& listing, in
   job.target = name;
   std::vector<std::string> kills;
   for (const std::string& line : split_lines(listing)) {
-    std::optional<SpaceSplit> parts = split_first_space(trim(line));
-    if (!parts || last_path_piece(parts->after) != name) continue;
-    std::optional<std::string> pid = sanitize_pid(parts->before, own_pid);
+    std::optional<ProcessRow> row = read_pid_comm_line(line);
+    if (!row || row->program != name) continue;
+    std::optional<std::string> pid = sanitize_pid(row->pid, own_pid);
     if (!pid) continue;
     // One that ends while the prompt waits is gone, as wanted.
-    kills.push_back("{ " + guarded_kill_shell(*pid, parts->after, IfEnded::done) + " ; } || s=1");
+    kills.push_back("{ " + guarded_kill_shell(*pid, row->path, IfEnded::done) + " ; } || [ \"$?\" = " +
+                    std::to_string(kExitAlreadyEnded) + " ] || s=1");
   }
   if (kills.empty()) {
     job.refused = "no process named " + name;
-    job.reason_code = "no_such_process";
+    job.reason_code = Code::no_such_process;
   } else {
     job.shell = "s=0; " + join(kills, "; ") + "; [ \"$s\" = 0 ]";
   }
@@ -116,10 +119,10 @@ std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
     job.target = name;
     if (std::find(own.begin(), own.end(), name) != own.end()) {
       job.left_alone = std::string(kSystemTunnel);
-      job.reason_code = "system_tunnel";
+      job.reason_code = Code::system_tunnel;
     } else if (std::find(keep.begin(), keep.end(), name) != keep.end()) {
       job.left_alone = std::string(kInRestorePoint);
-      job.reason_code = "in_restore_point";
+      job.reason_code = Code::in_restore_point;
     }
     jobs.push_back(std::move(job));
   }
@@ -131,9 +134,9 @@ std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
 
 void apply_utun_friendly_message(std::vector<RestoreStep>& steps) {
   for (RestoreStep& s : steps) {
-    if (starts_with(s.id, "utun_destroy:") && !s.ok && contains(s.detail, "Invalid argument")) {
+    if (starts_with(s.id, "utun_destroy:") && !s.ok && !s.detail_code && ifconfig_destroy_refused(s.detail)) {
       s.detail = std::string(kUtunHeld);
-      s.detail_code = "utun_held";
+      s.detail_code = Code::utun_held;
     }
   }
 }
@@ -143,7 +146,7 @@ void apply_route_gone(std::vector<RestoreStep>& steps) {
     const bool route = s.id == "route_a" || s.id == "route_b" || starts_with(s.id, "route6:");
     if (route && !s.ok && !s.detail_code && route_not_in_table(s.detail)) {
       s.ok = true;
-      s.detail_code = "already_gone";
+      s.detail_code = Code::already_gone;
     }
   }
 }
@@ -244,17 +247,17 @@ Json plan_json(const RestorePlan& plan) {
   for (const AdminJob& job : plan.jobs) {
     const bool runs = !job.left_alone && !job.refused;
     Json entry = {{"id", job.id}, {"label", job.label}, {"as_root", runs}};
-    if (job.target && (starts_with(job.id, "dns_") || starts_with(job.id, "proxy_"))) {
+    if (job.target && (starts_with(job.id, "dns_") || starts_with(job.id, "proxy_") || job.id == "kill_daemon")) {
       entry["target"] = *job.target;
     }
     sets(entry, job.id, job.target);
     if (job.left_alone) {
       entry["left_alone"] = *job.left_alone;
-      entry["left_alone_code"] = job.reason_code.value_or("");
+      entry["left_alone_code"] = job.reason_code ? code_text(*job.reason_code) : "";
     }
     if (job.refused) {
       entry["left_alone"] = *job.refused;
-      entry["left_alone_code"] = "refused";
+      entry["left_alone_code"] = code_text(Code::refused);
     }
     if (starts_with(job.id, "route")) {
       entry["found"] = std::find(plan.routes_found.begin(), plan.routes_found.end(), job.id) != plan.routes_found.end();

@@ -72,6 +72,7 @@ StopAllPlan make_stop_all_plan(const Context& ctx, const StopAllRequest& request
     if (checked) {
       label = plist_label(ctx, *checked);
       job.shell = root_file_guard(*checked, bootout_or_disable_shell("system", *checked, label));
+      job.own_statuses = true;
       // Undo may turn it back on only from root's own record of it.
       if (label && launchd_label_ok(*label)) {
         if (std::optional<RootDaemon> before = daemon_before(ctx, *label, *checked)) {
@@ -111,11 +112,11 @@ namespace {
 constexpr std::string_view kUndoRecordLabel = "Запись того, что может вернуть отмена";
 
 // A planned process the run will not signal, and why.
-std::optional<std::pair<std::string, std::string>> process_left_alone(const StopAllPlan::Process& p) {
+std::optional<std::pair<std::string, Code>> process_left_alone(const StopAllPlan::Process& p) {
   if (!p.shown) return std::nullopt;
-  if (!p.command) return std::pair{"process " + p.pid + " has ended", std::string("already_ended")};
+  if (!p.command) return std::pair{"process " + p.pid + " has ended", Code::already_ended};
   if (!program_matches(*p.shown, *p.command)) {
-    return std::pair{"process " + p.pid + " " + std::string(kAnotherProgram), std::string("not_signalled")};
+    return std::pair{"process " + p.pid + " " + std::string(kAnotherProgram), Code::not_signalled};
   }
   return std::nullopt;
 }
@@ -130,7 +131,7 @@ Json plan_answer(const StopAllPlan& plan) {
     entry["listed"] = s.listed ? Json(*s.listed) : Json(nullptr);
     if (s.refused) {
       entry["left_alone"] = "invalid service id";
-      entry["left_alone_code"] = "refused";
+      entry["left_alone_code"] = code_text(Code::refused);
     }
     steps.push_back(std::move(entry));
   }
@@ -144,7 +145,7 @@ Json plan_answer(const StopAllPlan& plan) {
     entry["program"] = p.command ? Json(*p.command) : Json(nullptr);
     if (auto why = process_left_alone(p)) {
       entry["left_alone"] = why->first;
-      entry["left_alone_code"] = why->second;
+      entry["left_alone_code"] = code_text(why->second);
     }
     steps.push_back(std::move(entry));
   }
@@ -152,7 +153,7 @@ Json plan_answer(const StopAllPlan& plan) {
     Json entry = {{"id", job.id}, {"label", job.label}, {"as_root", !job.refused}, {"target", job.target.value_or("")}};
     if (job.refused) {
       entry["left_alone"] = *job.refused;
-      entry["left_alone_code"] = "refused";
+      entry["left_alone_code"] = code_text(Code::refused);
     }
     steps.push_back(std::move(entry));
   }
@@ -186,7 +187,7 @@ UserStopPhase stop_as_user(const Context& ctx, const StopAllPlan& plan) {
   }
   for (const StopAllPlan::Agent& a : plan.agents) {
     ++user.agents_total;
-    if (run_capture(ctx, "sh", {"-c", a.shell}, limit).ok) {
+    if (run_own_shell(ctx, a.shell).ok) {
       ++user.agents_unloaded;
       user.agents_off.push_back({user_domain_of_this_user(), a.label.value_or(""), a.path, ""});
     } else {
@@ -226,6 +227,7 @@ std::vector<AdminJob> stop_jobs(const StopAllPlan& plan, const UserStopPhase& us
     // A daemon's bootout earlier in the batch may already have ended it.
     AdminJob job{"pid:" + p.pid, "Завершение процесса " + p.pid, guarded_kill_shell(p.pid, p.command, IfEnded::done)};
     job.target = p.pid;
+    job.own_statuses = true;
     jobs.push_back(std::move(job));
   }
   for (const std::string& id : user.services_left) {
@@ -273,7 +275,7 @@ StopSummary summarize_stop(const StopAllRequest& request, const UserStopPhase& u
     if (starts_with(s.id, "service:")) ++services_in_batch;
     if (starts_with(s.id, "pid:")) ++pids_in_batch;
     if (starts_with(s.id, "daemon:")) ++summary.daemons_stopped;
-    if (starts_with(s.id, "daemon:") && contains(s.detail, "DISABLE_ONLY_OK")) {
+    if (starts_with(s.id, "daemon:") && s.detail_code == Code::disabled_only) {
       summary.disabled_only.push_back(s.id.substr(7));
     }
   }

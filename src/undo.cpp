@@ -57,9 +57,9 @@ std::string job_name(const LaunchdJob& job) { return job.label.empty() ? job.pli
 std::string turn_on_label(const LaunchdJob& job) { return "Включение службы " + job_name(job); }
 
 // A turned-on job's detail in words; a failure keeps the tool's.
-std::string turned_on_text(bool ok, const std::string& detail) {
+std::string turned_on_text(bool ok, const std::optional<Code>& code, const std::string& detail) {
   if (!ok) return detail;
-  return contains(detail, "ALREADY_LOADED") ? "уже был включён" : "включён снова";
+  return code == Code::already_on ? "уже был включён" : "включён снова";
 }
 
 constexpr std::string_view kNotInRecord =
@@ -116,7 +116,8 @@ AdminJob daemon_job(const RootUndoItem& item) {
   out.target = job_name(item.job);
   out.refused = item.refused;
   out.left_alone = item.left_alone;
-  if (item.left_alone) out.reason_code = "was_off_before";
+  out.own_statuses = true;
+  if (item.left_alone) out.reason_code = Code::was_off_before;
   return out;
 }
 
@@ -274,18 +275,18 @@ Result<std::vector<RestoreStep>> undo_last_repair(const Context& ctx) {
     if (job.domain == "system") continue;
     // The user's own agents, as the user: only a property list that is a file.
     std::optional<std::string> label = job.label.empty() ? std::nullopt : std::optional(job.label);
-    FixResult r = is_regular_file(job.plist)
-                      ? run_capture(ctx, "sh", {"-c", turn_on_shell(job.domain, label, job.plist)},
-                                    ctx.platform.repair_timeout)
-                      : FixResult{false, "no such file: " + job.plist};
-    steps.push_back({job_id(job), turn_on_label(job), r.ok, turned_on_text(r.ok, r.detail), std::nullopt, job_name(job)});
+    FixResult r = is_regular_file(job.plist) ? run_own_shell(ctx, turn_on_shell(job.domain, label, job.plist))
+                                             : FixResult{false, "no such file: " + job.plist};
+    steps.push_back({job_id(job), turn_on_label(job), r.ok, turned_on_text(r.ok, r.code, r.detail), r.code, job_name(job)});
   }
   for (RestoreStep& s : run_admin_batch(ctx, std::move(daemons), AdminPurpose::undo)) {
-    if (starts_with(s.id, "job:") && !s.detail_code) s.detail = turned_on_text(s.ok, s.detail);
+    if (starts_with(s.id, "job:") && (!s.detail_code || s.detail_code == Code::already_on)) {
+      s.detail = turned_on_text(s.ok, s.detail_code, s.detail);
+    }
     steps.push_back(std::move(s));
   }
   steps.push_back({"not_brought_back", "Что отмена не возвращает", true, std::string(kNotBroughtBack),
-                   std::string("not_brought_back"), std::nullopt});
+                   Code::not_brought_back, std::nullopt});
   log_undo(ctx, record, steps);
 
   bool all_ok = true;

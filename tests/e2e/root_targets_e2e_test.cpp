@@ -75,7 +75,7 @@ TEST(RootTargets, ProcessIds) {
       {"813", "", {"kill -9 813", "ps -p 813 -o comm=", "ps -p 813 -o comm= (root)", "kill -9 813 (root)"}},
       {"813",
        "0:" + std::to_string(admin_applescript(guard_813, kFixPrompt).size()) +
-           ": execution error: process 813 has ended or now runs another program: not signalled (1)",
+           ": execution error: process 813 now runs another program: not signalled (84)",
        {"kill -9 813", "ps -p 813 -o comm=", "ps -p 813 -o comm= (root)"},
        [](Json& s) { s["processes"][4]["reused_by_root"] = "/System/Library/CoreServices/loginwindow"; }},
   };

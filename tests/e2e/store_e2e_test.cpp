@@ -149,6 +149,7 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
     std::vector<Call> calls;
     std::string pointer;  // into the state afterwards, or ""
     Json value;
+    std::optional<Code> code = std::nullopt;  // the answer's detail_code
   };
   const std::vector<Case> cases = {
       {"reveal", daemon, none, true, "", {{{"open", "-R", daemon}, false}}, "", nullptr},
@@ -171,18 +172,18 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
        "0:" + std::to_string(admin_applescript(guarded_kill_shell("813", wireguard_go), kFixPrompt).size()) +
            ": execution error: User canceled. (-128)",
        {{{"kill", "-9", "813"}, false}, {{"ps", "-p", "813", "-o", "comm="}, false}, {{"osascript"}, false}},
-       "/processes/4/pid", 813},
+       "/processes/4/pid", 813, Code::prompt_cancelled},
       {"kill_pid", "813", [](Json& s) { s["processes"][4]["reused_by_root"] = "/bin/zsh"; }, false,
        "0:" + std::to_string(admin_applescript(guarded_kill_shell("813", wireguard_go), kFixPrompt).size()) +
-           ": execution error: process 813 has ended or now runs another program: not signalled (1)",
+           ": execution error: process 813 now runs another program: not signalled (84)",
        {{{"kill", "-9", "813"}, false},
         {{"ps", "-p", "813", "-o", "comm="}, false},
         {{"osascript"}, false},
         {{"ps", "-p", "813", "-o", "comm="}, true}},
-       "/processes/4/pid", 813},
+       "/processes/4/pid", 813, Code::not_signalled},
       // A pid that is gone is not tried again as root: it may be reused.
       {"kill_pid", "4242", none, false, "kill: 4242: No such process", {{{"kill", "-9", "4242"}, false}}, "",
-       nullptr},
+       nullptr, Code::no_such_process},
       {"kill_pid", "-1", none, false, "invalid pid", {}, "", nullptr},
       {"open_web", site, none, true, "", {{{"open", site}, false}}, "", nullptr},
       {"open_web", site + "/uk/medic/privacy", none, true, "",
@@ -207,16 +208,16 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
       {"gatekeeper_on", nullptr, cancel, false,
        "0:" + std::to_string(admin_applescript("spctl --master-enable", kFixPrompt).size()) +
            ": execution error: User canceled. (-128)",
-       {{{"osascript"}, false}}, "/gatekeeper", "disabled"},
+       {{{"osascript"}, false}}, "/gatekeeper", "disabled", Code::prompt_cancelled},
       {"disable_agent", daemon, none, true, "выгружен немедленно",
        {{{"plutil", "-convert", "json", "-o", "-", daemon}, false},
         {{"osascript"}, false},
         {{"launchctl", "bootout", "system", daemon}, true}},
-       "/launchd_jobs/0/loaded", false},
+       "/launchd_jobs/0/loaded", false, Code::unloaded_now},
       {"disable_agent", agent, none, true, "выгружен немедленно",
        {{{"plutil", "-convert", "json", "-o", "-", agent}, false},
         {{"launchctl", "bootout", "gui/" + uid, agent}, false}},
-       "/launchd_jobs/1/loaded", false},
+       "/launchd_jobs/1/loaded", false, Code::unloaded_now},
       {"disconnect_vpn", service, none, true, "", {{{"scutil", "--nc", "stop", service}, false}},
        "/nc_services/0/status", "Disconnected"},
       // Root only for a service macOS lists now.
@@ -243,7 +244,7 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
       // A service macOS does not list is gone: no password prompt for it.
       {"disconnect_vpn", "it's \"x\"; -n\nВПН", none, true, std::string(kServiceGone),
        {{{"scutil", "--nc", "stop", "it's \"x\"; -n\nВПН"}, false}, {{"scutil", "--nc", "list"}, false}},
-       "/nc_services/0/status", "Connected"},
+       "/nc_services/0/status", "Connected", Code::already_gone},
       {"disconnect_vpn", "-n", none, false, "invalid service id", {}, "/nc_services/0/status", "Connected"},
       {"disconnect_vpn", nullptr, none, false, "no service id", {}, "", nullptr},
       {"Reveal", daemon, none, false, "unknown fix", {}, "", nullptr},
@@ -267,7 +268,7 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
     auto r = run_cli_in_sim(scenario, sim.path(), {"invoke", "apply_fix", to_text(args)});
     ASSERT_EQ(0, r.exit_status) << r.err;
     // The answer as the fix's result writes it, its detail's code included.
-    EXPECT_EQ(to_text(FixResult{c.ok, c.detail}.to_json()) + "\n", r.out);
+    EXPECT_EQ(to_text(FixResult{c.ok, c.detail, c.code}.to_json()) + "\n", r.out);
 
     std::vector<Json> calls = test::sim_calls(sim.path());
     ASSERT_EQ(c.calls.size(), calls.size()) << to_text(Json(calls));

@@ -128,7 +128,7 @@ TEST(RunAdminBatch, OnePromptForTheJobsLeftAndEachJobItsOwnStep) {
   EXPECT_EQ((std::vector<RestoreStep>{{"a", "A", false,
                                        "admin authorization failed/cancelled: 0:43: execution error: Отменено "
                                        "пользователем. (-128)",
-                                       std::string(kPromptCancelledCode)},
+                                       Code::prompt_cancelled},
                                       {"b", "B", false, "refused: x"}}),
             steps);
   EXPECT_TRUE(any_prompt_cancelled(steps));

@@ -168,31 +168,28 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
        "/tmp/sim \"it's\""},
       // disable_agent: a checked daemon as root, anything else as the user
       {"disable_agent", daemon, {{"plutil", says(test::printed(R"({"Label":"com.wireguard.wg-quick"})"))},
-                               {"osascript", says(test::printed("BOOTOUT_OK\n"))}},
+                               {"osascript", says(test::printed(""))}},
        true, "выгружен немедленно",
        {{"plutil", "-convert", "json", "-o", "-", daemon},
         {"osascript", "-e",
-         admin_applescript(root_file_guard(daemon, "(launchctl bootout system '" + daemon +
-                                                       "' && echo BOOTOUT_OK) || (launchctl disable "
-                                                       "system/'com.wireguard.wg-quick' && echo DISABLE_ONLY_OK)"),
-                           kFixPrompt)}},
+         admin_applescript(
+             root_file_guard(daemon, bootout_or_disable_shell("system", daemon, std::string("com.wireguard.wg-quick"))),
+             kFixPrompt)}},
        root.path()},
       {"disable_agent", elsewhere, {}, false, "refused as administrator: not directly in /Library/LaunchDaemons",
        {}, root.path()},
       // An agent: its shell text as the user; the bootout failed, the disable did not.
       {"disable_agent", agent,
        {{"plutil", says(test::printed(R"({"Label":"com.x"})"))},
-        {"sh", says(test::printed("Boot-out failed: 5: Input/output error\nDISABLE_ONLY_OK\n"))}},
+        {"sh", says(test::failed("Boot-out failed: 5: Input/output error", 80))}},
        true,
        "отключён от будущей загрузки, но может оставаться активным до перезагрузки или официального "
        "удаления — macOS не даёт выгрузить этот демон немедленно",
        {{"plutil", "-convert", "json", "-o", "-", agent},
-        {"sh", "-c",
-         "(launchctl bootout gui/$(id -u) " + shell_single_quote(agent) +
-             " && echo BOOTOUT_OK) || (launchctl disable gui/$(id -u)/'com.x' && echo DISABLE_ONLY_OK)"}}},
+        {"sh", "-c", bootout_or_disable_shell(user_domain(), agent, std::string("com.x"))}}},
       {"disable_agent", std::nullopt, {{"sh", says(test::failed("Boot-out failed: 5: Input/output error", 5))}},
        false, "Boot-out failed: 5: Input/output error",
-       {{"sh", "-c", "launchctl bootout gui/$(id -u) '' && echo BOOTOUT_OK"}}},
+       {{"sh", "-c", bootout_or_disable_shell(user_domain(), "", std::nullopt)}}},
       // disconnect_vpn: as the user, then as root with the id quoted, and
       // only for a service macOS lists now
       {"disconnect_vpn", "D1B3A1A6", {}, true, "", {{"scutil", "--nc", "stop", "D1B3A1A6"}}},

@@ -30,7 +30,7 @@ TEST(RunCapture, SuccessIsExitZeroAndTextIsTrimmed) {
       {"echo ' boom ' >&2; exit 3", {false, "boom"}},
       {"printf 'a\\377b'", {true, "a\xEF\xBF\xBD" "b"}},
       {"kill -9 $$", {false, ""}},
-      {"echo partial; sleep 30", {false, "timed out"}},
+      {"echo partial; sleep 30", {false, "timed out", Code::timed_out}},
   };
   test::LocalMac mac;
   const Context ctx = mac.ctx();
@@ -53,34 +53,86 @@ TEST(RunCapture, SaysWhenItsOutputWasCut) {
   EXPECT_TRUE(r.detail.ends_with("x\n(output cut at 16 MiB)"));
 }
 
-// The texts the window words in its own language, as the tools and the
-// program print them; anything else stays the tool's.
-TEST(KnownDetailCode, NamesOnlyTheProgramsOwnOutcomes) {
+// The program's own shell texts say how they ended by their exit status,
+// and never pass a tool's own status on as one of theirs. A stand-in
+// launchctl answers with the statuses the environment gives it.
+TEST(OwnShellTexts, EndWithStatusesThatCarryTheirCodes) {
+  test::LocalMac mac;
+  const std::string bin = mac.home.path() + "/bin";
+  ASSERT_TRUE(make_dirs(bin));
+  ASSERT_TRUE(replace_file_atomically(bin + "/launchctl",
+                                "#!/bin/sh\ncase \"$1\" in\n"
+                                "bootout) exit \"${LC_BOOTOUT:-0}\";;\ndisable) exit \"${LC_DISABLE:-0}\";;\n"
+                                "enable) exit \"${LC_ENABLE:-0}\";;\nprint) exit \"${LC_PRINT:-0}\";;\n"
+                                "bootstrap) echo 'Bootstrap failed: 5: Input/output error'; exit \"${LC_BOOTSTRAP:-0}\";;\n"
+                                "esac\n"));
+  ASSERT_EQ(0, ::chmod((bin + "/launchctl").c_str(), 0755));
+  const std::string old_path = std::getenv("PATH");
+  ::setenv("PATH", (bin + ":" + old_path).c_str(), 1);
   struct Case {
-    FixResult result;
-    std::optional<std::string> code;
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> statuses;
+    std::string text;
+    bool ok;
+    std::optional<Code> code;
   };
-  const std::string not_signalled =
-      "0:312: execution error: process 813 has ended or now runs another program: not signalled (1)";
+  const std::string off = bootout_or_disable_shell("gui/501", "/L/x.plist", std::string("com.x"));
+  const std::string on = turn_on_shell("gui/501", std::string("com.x"), "/L/x.plist");
   const Case cases[] = {
-      {{false, "0:105: execution error: User canceled. (-128)"}, "prompt_cancelled"},
-      {{false, "timed out"}, "timed_out"},
-      {{true, std::string(kUnloadedNow)}, "unloaded_now"},
-      {{true, std::string(kDisabledOnly)}, "disabled_only"},
-      {{true, "process 813 had already ended"}, "already_ended"},
-      {{false, not_signalled}, "not_signalled"},
-      {{false, "kill: 4242: No such process"}, "no_such_process"},
-      {{false, "no such process"}, "no_such_process"},
-      // A tool's own words, or ours in the wrong outcome.
-      {{false, "kill: 813: Operation not permitted"}, std::nullopt},
-      {{true, "timed out waiting"}, std::nullopt},
-      {{false, std::string(kUnloadedNow)}, std::nullopt},
-      {{true, ""}, std::nullopt},
+      {"unloaded", {}, off, true, std::nullopt},
+      {"disabled only", {{"LC_BOOTOUT", "5"}}, off, true, Code::disabled_only},
+      {"both fail", {{"LC_BOOTOUT", "5"}, {"LC_DISABLE", "1"}}, off, false, std::nullopt},
+      // A tool that happens to exit with one of the program's statuses.
+      {"disable exits 80", {{"LC_BOOTOUT", "5"}, {"LC_DISABLE", "80"}}, off, false, std::nullopt},
+      {"bootout exits 80", {{"LC_BOOTOUT", "80"}, {"LC_DISABLE", "1"}}, off, false, std::nullopt},
+      {"turned on", {}, on, true, std::nullopt},
+      {"loaded already", {{"LC_BOOTSTRAP", "5"}}, on, true, Code::already_on},
+      {"not loaded", {{"LC_BOOTSTRAP", "5"}, {"LC_PRINT", "113"}}, on, false, std::nullopt},
+      {"enable exits 81", {{"LC_ENABLE", "81"}}, on, false, std::nullopt},
+      // Nothing runs under pid 99998 here; this test runs another program
+      // than the one named, so it is never signalled.
+      {"ended", {}, guarded_kill_shell("99998", "x"), false, Code::no_such_process},
+      {"ended, as wanted", {}, guarded_kill_shell("99998", "x", IfEnded::done), true, Code::already_ended},
+      {"another program", {}, guarded_kill_shell(std::to_string(::getpid()), "no-such-program-x"), false,
+       Code::not_signalled},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.result.detail);
-    EXPECT_EQ(c.code, known_detail_code(c.result));
-    EXPECT_EQ(c.code.has_value(), c.result.to_json().contains("detail_code"));
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"LC_BOOTOUT", "LC_DISABLE", "LC_ENABLE", "LC_PRINT", "LC_BOOTSTRAP"}) ::unsetenv(name);
+    for (const auto& [name, value] : c.statuses) ::setenv(name, value, 1);
+    FixResult r = run_own_shell(mac.ctx(), c.text);
+    EXPECT_EQ(c.ok, r.ok) << r.detail;
+    EXPECT_EQ(c.code, r.code);
+    EXPECT_EQ(c.code.has_value(), r.to_json().contains("detail_code"));
+  }
+  ::setenv("PATH", old_path.c_str(), 1);
+}
+
+// Through the password prompt a failing text's status is osascript's error
+// number; -128 is the prompt cancelled, in any language.
+TEST(OsascriptAdmin, ReadsTheCancelAndTheTextsStatusFromTheErrorNumber) {
+  struct Case {
+    std::string err;
+    bool ok;
+    std::optional<Code> code;
+  };
+  const Case cases[] = {
+      {test::read_fixture("osascript-errors/1.txt"), false, Code::prompt_cancelled},
+      {"0:43: execution error: Отменено пользователем. (-128)", false, Code::prompt_cancelled},
+      {test::read_fixture("osascript-errors/3.txt"), false, std::nullopt},
+      {test::read_fixture("osascript-errors/4.txt"), false, std::nullopt},
+      {"0:312: execution error: process 813 now runs another program: not signalled (84)", false,
+       Code::not_signalled},
+      {"0:40: execution error: The command exited with a non-zero status. (80)", true, Code::disabled_only},
+      {"0:40: execution error: The command exited with a non-zero status. (1)", false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    test::FakeMac mac;
+    mac.runner.on({"osascript"}, test::failed(c.err));
+    FixResult r = osascript_admin(mac.ctx(), "true", AdminPurpose::fix);
+    EXPECT_EQ(c.ok, r.ok);
+    EXPECT_EQ(c.code, r.code);
   }
 }
 
@@ -130,13 +182,13 @@ TEST(BootoutOrDisableShell, WithAndWithoutALabel) {
   ASSERT_TRUE(write_file(labelled, {"x"}).has_value());
   ASSERT_TRUE(write_file(other, {"x"}).has_value());
   ASSERT_EQ(0, ::mkfifo(mac.home.file("labelled-fifo.plist").c_str(), 0644));
-  EXPECT_EQ("(launchctl bootout gui/$(id -u) " + shell_single_quote(labelled) + " && echo BOOTOUT_OK) || "
-            "(launchctl disable gui/$(id -u)/'com.x'\\''y' && echo DISABLE_ONLY_OK)",
+  EXPECT_EQ("{ launchctl bootout gui/$(id -u) " + shell_single_quote(labelled) +
+                " || { { launchctl disable gui/$(id -u)/'com.x'\\''y' || false; } && (exit 80); }; }",
             bootout_or_disable_shell(mac.ctx(), user_domain(), labelled));
-  EXPECT_EQ("launchctl bootout system '" + other + "' && echo BOOTOUT_OK",
+  EXPECT_EQ("{ launchctl bootout system '" + other + "' || false; }",
             bootout_or_disable_shell(mac.ctx(), "system", other));
   // Only a regular file is read: a FIFO would hold plutil until its time limit.
-  EXPECT_EQ("launchctl bootout system '" + mac.home.file("labelled-fifo.plist") + "' && echo BOOTOUT_OK",
+  EXPECT_EQ("{ launchctl bootout system '" + mac.home.file("labelled-fifo.plist") + "' || false; }",
             bootout_or_disable_shell(mac.ctx(), "system", mac.home.file("labelled-fifo.plist")));
   EXPECT_EQ((std::vector<test::Argv>{{"plutil", "-convert", "json", "-o", "-", labelled},
                                      {"plutil", "-convert", "json", "-o", "-", other}}),

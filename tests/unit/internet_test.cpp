@@ -117,7 +117,7 @@ TEST(CheckInternet, TheFirstFailingStepInOrder) {
       if (step.id == (c.first_failure ? c.first_failure : "")) {
         EXPECT_FALSE(step.ok);
         EXPECT_TRUE(contains(step.detail, c.detail)) << step.detail;
-        EXPECT_EQ(c.code ? std::optional<std::string>(c.code) : std::nullopt, step.detail_code);
+        EXPECT_EQ(c.code ? c.code : "", step.detail_code ? code_text(*step.detail_code) : "");
       }
     }
   }

@@ -34,7 +34,7 @@ TEST(ApplyUtunFriendlyMessage, OnlyFailedUtunDestroysHeldByAVpn) {
   };
   apply_utun_friendly_message(steps);
   EXPECT_TRUE(steps[0].detail.starts_with("интерфейс всё ещё удерживается работающим VPN-процессом"));
-  EXPECT_EQ("utun_held", steps[0].detail_code.value_or(""));
+  EXPECT_EQ(Code::utun_held, steps[0].detail_code);
   EXPECT_EQ("ifconfig: interface utun5 does not exist", steps[1].detail);
   EXPECT_FALSE(steps[1].detail_code);
   EXPECT_EQ("Invalid argument", steps[2].detail);
@@ -47,20 +47,20 @@ TEST(ApplyRouteGone, ARouteThatIsNotThereIsDone) {
       {"route_a", "x", false, gone},
       {"route6:::/1%utun9", "x", false, "route: writing to routing socket: not in table"},
       {"route_b", "x", false, "route: writing to routing socket: Operation not permitted"},
-      {"route_b", "x", false, kAuthFailedPrefix.data() + std::string("not in table (-128)"), "prompt_cancelled"},
+      {"route_b", "x", false, kAuthFailedPrefix.data() + std::string("not in table (-128)"), Code::prompt_cancelled},
       {"pf_flush", "x", false, "not in table"},
   };
   apply_route_gone(steps);
   // Done, with route's own words kept.
   EXPECT_TRUE(steps[0].ok);
   EXPECT_EQ(gone, steps[0].detail);
-  EXPECT_EQ("already_gone", steps[0].detail_code.value_or(""));
+  EXPECT_EQ(Code::already_gone, steps[0].detail_code);
   EXPECT_TRUE(steps[1].ok);
   // Any other failure, a cancelled prompt, another job: as they were.
   EXPECT_FALSE(steps[2].ok);
   EXPECT_FALSE(steps[2].detail_code);
   EXPECT_FALSE(steps[3].ok);
-  EXPECT_EQ("prompt_cancelled", steps[3].detail_code.value_or(""));
+  EXPECT_EQ(Code::prompt_cancelled, steps[3].detail_code);
   EXPECT_FALSE(steps[4].ok);
 }
 
@@ -116,7 +116,7 @@ TEST(BuildRestoreAdminJobs, FromTheListingsInOrder) {
                                       "ifconfig 'utun0' destroy", "ifconfig 'utun4' destroy",
                                       "ifconfig 'utun5' destroy", "pfctl -F all", "pfctl -f /etc/pf.conf",
                                       "s=0; { " + guarded_kill_shell("812", "/usr/local/bin/wireguard-go", IfEnded::done) +
-                                          " ; } || s=1; [ \"$s\" = 0 ]"}),
+                                          " ; } || [ \"$?\" = 82 ] || s=1; [ \"$s\" = 0 ]"}),
             shells);
   EXPECT_EQ("route6:8000::/1%utun4", jobs[4].id);
   EXPECT_EQ("Завершение процесса «wireguard-go»", jobs.back().label);
@@ -161,7 +161,7 @@ TEST(RestoreNetwork, UserStepsAroundOneBatchAndOneRecord) {
             steps[1]);
   // A route that was not there is gone, as wanted: done, in route's own words.
   EXPECT_EQ((RestoreStep{"route_a", "Удаление маршрута 0.0.0.0/1", true, "delete net 0.0.0.0/1: not in table",
-                         "already_gone"}),
+                         Code::already_gone}),
             steps[4]);
   EXPECT_TRUE(steps[10].detail.starts_with("интерфейс всё ещё удерживается")) << steps[10].detail;
   EXPECT_EQ(1u, mac.runner.calls_of("osascript").size());
@@ -191,7 +191,7 @@ TEST(RestoreNetwork, ACancelledPromptFailsOnlyTheRootSteps) {
     EXPECT_EQ(!root, s.ok) << s.id;
     if (root && s.id != "kill_daemon") {
       EXPECT_EQ("admin authorization failed/cancelled: 0:43: execution error: User canceled. (-128)", s.detail);
-      EXPECT_EQ("prompt_cancelled", s.detail_code.value_or("none")) << s.id;
+      EXPECT_EQ(Code::prompt_cancelled, s.detail_code) << s.id;
     }
   }
   Json record = parse_json(read_file(action_log_path(mac.platform).value()).value()).value();
@@ -225,6 +225,7 @@ TEST(PlanRestore, TheRestoresStepsInItsOrderWithoutRunningAnything) {
             plan[0]);
   EXPECT_EQ(true, (*plan_entry(plan, "utun_destroy:utun4"))["as_root"]);
   EXPECT_EQ(true, (*plan_entry(plan, "kill_daemon"))["as_root"]);
+  EXPECT_EQ("wireguard-go", (*plan_entry(plan, "kill_daemon")).value("target", ""));
   const Json& own = *plan_entry(plan, "utun_destroy:utun0");
   EXPECT_EQ(false, own["as_root"]);
   EXPECT_TRUE(own["left_alone"].get<std::string>().starts_with("оставлен как есть")) << own;

@@ -32,7 +32,7 @@ struct StopMac : test::FakeMac {
         .on({"kill", "-9"}, [](const test::Argv& argv) { return test::failed("kill: " + argv[2] + ": No such process"); })
         .on({"ps", "-p", "813", "-o", "comm="}, test::printed("/usr/local/bin/wireguard-go\n"))
         .on({"ps", "-p"}, test::failed("", 1))
-        .on({"sh", "-c"}, test::printed("BOOTOUT_OK"));
+        .on({"sh", "-c"}, test::printed(""));
   }
 };
 
@@ -69,7 +69,7 @@ TEST(StopAsUser, RootOnlyForWhatTheUserCouldNotDo) {
   EXPECT_EQ("pid:813", jobs[1].id);
   EXPECT_EQ(guarded_kill_shell("813", "/usr/local/bin/wireguard-go", IfEnded::done), jobs[1].shell);
   EXPECT_EQ((AdminJob{"service:" + kService, "Разрыв VPN-подключения " + kService,
-                      "scutil --nc stop '" + kService + "'", std::nullopt, std::nullopt, std::nullopt, kService}),
+                      "scutil --nc stop '" + kService + "'", std::nullopt, std::nullopt, std::nullopt, false, kService}),
             jobs[2]);
 }
 
@@ -93,14 +93,14 @@ TEST(SummarizeStop, CountsSummaryAndWarning) {
        false,
        "0/2 успешно, один запрос пароля на всю кнопку): " + cancelled},
       {"one fails",
-       {{"daemon:a.plist", "Отключение демона a.plist", true, "BOOTOUT_OK"},
+       {{"daemon:a.plist", "Отключение демона a.plist", true, "ok"},
         {"service:s", "Разрыв VPN-подключения s", false, "No service"}},
        false,
        "1/2 успешно, один запрос пароля на всю кнопку): Отключение демона a.plist: OK; "
        "Разрыв VPN-подключения s: FAIL (No service)"},
       {"two only disabled",
-       {{"daemon:a.plist", "Отключение демона a.plist", true, "DISABLE_ONLY_OK"},
-        {"daemon:b.plist", "Отключение демона b.plist", true, "DISABLE_ONLY_OK"},
+       {{"daemon:a.plist", "Отключение демона a.plist", true, "ok", Code::disabled_only},
+        {"daemon:b.plist", "Отключение демона b.plist", true, "ok", Code::disabled_only},
         {"service:s", "Разрыв VPN-подключения s", true, "ok"}},
        true,
        "3/3 успешно, один запрос пароля на всю кнопку): Отключение демона a.plist: OK; Отключение демона "

@@ -77,7 +77,7 @@ TEST(UndoLastRepair, SettingsAndAgentsAsTheUserThenWhatCannotComeBack) {
   ASSERT_TRUE(write_file(agent, {"<plist/>"}));
   mac.runner = test::FakeRunner();
   mac.runner.on({"networksetup", "-listallnetworkservices"}, test::printed("header\nWi-Fi\n"))
-      .on({"sh", "-c", turn_on_shell("gui/501", "com.example.agent", agent)}, test::printed("ALREADY_LOADED\n"))
+      .on({"sh", "-c", turn_on_shell("gui/501", "com.example.agent", agent)}, test::failed("", kExitAlreadyOn))
       .on({"sh"}, test::printed(""));
   mac.save(record_with({{"gui/501", "com.example.agent", agent}}));
 
@@ -89,9 +89,9 @@ TEST(UndoLastRepair, SettingsAndAgentsAsTheUserThenWhatCannotComeBack) {
   EXPECT_EQ((std::vector<std::string>{"dns_restore", "proxy_restore", "job:com.example.agent", "not_brought_back"}), ids);
   EXPECT_EQ("Wi-Fi", (*steps)[0].target.value_or(""));
   EXPECT_EQ((RestoreStep{"job:com.example.agent", "Включение службы com.example.agent", true, "уже был включён",
-                         std::nullopt, "com.example.agent"}),
+                         Code::already_on, "com.example.agent"}),
             (*steps)[2]);
-  EXPECT_EQ("not_brought_back", steps->back().detail_code.value_or(""));
+  EXPECT_EQ(Code::not_brought_back, steps->back().detail_code);
   EXPECT_TRUE(mac.runner.calls_of("osascript").empty());
   EXPECT_FALSE(mac.undo_file_exists());  // done: nothing left to undo
 }

@@ -52,6 +52,10 @@ export type ProcessRecord = {
   // The executable's file name: "wireguard-go".
   program: string;
   path: string;
+  // The outermost "X.app" on the path, without ".app" and cut to 60
+  // characters; null when there is none or it is the program's own name.
+  // Missing from older back ends.
+  app?: string | null;
 };
 
 export type ExtensionRecord = {
@@ -294,6 +298,9 @@ export type VpnTrace = {
   detail: string;
   pid: string | null;
   path: string | null;
+  // A service's row of `scutil --nc list`; other categories have none, and
+  // older back ends send none at all.
+  connection?: ConnectionRecord;
 };
 
 export type VpnScan = {

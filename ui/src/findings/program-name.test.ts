@@ -1,39 +1,54 @@
-import { expect, test } from 'vitest';
-import { appOfPath, processName, programLabel } from './program-name';
+import { describe, expect, test } from 'vitest';
+import { processName, programLabel } from './program-name';
 
+// The back end names the app: its word stands, null included, whatever the
+// path says.
 test.each([
-  {
-    path: '/Applications/Google Chrome.app/Contents/Frameworks/Helper',
-    program: 'Helper',
-    expected: { name: 'Helper', app: 'Google Chrome' },
-  },
-  {
-    // The outermost app, not the helper app inside it.
-    path: '/Applications/WireGuard.app/Contents/Library/LoginItems/WireGuardLoginItemHelper.app/Contents/MacOS/WireGuardLoginItemHelper',
-    program: 'WireGuardLoginItemHelper',
-    expected: { name: 'WireGuardLoginItemHelper', app: 'WireGuard' },
-  },
-  {
-    path: '/Applications/Opera GX.app/Contents/Frameworks/Opera Framework.framework/Versions/133.0.5932.39/Helpers/Opera Helper (Renderer).app/Contents/MacOS/Opera Helper (Renderer)',
-    program: 'Opera Helper (Renderer)',
-    expected: { name: 'Opera Helper (Renderer)', app: 'Opera GX' },
-  },
-  // An app named as its program says nothing more.
-  {
-    path: '/Applications/Tunnelblick.app/Contents/MacOS/tunnelblick',
-    program: 'tunnelblick',
-    expected: { name: 'tunnelblick', app: null },
-  },
-  { path: '/usr/local/bin/wireguard-go', program: 'wireguard-go', expected: { name: 'wireguard-go', app: null } },
-  { path: 'launchd', program: 'launchd', expected: { name: 'launchd', app: null } },
-  { path: '', program: '', expected: { name: '', app: null } },
-  { path: `/x/${'a'.repeat(70)}`, program: 'a'.repeat(70), expected: { name: `${'a'.repeat(60)}…`, app: null } },
-])('program of $path', ({ path, program, expected }) => {
-  expect(processName({ pid: '1', program, path })).toEqual(expected);
+  { app: 'Google Chrome', path: '/Applications/Other.app/Contents/Frameworks/Helper', expected: 'Google Chrome' },
+  { app: null, path: '/Applications/Google Chrome.app/Contents/Frameworks/Helper', expected: null },
+  { app: 'WireGuard', path: 'Helper', expected: 'WireGuard' },
+])('the record names the app: $app', ({ app, path, expected }) => {
+  expect(processName({ pid: '1', program: 'Helper', path, app })).toEqual({ name: 'Helper', app: expected });
 });
 
-test('an app name is cut like a program name', () => {
-  expect(appOfPath(`/Applications/${'b'.repeat(70)}.app/Contents/MacOS/x`, 'x')).toBe(`${'b'.repeat(60)}…`);
+// An older back end names no app: it comes from the path.
+describe('a record without an app', () => {
+  test.each([
+    {
+      path: '/Applications/Google Chrome.app/Contents/Frameworks/Helper',
+      program: 'Helper',
+      expected: { name: 'Helper', app: 'Google Chrome' },
+    },
+    {
+      // The outermost app, not the helper app inside it.
+      path: '/Applications/WireGuard.app/Contents/Library/LoginItems/WireGuardLoginItemHelper.app/Contents/MacOS/WireGuardLoginItemHelper',
+      program: 'WireGuardLoginItemHelper',
+      expected: { name: 'WireGuardLoginItemHelper', app: 'WireGuard' },
+    },
+    {
+      path: '/Applications/Opera GX.app/Contents/Frameworks/Opera Framework.framework/Versions/133.0.5932.39/Helpers/Opera Helper (Renderer).app/Contents/MacOS/Opera Helper (Renderer)',
+      program: 'Opera Helper (Renderer)',
+      expected: { name: 'Opera Helper (Renderer)', app: 'Opera GX' },
+    },
+    // An app named as its program says nothing more.
+    {
+      path: '/Applications/Tunnelblick.app/Contents/MacOS/tunnelblick',
+      program: 'tunnelblick',
+      expected: { name: 'tunnelblick', app: null },
+    },
+    { path: '/usr/local/bin/wireguard-go', program: 'wireguard-go', expected: { name: 'wireguard-go', app: null } },
+    { path: 'launchd', program: 'launchd', expected: { name: 'launchd', app: null } },
+    { path: '', program: '', expected: { name: '', app: null } },
+    { path: `/x/${'a'.repeat(70)}`, program: 'a'.repeat(70), expected: { name: `${'a'.repeat(60)}…`, app: null } },
+    {
+      // An app name is cut like a program name.
+      path: `/Applications/${'b'.repeat(70)}.app/Contents/MacOS/x`,
+      program: 'x',
+      expected: { name: 'x', app: `${'b'.repeat(60)}…` },
+    },
+  ])('program of $path', ({ path, program, expected }) => {
+    expect(processName({ pid: '1', program, path })).toEqual(expected);
+  });
 });
 
 test.each([

@@ -15,9 +15,10 @@ export function cut60(name: string): string {
   return chars.length > 60 ? `${chars.slice(0, 60).join('')}…` : name;
 }
 
-// The outermost "X.app" piece of a path, the way the back end works it out
-// for the health rows; null when there is none or it is the program itself.
-export function appOfPath(path: string, name: string): string | null {
+// The outermost "X.app" piece of a path, the way the back end works it out;
+// null when there is none or it is the program itself. Only for a record
+// from an older back end, which does not name the app.
+function appOfPath(path: string, name: string): string | null {
   for (let start = 0; start < path.length;) {
     const slash = path.indexOf('/', start);
     const end = slash < 0 ? path.length : slash;
@@ -31,11 +32,10 @@ export function appOfPath(path: string, name: string): string | null {
   return null;
 }
 
-// A VPN-like process of the network check: the record names the program;
-// the app comes from its path.
+// A VPN-like process of the network check, as its record names it.
 export function processName(process: ProcessRecord): ProgramName {
   const name = cut60(process.program);
-  return { name, app: appOfPath(process.path, name) };
+  return { name, app: process.app !== undefined ? process.app : appOfPath(process.path, name) };
 }
 
 // "Helper (Google Chrome)", or the bare name.

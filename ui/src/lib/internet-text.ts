@@ -12,14 +12,13 @@ export function failingStep(check: InternetCheck) {
 }
 
 // The first failing step decides; a page other than the check page means a
-// Wi-Fi login page is in the way, and the back end then says "login page".
+// Wi-Fi login page is in the way, which the back end codes as "login_page".
 export function internetProblem(check: InternetCheck): InternetProblem | null {
   if (check.online) return null;
   const failed = failingStep(check);
   if (failed?.id === 'route') return 'noLink';
   if (failed?.id === 'dns') return 'noDns';
-  const loginPage = failed?.detail_code === 'login_page' || /login page/i.test(failed?.detail ?? '');
-  return loginPage ? 'loginPage' : 'noAnswer';
+  return failed?.detail_code === 'login_page' ? 'loginPage' : 'noAnswer';
 }
 
 // The reasons of failed steps, by the back end's code.

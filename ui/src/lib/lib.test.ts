@@ -65,13 +65,16 @@ test('failures become text', () => {
   expect(errorText(42)).toBe('42');
 });
 
-// A check whose steps fail with the given details, the others pass.
-function internetCheck(failing: Partial<Record<InternetStepId, string>>): InternetCheck {
-  const steps = (['route', 'dns', 'http'] as const).map((id) => ({
-    id,
-    ok: failing[id] === undefined,
-    detail: failing[id] ?? `${id} fine`,
-  }));
+// A step's failure: the back end's English detail, and its code if it sends one.
+type Failure = string | { detail: string; detail_code: string };
+
+// A check whose steps fail as given, the others pass.
+function internetCheck(failing: Partial<Record<InternetStepId, Failure>>): InternetCheck {
+  const steps = (['route', 'dns', 'http'] as const).map((id) => {
+    const failure = failing[id];
+    const step = typeof failure === 'string' ? { detail: failure } : failure;
+    return { id, ok: failure === undefined, detail: `${id} fine`, ...step };
+  });
   const first = steps.find((s) => !s.ok);
   return { online: first === undefined, first_failure: first?.id ?? null, steps };
 }
@@ -81,7 +84,9 @@ describe('internet line', () => {
   const noLink = 'no default route: this Mac has no network link';
   const noDns = 'captive.apple.com could not be resolved: DNS does not answer';
   const noConnection = 'no connection could be made (through the SOCKS proxy 127.0.0.1:1080)';
-  const portal = 'another page answered: a login page (hotel, airport, café Wi-Fi) is in the way';
+  const portalText = 'another page answered: a login page (hotel, airport, café Wi-Fi) is in the way';
+  const portal = { detail: portalText, detail_code: 'login_page' };
+  const portalReason = t('inetLoginPage');
 
   test.each([
     { name: 'online', failing: {}, again: false, head: 'internetWorks', reason: null, advice: null },
@@ -141,6 +146,16 @@ describe('internet line', () => {
       head: 'internetNone',
       reason: 'internetLoginPage',
       advice: 'internetAdviceLogin',
+      detail: portalReason,
+    },
+    {
+      // Only the code tells a login page: the back end's wording does not.
+      name: 'a detail that speaks of a login page, without the code',
+      failing: { http: portalText },
+      again: false,
+      head: 'internetNone',
+      reason: 'internetNoAnswer',
+      advice: 'internetAdviceRestore',
     },
     {
       name: 'a Wi-Fi login page after a repair: still log in',
@@ -149,6 +164,7 @@ describe('internet line', () => {
       head: 'internetStillNone',
       reason: 'internetLoginPage',
       advice: 'internetAdviceLogin',
+      detail: portalReason,
     },
     {
       name: 'the first failure decides over a later login page',
@@ -158,14 +174,15 @@ describe('internet line', () => {
       reason: 'internetNoDns',
       advice: 'internetAdviceDns',
     },
-  ])('$name', ({ failing, again, head, reason, advice }) => {
+  ])('$name', ({ failing, again, head, reason, advice, detail }) => {
     const check = internetCheck(failing);
     const first = check.steps.find((s) => !s.ok);
     expect(internetLine(check, again, t)).toEqual({
       ok: reason === null,
       text: reason === null ? t(head as MessageKey) : `${t(head as MessageKey)}: ${t(reason as MessageKey)}`,
       advice: advice === null ? null : t(advice as MessageKey),
-      detail: first?.detail ?? null,
+      // The failing step's own detail, unless its code is worded.
+      detail: detail ?? first?.detail ?? null,
     });
   });
 
@@ -173,7 +190,7 @@ describe('internet line', () => {
     const check = { ...internetCheck({ http: portal }), first_failure: null };
     expect(internetLine(check, false, t)).toMatchObject({
       text: `${t('internetNone')}: ${t('internetLoginPage')}`,
-      detail: portal,
+      detail: portalReason,
     });
   });
 

@@ -311,9 +311,11 @@ describe('undo in words', () => {
     { s: step('utun_destroy:utun3'), en: 'Closing the tunnel utun3', zh: '关闭隧道 utun3' },
     { s: step('pf_flush'), en: 'Clearing all firewall (pf) rules' },
     { s: step('pf_reload'), en: 'Loading the standard firewall rules again (/etc/pf.conf)' },
-    // The program's name: the target when sent, else the quoted one in the label.
-    { s: step('kill_daemon', { target: 'wg-go' }), en: 'Ending the program “wg-go”' },
-    { s: step('kill_daemon', { label: 'Завершение процесса «openvpn»' }), en: 'Ending the program “openvpn”' },
+    // The program's name is the step's target; the label is the back end's own words.
+    {
+      s: step('kill_daemon', { target: 'wg-go', label: 'Завершение процесса «openvpn»' }),
+      en: 'Ending the program “wg-go”',
+    },
     { s: step('proxy_reset', { target: 'Ethernet' }), en: 'Turning off all proxies (Ethernet)' },
     { s: step('proxy_restore', { target: 'Wi-Fi' }), en: 'Bringing back proxy settings (Wi-Fi)' },
     { s: step('undo_save', { ok: false }), en: 'Saving the settings for undo' },

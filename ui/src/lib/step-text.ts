@@ -9,7 +9,7 @@ import { ownEntry } from './own-entry';
 
 type T = (key: MessageKey) => string;
 
-// Fixed ids, each a text with an optional {target} slot.
+// Fixed ids, each a text with an optional {name} slot for the step's target.
 const FIXED: Readonly<Record<string, MessageKey>> = {
   dns_reset: 'stepDnsReset',
   dns_restore: 'stepDnsRestore',
@@ -39,10 +39,6 @@ const PREFIXED: readonly [prefix: string, key: MessageKey][] = [
   ['service:', 'stepServiceStop'],
 ];
 
-// The program a kill_daemon step ends: its target, else the name the back
-// end put in quotes in its label.
-const daemonName = (step: RestoreStep) => step.target ?? /«(.+)»/.exec(step.label)?.[1] ?? '';
-
 // "Remove IPv6 route 8000::/1 (utun4)" from `route6:8000::/1%utun4`.
 function route6Label(id: string, t: T): string {
   const rest = id.slice('route6:'.length);
@@ -63,7 +59,7 @@ function withObject(text: string, name: string | undefined): string {
 export function stepLabel(step: RestoreStep, t: T): string {
   const { id } = step;
   const fixed = ownEntry(FIXED, id);
-  if (fixed) return withObject(t(fixed), id === 'kill_daemon' ? daemonName(step) : step.target);
+  if (fixed) return withObject(t(fixed), step.target);
   if (id.startsWith('route6:')) return route6Label(id, t);
   const prefixed = PREFIXED.find(([prefix]) => id.startsWith(prefix));
   if (prefixed) return withObject(t(prefixed[1]), step.target ?? id.slice(prefixed[0].length));

@@ -93,7 +93,7 @@ describe('networkVerdicts', () => {
         suspicious_routes: halfDefault,
         utun_interfaces: ['utun4'],
         vpn_processes: ['813 /usr/local/bin/wireguard-go'],
-        processes: [{ pid: '813', program: 'wireguard-go', path: '/usr/local/bin/wireguard-go' }],
+        processes: [{ pid: '813', program: 'wireguard-go', path: '/usr/local/bin/wireguard-go', app: null }],
         connected_services: ['* (Connected) D1B3A1A6 VPN (com.wireguard.macos) "WireGuard"'],
         connections: [wireGuard('Connected')],
         healthy: false,

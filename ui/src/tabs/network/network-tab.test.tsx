@@ -14,7 +14,7 @@ const state: NetworkState = {
   healthy: false,
   proxy_settings: [],
   routes: [],
-  processes: [{ pid: '4242', program: 'tun2socks', path: '/usr/local/bin/tun2socks' }],
+  processes: [{ pid: '4242', program: 'tun2socks', path: '/usr/local/bin/tun2socks', app: null }],
   extensions: [],
   connections: [],
 };

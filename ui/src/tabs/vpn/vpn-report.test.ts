@@ -1,5 +1,5 @@
-import { expect, test } from 'vitest';
-import type { PlanEntry, StopAllResult, VpnTrace } from '../../bridge/records';
+import { describe, expect, test } from 'vitest';
+import type { ConnectionRecord, PlanEntry, StopAllResult, VpnTrace } from '../../bridge/records';
 import { translate, type MessageKey } from '../../i18n';
 import { scanDetail } from '../../log/log-words';
 import {
@@ -9,6 +9,7 @@ import {
   stopOutcome,
   stopPlanLines,
   stopSummary,
+  traceLabel,
   vpnReport,
 } from './vpn-report';
 
@@ -20,6 +21,13 @@ const trace = (category: VpnTrace['category'], over: Partial<VpnTrace> = {}): Vp
   path: null,
   ...over,
 });
+
+// A service trace as the back end sends it: scutil's line, and its row.
+const service = (line: string, connection: ConnectionRecord, over: Partial<VpnTrace> = {}) =>
+  trace('service', { label: line, detail: 'scutil --nc', path: connection.id, connection, ...over });
+
+const WORK_LINE = '* (Connected)      D1B3 VPN (com.example.vpn) "My (Work)"   [VPN/com.example.vpn]';
+const WORK: ConnectionRecord = { id: 'D1B3', name: 'My (Work)', kind: 'VPN (com.example.vpn)', status: 'Connected' };
 
 test('stop-all arguments come from the scan in trace order, each pid with the program shown for it', () => {
   const traces = [
@@ -52,14 +60,56 @@ test('the report has all six blocks, headings in the interface language, "(пу�
     'Applications:\n  - WireGuard.app (/Applications/WireGuard.app)',
   ]);
   expect(vpnReport([trace('service', { label: 'x' })], t)).toContain('Network connections:\n  - x\n');
-  // A connection's state is worded; the names stay as the user gave them.
-  expect(vpnReport([trace('service', { label: '* (Connected) D1 VPN "My (Work)"' })], t)).toContain(
-    '  - * (Connected) D1 VPN "My (Work)"',
-  );
+  // The report keeps the tool's line, record or not, with its state worded;
+  // the names stay as the user gave them.
+  expect(vpnReport([service(WORK_LINE, WORK)], t)).toContain(`  - ${WORK_LINE} (scutil --nc)`);
   const zh = (key: MessageKey) => translate('zh', key);
-  expect(vpnReport([trace('service', { label: '* (Disconnected) D1 VPN "Home"' })], zh)).toContain(
-    '  - * (未连接) D1 VPN "Home"',
+  const home = { id: 'E2', name: 'Home', kind: 'PPP --> L2TP', status: 'Disconnected' };
+  expect(vpnReport([service('* (Disconnected) E2 PPP --> L2TP "Home" [PPP/L2TP]', home)], zh)).toContain(
+    '  - * (未连接) E2 PPP --> L2TP "Home" [PPP/L2TP] (scutil --nc)',
   );
+});
+
+describe('the list words a service by its record', () => {
+  const en = (key: MessageKey) => translate('en', key);
+  const zh = (key: MessageKey) => translate('zh', key);
+  test.each([
+    { name: 'a connected service', trace: service(WORK_LINE, WORK), t: en, label: 'My (Work) — connected' },
+    {
+      // The record speaks, not the line: a line scutil printed otherwise
+      // changes nothing.
+      name: 'a service in another language, whatever its line',
+      trace: service('something else', { ...WORK, status: 'Disconnected' }),
+      t: zh,
+      label: 'My (Work) — 未连接',
+    },
+    {
+      name: "a state without a word here keeps scutil's",
+      trace: service(WORK_LINE, { ...WORK, status: 'Paused' }),
+      t: en,
+      label: 'My (Work) — paused',
+    },
+    {
+      name: 'an older back end sends no record: the line, its state worded',
+      trace: trace('service', { label: WORK_LINE.replace('Connected', 'Disconnected') }),
+      t: zh,
+      label: WORK_LINE.replace('(Connected)', '(未连接)'),
+    },
+    {
+      name: 'a record without a name: the line, its state worded',
+      trace: service(WORK_LINE, { ...WORK, name: '' }),
+      t: en,
+      label: WORK_LINE,
+    },
+    {
+      name: 'other traces keep their label',
+      trace: trace('process', { label: 'wireguard-go (Connected)', detail: '/usr/local/bin/wireguard-go' }),
+      t: zh,
+      label: 'wireguard-go (Connected)',
+    },
+  ])('$name', ({ trace: traced, t, label }) => {
+    expect(traceLabel(traced, t)).toBe(label);
+  });
 });
 
 test('scan log detail', () => {
@@ -155,11 +205,10 @@ test.each([
         label: 'com.wireguard.helper.plist',
         path: '/Users/me/Library/LaunchAgents/com.wireguard.helper.plist',
       }),
-      trace('service', {
-        label:
-          '* (Connected)      D1B3A1A6-5B0C VPN (com.wireguard.macos) "WireGuard Home"   [VPN/com.wireguard.macos]',
-        path: 'D1B3A1A6-5B0C',
-      }),
+      service(
+        '* (Connected)      D1B3A1A6-5B0C VPN (com.wireguard.macos) "WireGuard Home"   [VPN/com.wireguard.macos]',
+        { id: 'D1B3A1A6-5B0C', name: 'WireGuard Home', kind: 'VPN (com.wireguard.macos)', status: 'Connected' },
+      ),
       trace('app', { label: 'WireGuard.app', path: '/Applications/WireGuard.app' }),
     ],
     lines: [
@@ -200,6 +249,13 @@ test.each([
   },
 ])('the stop-all plan: $name', ({ traces, lines, steps = [] }) => {
   expect(stopPlanLines({ traces, any_active: true }, en, steps as PlanEntry[])).toEqual(lines);
+});
+
+test("the stop-all plan names an older back end's service by its line, its state worded", () => {
+  const zh = (key: MessageKey) => translate('zh', key);
+  const traces = [trace('service', { label: WORK_LINE, path: 'D1B3' })];
+  const line = stopPlanLines({ traces, any_active: true }, zh)[0];
+  expect(line).toContain(WORK_LINE.replace('(Connected)', '(已连接)'));
 });
 
 test.each([

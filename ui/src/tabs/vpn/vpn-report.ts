@@ -51,17 +51,18 @@ export function vpnReport(traces: readonly VpnTrace[], t: (key: MessageKey) => s
   }).join('\n\n');
 }
 
-// A service trace carries scutil's line only, no record: its state and its
-// quoted name are read from the line ("* (Connected) ID TYPE "Name" [Kind]").
-const SERVICE_ROW = /^(\*)?\s*\(([^)]*)\)\s+.*?"(.*)"\s*\[([^\]]*)\]\s*$/;
+// A service's record when it names the service: a nameless one, or none
+// from an older back end, leaves the tool's line to speak.
+const namedConnection = (trace: VpnTrace) =>
+  trace.connection !== undefined && trace.connection.name !== '' ? trace.connection : null;
 
 // A trace as the list shows it: a connection by its name and state in the
-// interface language, and without the tool that found it. A service line of
-// another shape keeps the tool's text, its state worded.
+// interface language, and without the tool that found it. A service
+// without a named record keeps the tool's line, its state worded.
 export function traceLabel(trace: VpnTrace, t: (key: MessageKey) => string): string {
   if (trace.category !== 'service') return trace.label;
-  const row = SERVICE_ROW.exec(trace.label.trim());
-  return row ? connectionText({ name: row[3], status: row[2] }, t) : connectionLine(trace.label, t);
+  const connection = namedConnection(trace);
+  return connection ? connectionText(connection, t) : connectionLine(trace.label, t);
 }
 
 export const traceDetail = (trace: VpnTrace) => (trace.category === 'service' ? '' : trace.detail);
@@ -98,9 +99,10 @@ export function stopDoneWithoutPassword(result: StopAllResult, t: (key: MessageK
   return [...services, ...doneWithoutPassword(result.restore, t)];
 }
 
-// The name a connection service goes by: the quoted one in its `scutil --nc
-// list` line.
-const serviceName = (label: string) => /"([^"]+)"/.exec(label)?.[1] ?? label;
+// The name a connection service goes by; the tool's line, its state
+// worded, when its record names none.
+const serviceName = (trace: VpnTrace, t: (key: MessageKey) => string) =>
+  namedConnection(trace)?.name ?? connectionLine(trace.label, t);
 
 const fileName = (path: string) => path.slice(path.lastIndexOf('/') + 1);
 
@@ -124,7 +126,7 @@ export function stopPlanLines(
   );
   const services = names(
     traces.filter((trace) => trace.category === 'service' && present(trace.path)),
-    (trace) => serviceName(trace.label),
+    (trace) => serviceName(trace, t),
   );
   const startUp = traces.filter(
     (trace) => (trace.category === 'daemon' || trace.category === 'agent') && present(trace.path),

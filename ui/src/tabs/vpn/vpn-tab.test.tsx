@@ -7,7 +7,14 @@ const SERVICE = '* (Connected)      D1B3 VPN (com.example.vpn) "Work"   [VPN/com
 // A VPN at work whose helper runs under `pid`.
 const scan = (pid: string | null): VpnScan => {
   const traces: VpnTrace[] = [
-    { category: 'service', label: SERVICE, detail: '', pid: null, path: 'D1B3' },
+    {
+      category: 'service',
+      label: SERVICE,
+      detail: 'scutil --nc',
+      pid: null,
+      path: 'D1B3',
+      connection: { id: 'D1B3', name: 'Work', kind: 'VPN (com.example.vpn)', status: 'Connected' },
+    },
     {
       category: 'daemon',
       label: 'com.example.vpnd.plist',
@@ -132,6 +139,12 @@ test('a stop-all the Mac outran looks again, asks about the new plan, and runs w
 
 test('ending a process names the program the list shows for it', async () => {
   const t = await open([]);
+  // A connection goes by its record's name and state, without the tool.
+  expect([...t.host.querySelectorAll('.traces .cut')].map((cut) => cut.textContent)).toEqual([
+    'tun2socks — /opt/x/tun2socks',
+    'com.example.vpnd.plist',
+    'Work — connected',
+  ]);
   await t.press('Kill');
   expect(t.argsOf('apply_fix')).toEqual([{ fixId: 'kill_pid', arg: '4242', program: 'tun2socks' }]);
 });
