@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: korvel-vpn-medic-cli invoke NAME [JSON-ARGS]\n"
     "       korvel-vpn-medic-cli serve --stdio\n"
+    "       korvel-vpn-medic-cli contract\n"
     "       korvel-vpn-medic-cli --help\n"
     "\n"
     "invoke   runs one command; JSON-ARGS defaults to {}. The answer is printed as\n"
@@ -20,7 +21,9 @@ constexpr const char* kUsage =
     "         standard error (exit 1); a rejected request prints why (exit 2).\n"
     "serve    reads one request per line, {\"id\":…,\"cmd\":…,\"args\":{…}}, and answers\n"
     "         each with one line, {\"id\":…,\"ok\":true,\"value\":…} or\n"
-    "         {\"id\":…,\"ok\":false,\"error\":\"…\"}, strictly in order.\n";
+    "         {\"id\":…,\"ok\":false,\"error\":\"…\"}, strictly in order.\n"
+    "contract prints the commands, their arguments, the outcome codes and the\n"
+    "         languages the window relies on, as ui/src/bridge/contract.json keeps them.\n";
 
 int invoke(const medic::Context& ctx, const std::string& name, const std::string& args_text) {
   // The arguments sit one level inside a request: the same bound as serve.
@@ -70,6 +73,10 @@ int main(int argc, char** argv) {
   }
   if (mode == "invoke" && (argc == 3 || argc == 4)) {
     return invoke(ctx, argv[2], argc == 4 ? argv[3] : "{}");
+  }
+  if (mode == "contract" && argc == 2) {
+    std::printf("%s\n", medic::to_text(medic::contract(), medic::Pretty::yes).c_str());
+    return 0;
   }
   if (mode == "serve" && argc == 3 && std::string(argv[2]) == "--stdio") return serve(ctx);
   std::fputs(kUsage, stderr);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "core/codes.h"
 #include "diagnostics.h"
 #include "fix_catalogue.h"
 #include "health.h"
@@ -288,6 +289,36 @@ std::vector<std::string> Args::optional_text_array(std::string_view key) const {
   auto it = object_.find(std::string(key));
   if (it == object_.end() || it->is_null()) return {};
   return text_array(key);
+}
+
+namespace {
+
+const char* type_name(ArgType type) {
+  switch (type) {
+    case ArgType::text: return "text";
+    case ArgType::optional_text: return "optional_text";
+    case ArgType::boolean: return "boolean";
+    case ArgType::optional_boolean: return "optional_boolean";
+    case ArgType::text_array: return "text_array";
+    case ArgType::optional_text_array: return "optional_text_array";
+  }
+  return "";
+}
+
+}  // namespace
+
+Json contract() {
+  Json commands = Json::object();
+  for (const Command& command : table()) {
+    Json args = Json::object();
+    for (const ArgSpec& arg : command.args) args[std::string(arg.key)] = type_name(arg.type);
+    commands[std::string(command.name)] = std::move(args);
+  }
+  Json codes = Json::array();
+  for (Code code : all_codes()) codes.push_back(code_text(code));
+  Json languages = Json::array();
+  for (std::string_view language : kLanguages) languages.push_back(language);
+  return {{"commands", std::move(commands)}, {"codes", std::move(codes)}, {"languages", std::move(languages)}};
 }
 
 std::vector<std::string_view> command_names() {

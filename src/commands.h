@@ -71,6 +71,11 @@ Result<Request> parse_request(std::string_view request_line);
 // of the command the line asked for ("" when it was malformed).
 std::string handle_request(std::string_view request_line, const Context& ctx, std::string* command = nullptr);
 
+// What the window and the back end share, as the window's checked copy
+// (ui/src/bridge/contract.json) holds it: "commands" (each name's argument
+// keys and their types), "codes" (every outcome code) and "languages".
+Json contract();
+
 // The command names, in table order.
 std::vector<std::string_view> command_names();
 

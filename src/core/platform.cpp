@@ -30,28 +30,23 @@ int positive_int(const char* name, int fallback, long most = 10000) {
   return static_cast<int>(value);
 }
 
-#ifdef MEDIC_DISTRIBUTION
-struct ToolLocation {
-  std::string_view name, path;
-};
-
 // Where macOS 10.13 and later keep the tools the program runs.
-constexpr ToolLocation kTools[] = {
-    {"chmod", "/bin/chmod"},
-    {"chown", "/usr/sbin/chown"},
+constexpr Tool kTools[] = {
+    {"chmod", "/bin/chmod", true},
+    {"chown", "/usr/sbin/chown", true},
     {"codesign", "/usr/bin/codesign"},
     {"curl", "/usr/bin/curl"},
     {"df", "/bin/df"},
     {"dscacheutil", "/usr/bin/dscacheutil"},
     {"dsmemberutil", "/usr/bin/dsmemberutil"},
-    {"id", "/usr/bin/id"},
+    {"id", "/usr/bin/id", true},
     {"ifconfig", "/sbin/ifconfig"},
     {"kill", "/bin/kill"},
     {"killall", "/usr/bin/killall"},
     {"launchctl", "/bin/launchctl"},
     {"lsof", "/usr/sbin/lsof"},
-    {"mkdir", "/bin/mkdir"},
-    {"mv", "/bin/mv"},
+    {"mkdir", "/bin/mkdir", true},
+    {"mv", "/bin/mv", true},
     {"netstat", "/usr/sbin/netstat"},
     {"networksetup", "/usr/sbin/networksetup"},
     {"open", "/usr/bin/open"},
@@ -59,20 +54,33 @@ constexpr ToolLocation kTools[] = {
     {"pfctl", "/sbin/pfctl"},
     {"plutil", "/usr/bin/plutil"},
     {"ps", "/bin/ps"},
-    {"rm", "/bin/rm"},
+    {"rm", "/bin/rm", true},
     {"route", "/sbin/route"},
     {"scutil", "/usr/sbin/scutil"},
-    {"sh", "/bin/sh"},
+    {"sh", "/bin/sh", true},
+    {"socketfilterfw", "/usr/libexec/ApplicationFirewall/socketfilterfw"},
     {"spctl", "/usr/sbin/spctl"},
     {"systemextensionsctl", "/usr/bin/systemextensionsctl"},
 };
-#endif
 
 }  // namespace
 
+std::span<const Tool> tools() { return kTools; }
+
+const Tool* listed_tool(std::string_view program) {
+  for (const Tool& tool : kTools) {
+    if (program == tool.name || program == tool.path) return &tool;
+#ifndef MEDIC_DISTRIBUTION
+    // Under a simulated system root.
+    if (program.size() > tool.path.size() && program.ends_with(tool.path)) return &tool;
+#endif
+  }
+  return nullptr;
+}
+
 std::string tool_path(std::string_view name) {
 #ifdef MEDIC_DISTRIBUTION
-  for (const ToolLocation& tool : kTools) {
+  for (const Tool& tool : kTools) {
     if (tool.name == name) return std::string(tool.path);
   }
 #endif

@@ -3,8 +3,10 @@
 // start-up and passed down; no module reads the environment itself.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,6 +49,27 @@ struct Platform {
   // Reads the variables above; unset or invalid ones take their defaults.
   static Platform from_environment();
 };
+
+// The interface languages, the default first. Every table of texts (the
+// window's, the password prompt's, the menus') has one entry for each.
+inline constexpr std::array<std::string_view, 4> kLanguages = {"ru", "en", "uk", "zh"};
+
+// One tool the program runs.
+struct Tool {
+  std::string_view name;  // as the code starts it; its fake and fixture folder bear the name
+  std::string_view path;  // where macOS 10.13 and later keep it
+  // One of the POSIX utilities (sh, mkdir, …), the same everywhere: the
+  // simulated Mac has no fake for it.
+  bool posix = false;
+};
+
+// Every tool the program runs, by name.
+std::span<const Tool> tools();
+
+// The listed tool started as `program`: by its name, or by its absolute
+// path (seen through a system root, as Platform::system_path gives it).
+// None for anything else, which the program's runner refuses to start.
+const Tool* listed_tool(std::string_view program);
 
 // How a macOS tool is named when it is started or written into shell text.
 // A distributable build names every tool by its absolute path, so that no

@@ -300,15 +300,50 @@ class ThreadRun final : public PendingRun {
   std::thread thread_;  // last: starts once everything above exists
 };
 
+class Refused final : public PendingRun {
+ public:
+  explicit Refused(RunResult result) : result_(std::move(result)) {}
+  RunResult result() override { return std::move(result_); }
+
+ private:
+  RunResult result_;
+};
+
+// Only the listed tools: a name missing from the list would otherwise be
+// looked up on a search path.
+std::optional<RunResult> refusal(const RunRequest& request) {
+  if (listed_tool(request.program)) return std::nullopt;
+  RunResult r;
+  r.start_error = "not one of the program's tools: " + request.program;
+  return r;
+}
+
 }  // namespace
 
-RunResult ProcessRunner::run(const RunRequest& request) { return medic::run(request); }
+RunResult ProcessRunner::run(const RunRequest& request) {
+  if (std::optional<RunResult> refused = refusal(request)) return std::move(*refused);
+  return medic::run(request);
+}
 
 std::vector<RunResult> ProcessRunner::run_many(std::span<const RunRequest> requests, int jobs) {
-  return medic::run_many(requests, jobs);
+  std::vector<RunResult> results(requests.size());
+  std::vector<RunRequest> listed;
+  std::vector<size_t> place;
+  for (size_t i = 0; i < requests.size(); ++i) {
+    if (std::optional<RunResult> refused = refusal(requests[i])) {
+      results[i] = std::move(*refused);
+    } else {
+      listed.push_back(requests[i]);
+      place.push_back(i);
+    }
+  }
+  std::vector<RunResult> ran = medic::run_many(listed, jobs);
+  for (size_t k = 0; k < ran.size(); ++k) results[place[k]] = std::move(ran[k]);
+  return results;
 }
 
 std::unique_ptr<PendingRun> ProcessRunner::start(RunRequest request) {
+  if (std::optional<RunResult> refused = refusal(request)) return std::make_unique<Refused>(std::move(*refused));
   return std::make_unique<ThreadRun>(std::move(request));
 }
 

@@ -63,7 +63,9 @@ class ToolRunner {
   virtual std::unique_ptr<PendingRun> start(RunRequest request) = 0;
 };
 
-// The real runner: the functions below, and a thread for a started run.
+// The real runner: the functions below, and a thread for a started run. It
+// starts only the tools the program lists (listed_tool); anything else
+// fails to start, saying so.
 class ProcessRunner final : public ToolRunner {
  public:
   RunResult run(const RunRequest& request) override;

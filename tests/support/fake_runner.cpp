@@ -1,5 +1,7 @@
 #include "fake_runner.h"
 
+#include <gtest/gtest.h>
+
 #include <time.h>
 
 namespace medic::test {
@@ -46,6 +48,8 @@ std::vector<Argv> FakeRunner::calls_of(std::string_view program) const {
 RunResult FakeRunner::run(const RunRequest& request) {
   Argv argv = argv_of(request);
   calls_.push_back(argv);
+  // The module asked for a tool the program's list does not hold.
+  if (!listed_tool(request.program)) ADD_FAILURE() << "not one of the program's tools: " << request.program;
   for (const auto& [prefix, answer] : rules_) {
     if (begins_like(argv, prefix)) return answer(argv);
   }

@@ -38,7 +38,8 @@ TEST(RunCapture, SuccessIsExitZeroAndTextIsTrimmed) {
     SCOPED_TRACE(c.script);
     EXPECT_EQ(c.expected, run_capture(ctx, "sh", {"-c", c.script}, 2000ms));
   }
-  EXPECT_EQ((FixResult{false, "No such file or directory (os error 2)"}),
+  // Only the program's own tools start: nothing is looked up by another name.
+  EXPECT_EQ((FixResult{false, "not one of the program's tools: no-such-tool-korvel"}),
             run_capture(ctx, "no-such-tool-korvel", {}, 2000ms));
   // The OS would cut the argument at the NUL: nothing starts.
   EXPECT_EQ((FixResult{false, "an argument holds a NUL byte"}),
