@@ -63,6 +63,7 @@ Json NetworkState::answer_json() const {
   out["extensions"] = json_array(extensions);
   out["connections"] = json_array(connections);
   out["proxy_settings"] = json_array(proxy_settings);
+  out["incomplete"] = string_array(incomplete);
   return out;
 }
 
@@ -315,28 +316,36 @@ NetworkState diagnose_network(const Context& ctx) {
   };
   std::vector<RunResult> r = ctx.runner.run_many(first, ctx.platform.jobs);
   NetworkState state;
-  state.dns_servers = parse_dns_servers(stdout_text(r[0]));
-  state.utun_interfaces = parse_utun_interfaces(stdout_text(r[1]));
-  state.suspicious_routes = parse_suspicious_routes(stdout_text(r[2]));
+  state.incomplete = cut_outputs(first, r);
+  // pfctl needs root: the user's run is refused and can tell nothing.
+  state.pf_readable = r[3].succeeded();
+  // Each output decoded once; the raw bytes go as soon as they are read.
+  std::vector<std::string> text;
+  for (RunResult& run : r) {
+    text.push_back(stdout_text(run));
+    run = RunResult();
+  }
+  state.dns_servers = parse_dns_servers(text[0]);
+  state.utun_interfaces = parse_utun_interfaces(text[1]);
+  state.suspicious_routes = parse_suspicious_routes(text[2]);
   for (const std::string& line : state.suspicious_routes) {
     if (std::optional<RouteRow> row = read_route_line(line, "inet")) state.routes.push_back(std::move(*row));
   }
-  for (std::string& line : parse_suspicious_routes6(stdout_text(r[7]))) {
+  for (std::string& line : parse_suspicious_routes6(text[7])) {
     if (std::optional<RouteRow> row = read_route_line(line, "inet6")) state.routes.push_back(std::move(*row));
     state.suspicious_routes.push_back(std::move(line));
   }
-  state.pf_anchors = lines_nonempty(stdout_text(r[3]));
-  // pfctl needs root: the user's run is refused and can tell nothing.
-  state.pf_readable = r[3].succeeded();
-  state.connected_services = parse_connected_services(stdout_text(r[8]));
-  state.connections = parse_nc_list(stdout_text(r[8]));
-  state.vpn_processes = parse_vpn_processes(stdout_text(r[4]));
+  state.pf_anchors = lines_nonempty(text[3]);
+  state.connected_services = parse_connected_services(text[8]);
+  state.connections = parse_nc_list(text[8]);
+  state.vpn_processes = parse_vpn_processes(text[4]);
   for (const std::string& line : state.vpn_processes) {
     if (std::optional<ProcessRow> row = read_pid_comm_line(line)) state.processes.push_back(std::move(*row));
   }
-  state.system_extensions = lines_nonempty(stdout_text(r[5]));
-  state.extensions = read_systemextensionsctl_list(stdout_text(r[5]));
-  std::vector<std::string> services = parse_network_services(stdout_text(r[6]));
+  state.system_extensions = lines_nonempty(text[5]);
+  state.extensions = read_systemextensionsctl_list(text[5]);
+  std::vector<std::string> services = parse_network_services(text[6]);
+  text.clear();
 
   std::vector<RunRequest> getters;
   for (const std::string& service : services) {
@@ -345,6 +354,7 @@ NetworkState diagnose_network(const Context& ctx) {
     }
   }
   std::vector<RunResult> answers = ctx.runner.run_many(getters, ctx.platform.jobs);
+  for (std::string& line : cut_outputs(getters, answers)) state.incomplete.push_back(std::move(line));
   for (size_t s = 0; s < services.size(); ++s) {
     std::vector<std::string> outputs;
     for (size_t k = 0; k < 5; ++k) outputs.push_back(stdout_text(answers[s * 5 + k]));

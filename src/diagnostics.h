@@ -50,8 +50,13 @@ struct NetworkState {
   std::vector<Proxy> proxy_settings;
 
   Json to_json() const;
-  // diagnose_network's answer: to_json() and the typed records "routes",
-  // "processes", "extensions", "connections", "proxy_settings".
+  // The tools whose output was cut at the read-only limit ("netstat -rn -f
+  // inet"): what was read from them may be incomplete. Not stored.
+  std::vector<std::string> incomplete;
+
+  // diagnose_network's answer: to_json(), "incomplete" and the typed
+  // records "routes", "processes", "extensions", "connections",
+  // "proxy_settings".
   Json answer_json() const;
   // The first eight keys are required and typed; pf_readable and
   // connected_services may be absent (older restore points); other keys are

@@ -45,6 +45,7 @@ Json HealthReport::to_json() const {
   out["disk_used_percent"] = or_null(disk_used_percent);
   out["disk_size_bytes"] = or_null(disk_size_bytes);
   out["disk_available_bytes"] = or_null(disk_available_bytes);
+  out["incomplete"] = string_array(incomplete);
   return out;
 }
 
@@ -114,6 +115,7 @@ HealthReport check_mac_health(const Context& ctx) {
   std::vector<RunResult> r = ctx.runner.run_many(requests, ctx.platform.jobs);
 
   HealthReport report;
+  report.incomplete = cut_outputs(requests, r);
   std::vector<ProcessInfo> rows = parse_ps_aux(stdout_text(r[0]));
   report.top_cpu = top_processes(rows, false);
   report.top_mem = top_processes(std::move(rows), true);

@@ -39,6 +39,9 @@ struct HealthReport {
   std::optional<int> disk_used_percent;
   // The `/` row's Size and Avail, in bytes; none when df could not say.
   std::optional<double> disk_size_bytes, disk_available_bytes;
+  // The tools whose output was cut at the read-only limit: what was read
+  // from them may be incomplete.
+  std::vector<std::string> incomplete;
 
   Json to_json() const;
 };

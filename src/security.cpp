@@ -130,6 +130,7 @@ Json SecurityReport::to_json() const {
   out["connections"] = json_array(connections);
   out["firewall_state"] = or_null(firewall_state);
   out["gatekeeper_enabled"] = or_null(gatekeeper_enabled);
+  out["incomplete"] = string_array(incomplete);
   return out;
 }
 
@@ -190,16 +191,23 @@ SecurityReport check_security(const Context& ctx) {
   std::vector<RunResult> r = run_audit(ctx, items, tools, kLookup);
 
   SecurityReport report;
+  report.incomplete = cut_outputs(tools, r);
   report.persistence_items = std::move(items);
-  report.gatekeeper_status = std::string(trim(stdout_text(r[kGatekeeper])));
-  report.firewall_status = std::string(trim(stdout_text(r[kFirewall])));
-  report.dns_servers = parse_dns_servers(stdout_text(r[kDns]));
   report.public_ip = r[kLookup].started ? public_ip_from(r[kLookup].out) : std::nullopt;
-  report.listening_ports = parse_listening_ports(stdout_text(r[kSockets]));
-  report.vpn_profiles = lines_nonempty(stdout_text(r[kProfiles]));
-  report.vpn_network_services = parse_vpn_network_services(stdout_text(r[kServices]));
-  report.ports = read_lsof_listening(stdout_text(r[kSockets]));
-  report.connections = parse_nc_list(stdout_text(r[kProfiles]));
+  // Each output decoded once; the raw bytes go as soon as they are read.
+  std::vector<std::string> text;
+  for (RunResult& run : r) {
+    text.push_back(stdout_text(run));
+    run = RunResult();
+  }
+  report.gatekeeper_status = std::string(trim(text[kGatekeeper]));
+  report.firewall_status = std::string(trim(text[kFirewall]));
+  report.dns_servers = parse_dns_servers(text[kDns]);
+  report.listening_ports = parse_listening_ports(text[kSockets]);
+  report.ports = read_lsof_listening(text[kSockets]);
+  report.vpn_profiles = lines_nonempty(text[kProfiles]);
+  report.connections = parse_nc_list(text[kProfiles]);
+  report.vpn_network_services = parse_vpn_network_services(text[kServices]);
   report.firewall_state = read_firewall_state(report.firewall_status);
   report.gatekeeper_enabled = read_gatekeeper_enabled(report.gatekeeper_status);
 

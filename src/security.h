@@ -35,6 +35,9 @@ struct SecurityReport {
   std::string gatekeeper_status;  // trimmed; "" when spctl cannot run
   std::string firewall_status;    // trimmed; "" when the firewall tool cannot run
   std::vector<std::string> dns_servers;           // sorted, no duplicates
+  // The tools whose output was cut at the read-only limit: what was read
+  // from them may be incomplete.
+  std::vector<std::string> incomplete;
   std::optional<std::string> public_ip;           // the trimmed answer when it is an IPv4 or IPv6 address
   std::vector<std::string> listening_ports;       // lsof lines holding "LISTEN", unchanged
   std::vector<std::string> vpn_profiles;          // non-empty `scutil --nc list` lines, trimmed

@@ -49,6 +49,7 @@ Json VpnScan::to_json() const {
   Json out = Json::object();
   out["traces"] = json_array(traces);
   out["any_active"] = any_active;
+  out["incomplete"] = string_array(incomplete);
   return out;
 }
 
@@ -131,6 +132,7 @@ VpnScan scan_vpn(const Context& ctx) {
   std::string user_agents = ctx.platform.home_path("Library/LaunchAgents");
 
   VpnScan scan;
+  scan.incomplete = cut_outputs(requests, r);
   auto add = [&scan](std::vector<VpnTrace> found) {
     for (VpnTrace& trace : found) scan.traces.push_back(std::move(trace));
   };

@@ -34,6 +34,9 @@ struct VpnTrace {
 struct VpnScan {
   std::vector<VpnTrace> traces;  // category order, duplicates removed
   bool any_active = false;       // a VPN process other than the Korvel VPN helper runs
+  // The tools whose output was cut at the read-only limit: what was read
+  // from them may be incomplete.
+  std::vector<std::string> incomplete;
 
   Json to_json() const;
 };

@@ -350,7 +350,19 @@ std::unique_ptr<PendingRun> ProcessRunner::start(RunRequest request) {
 RunRequest read_only(const Platform& platform, std::string program,
                      std::vector<std::string> args) {
   return RunRequest{std::move(program), std::move(args),
-                    std::chrono::duration_cast<std::chrono::milliseconds>(platform.tool_timeout)};
+                    std::chrono::duration_cast<std::chrono::milliseconds>(platform.tool_timeout),
+                    kMaxReadOnlyStreamBytes};
+}
+
+std::vector<std::string> cut_outputs(std::span<const RunRequest> requests, std::span<const RunResult> results) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < requests.size() && i < results.size(); ++i) {
+    if (!results[i].out_cut) continue;
+    std::string line(last_path_piece(requests[i].program));
+    for (const std::string& arg : requests[i].args) line += " " + arg;
+    out.push_back(std::move(line));
+  }
+  return out;
 }
 
 std::string stdout_text(const RunResult& result) {

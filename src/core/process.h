@@ -17,6 +17,13 @@ namespace medic {
 // What one output stream of a tool's run keeps at most.
 inline constexpr size_t kMaxStreamBytes = size_t{16} << 20;
 
+// The same for a read-only run. The largest outputs a real Mac gives the
+// probes (`ps aux` with long command lines, `lsof -i` or `netstat -rn` on a
+// busy Mac) stay well under 1 MiB; twice that keeps a margin while a tool
+// gone wild costs a whole probe at most tens of megabytes. A cut output is
+// never silent: the probe's answer lists it under "incomplete".
+inline constexpr size_t kMaxReadOnlyStreamBytes = size_t{2} << 20;
+
 struct RunRequest {
   std::string program;            // bare name looked up on PATH, or a full path
   std::vector<std::string> args;  // separate argv entries; never through a shell
@@ -81,9 +88,14 @@ RunResult run(const RunRequest& request);
 // Runs up to `jobs` requests at once; results come back in request order.
 std::vector<RunResult> run_many(std::span<const RunRequest> requests, int jobs);
 
-// A read-only request carrying the platform's tool time limit.
+// A read-only request carrying the platform's tool time limit and the
+// read-only stream limit.
 RunRequest read_only(const Platform& platform, std::string program,
                      std::vector<std::string> args);
+
+// The command lines ("netstat -rn -f inet", the program by its file name)
+// of the runs whose standard output was cut, in request order.
+std::vector<std::string> cut_outputs(std::span<const RunRequest> requests, std::span<const RunResult> results);
 
 // Standard output decoded as UTF-8 (U+FFFD for bad bytes); "" when not started.
 std::string stdout_text(const RunResult& result);

@@ -151,6 +151,38 @@ void every_command_answers(const std::string& fault) {
 
 TEST(Faults, EveryCommandAnswersWhenToolsDieFromASignal) { every_command_answers("signal"); }
 TEST(Faults, EveryCommandAnswersWhenToolsPrintTenMegabytes) { every_command_answers("flood"); }
+// A tool that prints past the read-only limit is cut there, and the probe
+// says which: nothing is cut silently. The others read as they were.
+TEST(Faults, ACutOutputMarksItsProbeIncomplete) {
+  struct Case {
+    std::string command, tool;
+    Json incomplete;
+  };
+  const Case cases[] = {
+      {"diagnose_network", "netstat", Json({"netstat -rn -f inet", "netstat -rn -f inet6"})},
+      {"check_security", "lsof", Json({"lsof -i -P -n"})},
+      {"check_mac_health", "df", Json({"df -h /"})},
+      {"scan_vpn", "scutil", Json({"scutil --nc list"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    TempDir sound_dir, flood_dir;
+    const Json sound = run_cli_in_sim("active-vpn", sound_dir.path(), {"invoke", c.command}).answer();
+    auto r = run_cli_in_sim("active-vpn", flood_dir.path(), {"invoke", c.command},
+                            {"MEDIC_SIM_FAULT=flood", "MEDIC_SIM_FAULT_TOOLS=" + c.tool});
+    ASSERT_EQ(0, r.exit_status) << r.err;
+    const Json answer = r.answer();
+    EXPECT_EQ(Json::array(), sound["incomplete"]);
+    EXPECT_EQ(c.incomplete, answer["incomplete"]);
+  }
+  // What the cut tool printed before the flood is still read.
+  TempDir dir;
+  const Json state = run_cli_in_sim("active-vpn", dir.path(), {"invoke", "diagnose_network"},
+                                    {"MEDIC_SIM_FAULT=flood", "MEDIC_SIM_FAULT_TOOLS=netstat"})
+                         .answer();
+  EXPECT_FALSE(state["routes"].empty());
+}
+
 TEST(Faults, EveryCommandAnswersWhenToolsPrintInvalidUtf8) { every_command_answers("badbytes"); }
 
 TEST(Faults, AdminBatchCutShortReportsEveryJob) {

@@ -66,7 +66,7 @@ TEST(ScanVpn, ActiveVpnTracesInCategoryOrder) {
       R"J({"category":"service","label":"* (Connected)       D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11 VPN (com.wireguard.macos) \"WireGuard\"                      [VPN:com.wireguard.macos]","detail":"scutil --nc","pid":null,"path":"D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11",)J"
       R"J("connection":{"id":"D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11","name":"WireGuard","kind":"VPN (com.wireguard.macos)","status":"Connected"}},)J"
       R"J({"category":"app","label":"WireGuard.app","detail":"SIM/sysroot/Applications/WireGuard.app","pid":null,"path":"SIM/sysroot/Applications/WireGuard.app"}],)J"
-      R"J("any_active":true})J"
+      R"J("any_active":true,"incomplete":[]})J"
       "\n",
       scrubbed(r.out, sim.path()));
   EXPECT_EQ(std::vector<Json>{}, test::action_log(sim.path()));  // the scan writes no record
@@ -74,7 +74,7 @@ TEST(ScanVpn, ActiveVpnTracesInCategoryOrder) {
   TempDir clean;
   r = run_cli_in_sim("clean", clean.path(), {"invoke", "scan_vpn"});
   ASSERT_EQ(0, r.exit_status) << r.err;
-  EXPECT_EQ("{\"traces\":[],\"any_active\":false}\n", r.out);
+  EXPECT_EQ("{\"traces\":[],\"any_active\":false,\"incomplete\":[]}\n", r.out);
 }
 
 TEST(ScanVpn, EveryTunnelOnceEveryCopyOnce) {
@@ -149,7 +149,7 @@ TEST(CheckMacHealth, ActiveVpnRecordAndLog) {
   for (auto it = report.begin(); it != report.end(); ++it) keys.push_back(it.key());
   EXPECT_EQ((Strings{"top_cpu", "top_mem", "login_items", "launch_agents_user", "launch_agents_system",
                      "launch_daemons_system", "disk_free", "disk_used_percent", "disk_size_bytes",
-                     "disk_available_bytes"}),
+                     "disk_available_bytes", "incomplete"}),
             keys);
 
   auto log = test::action_log(sim.path());
@@ -192,7 +192,7 @@ TEST(CheckSecurity, ActiveVpnRecordAndLog) {
       // The same as records: no user-name key, the service by its columns.
       R"J("ports":[{"program":"ControlCe","pid":"488","address":"*","port":"7000"}],)J"
       R"J("connections":[{"id":"D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11","name":"WireGuard","kind":"VPN (com.wireguard.macos)","status":"Connected"}],)J"
-      R"J("firewall_state":0,"gatekeeper_enabled":true})J"
+      R"J("firewall_state":0,"gatekeeper_enabled":true,"incomplete":[]})J"
       "\n",
       scrubbed(r.out, sim.path()));
 

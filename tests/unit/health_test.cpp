@@ -156,7 +156,7 @@ TEST(CheckMacHealth, UnreadableFoldersAndMissingToolsStillGiveARecord) {
   }
   EXPECT_EQ(R"({"top_cpu":[],"top_mem":[],"login_items":[],"launch_agents_user":["mine.plist"],)"
             R"("launch_agents_system":["x.plist"],"launch_daemons_system":[],"disk_free":"","disk_used_percent":null,)"
-            R"("disk_size_bytes":null,"disk_available_bytes":null})",
+            R"("disk_size_bytes":null,"disk_available_bytes":null,"incomplete":[]})",
             to_text(report.to_json()));
 
   // With a home, the record lands in its log, counting the unreadable folder as 0.

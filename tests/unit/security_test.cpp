@@ -149,7 +149,7 @@ TEST(CheckSecurity, WithoutToolsEveryItemIsStillReportedAndLogged) {
             "\"gatekeeper_status\":\"\",\"firewall_status\":\"\",\"dns_servers\":[],"
             "\"public_ip\":null,\"listening_ports\":[],\"vpn_profiles\":[],"
             "\"vpn_network_services\":[],\"ports\":[],\"connections\":[],\"firewall_state\":null,"
-            "\"gatekeeper_enabled\":null}",
+            "\"gatekeeper_enabled\":null,\"incomplete\":[]}",
             to_text(report.to_json()));
   auto log = read_file(*action_log_path(platform));
   ASSERT_TRUE(log.has_value());

@@ -205,7 +205,7 @@ TEST(VpnTrace, JsonKeysInOrderWithNulls) {
             to_text(process("812", "WireGuard", "/a/WireGuard").to_json()));
   VpnScan scan{{service("* (Connected) ID VPN \"x vpn\"", "ID")}, false};
   EXPECT_EQ(R"({"traces":[{"category":"service","label":"* (Connected) ID VPN \"x vpn\"","detail":"scutil --nc","pid":null,"path":"ID",)"
-            R"("connection":{"id":"ID","name":"x vpn","kind":"VPN","status":"Connected"}}],"any_active":false})",
+            R"("connection":{"id":"ID","name":"x vpn","kind":"VPN","status":"Connected"}}],"any_active":false,"incomplete":[]})",
             to_text(scan.to_json()));
 }
 
