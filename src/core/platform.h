@@ -50,9 +50,10 @@ struct Platform {
   static Platform from_environment();
 };
 
-// The interface languages, the default first. Every table of texts (the
-// window's, the password prompt's, the menus') has one entry for each.
-inline constexpr std::array<std::string_view, 4> kLanguages = {"ru", "en", "uk", "zh"};
+// The interface languages, the default first, in the order the window
+// offers them. Every table of texts (the window's, the password prompt's,
+// the menus') has one entry for each.
+inline constexpr std::array<std::string_view, 4> kLanguages = {"ru", "uk", "en", "zh"};
 
 // One tool the program runs.
 struct Tool {

@@ -67,6 +67,20 @@ export type CommandName = keyof Commands;
 export type CommandArgs<K extends CommandName> = Commands[K]['args'];
 export type CommandResult<K extends CommandName> = Commands[K]['result'];
 
+// The back end prints its commands into contract.json; a command on one side
+// only, or argument keys that differ, fail tsc here and name the command.
+type Contracted = (typeof import('./contract.json'))['commands'];
+type Shared = CommandName & keyof Contracted;
+// NoArgs, Record<string, never>, has no keys.
+type ArgKeys<T> = string extends keyof T ? never : keyof T;
+type Same<A, B> = [A] extends [B] ? ([B] extends [A] ? true : false) : false;
+type Unmatched =
+  | Exclude<CommandName, keyof Contracted>
+  | Exclude<keyof Contracted, CommandName>
+  | { [K in Shared]: Same<ArgKeys<CommandArgs<K>>, keyof Contracted[K]> extends true ? never : K }[Shared];
+type NoneOf<T extends never> = T;
+export type ContractHeld = NoneOf<Unmatched>;
+
 // The argument object may be left out when every key of it is optional.
 export type ArgsParameter<K extends CommandName> =
   Record<string, never> extends CommandArgs<K> ? [args?: CommandArgs<K>] : [args: CommandArgs<K>];

@@ -130,7 +130,8 @@ export type PlanEntry = {
   // Why the job will not run, and which kind of reason that is.
   left_alone?: string;
   // A stop-all's pid that has ended, or now runs another program, is left
-  // alone as well.
+  // alone as well; "refused" is a target the program's own safety check
+  // turned down (a daemon file root does not own, an invalid service id).
   left_alone_code?: 'system_tunnel' | 'in_restore_point' | 'refused' | 'already_ended' | 'not_signalled';
   // Route jobs: whether the table lists that route now (the IPv4 pair is
   // deleted either way).
@@ -189,8 +190,10 @@ export type RestoreStep = {
   // is a step that needs root after the user cancelled the password window;
   // "not_brought_back" closes an undo with what it cannot return;
   // "plan_changed" is the one step of a repair that ran nothing because the
-  // Mac changed since its plan. A newer back end may send codes this window
-  // does not know: then `detail` speaks.
+  // Mac changed since its plan; "already_on" and "was_off_before" are undo
+  // steps that found an item on, or left it off as it was before the repair.
+  // A newer back end may send codes this window does not know: then
+  // `detail` speaks.
   detail_code?:
     | 'prompt_cancelled'
     | 'plan_changed'
@@ -202,6 +205,10 @@ export type RestoreStep = {
     | 'timed_out'
     | 'no_such_process'
     | 'already_ended'
+    | 'unloaded_now'
+    | 'disabled_only'
+    | 'already_on'
+    | 'was_off_before'
     | (string & {});
   // What the step acts on: the network service of a DNS or proxy step, the
   // interface or process where the back end names one.

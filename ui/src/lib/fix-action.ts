@@ -5,7 +5,7 @@ import { ownEntry } from './own-entry';
 type T = (key: MessageKey) => string;
 
 // The known outcomes of a fix, by the back end's code.
-const KNOWN: Readonly<Record<string, MessageKey>> = {
+export const KNOWN: Readonly<Record<string, MessageKey>> = {
   prompt_cancelled: 'detailPromptCancelled',
   timed_out: 'detailTimedOut',
   unloaded_now: 'fixUnloadedNow',

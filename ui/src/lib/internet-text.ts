@@ -22,7 +22,7 @@ export function internetProblem(check: InternetCheck): InternetProblem | null {
 }
 
 // The reasons of failed steps, by the back end's code.
-const REASON_CODES: Readonly<Record<string, MessageKey>> = {
+export const REASON_CODES: Readonly<Record<string, MessageKey>> = {
   no_link: 'inetNoLink',
   not_resolved: 'inetNotResolved',
   proxy_not_resolved: 'inetProxyNotResolved',

@@ -1,9 +1,9 @@
 import { describe, expect, test } from 'vitest';
 import type { Plan, PlanEntry, Proxy, RestoreStep, ServiceSettings, UndoRecord } from '../bridge/records';
 import { translate, type MessageKey } from '../i18n';
-import { restorePlanText } from './restore-plan';
+import { planDetail, restorePlanText } from './restore-plan';
 import { stepDetail, stepLabel } from './step-text';
-import { undoDetail, undoText } from './undo-text';
+import { undoDetail, undoNote, undoText } from './undo-text';
 
 // Each line as its key and what filled its slots, so that the rows say which
 // sentence comes with what, whatever its wording; unfilled slots go.
@@ -133,6 +133,15 @@ describe('a restore plan in words', () => {
       password: null,
     },
     {
+      // Not counted with what the restore point kept, nor as closed.
+      name: "what the program's own check turned down is said apart",
+      daemon: null,
+      plan: [root('utun_destroy:utun4'), root('utun_destroy:utun9', 'refused'), root('new_step', 'refused')],
+      warning: false,
+      lines: ['planTunnels: 1', 'planRefused: stepUtunDestroy: utun9, new_step'],
+      password: 'planPassword',
+    },
+    {
       // The settings steps run as administrator too, so macOS asks for one.
       name: "a stop-all's plan for a user who is not an administrator: its stop entries are worded above it",
       daemon: null,
@@ -193,6 +202,18 @@ describe('a restore plan in words', () => {
     expect(restorePlanText(plan, (key) => translate('zh', key)).lines[0]).toBe(
       '连接“Wi-Fi”的 DNS 将恢复为还原点中的设置：1.1.1.1、9.9.9.9；搜索域：corp.example。',
     );
+  });
+
+  test("the log counts the steps and keeps the back end's reason for what its check turned down", () => {
+    const plan = planOf([
+      root('route_a'),
+      { ...root('daemon:com.x.odd.plist', 'refused'), target: 'com.x.odd.plist', left_alone: 'not owned by root' },
+      root('utun_destroy:utun0', SYSTEM),
+    ]);
+    expect(planDetail(plan, (key) => translate('en', key))).toBe(
+      'steps: 3; with the password: 1; left alone: Turning off the start-up item com.x.odd.plist (not owned by root)',
+    );
+    expect(planDetail(planOf([root('route_a')]), (key) => translate('ru', key))).toBe('шагов: 1; с паролем: 1');
   });
 
   test('reads as a sentence in each language', () => {
@@ -344,12 +365,25 @@ describe('undo in words', () => {
     { code: 'already_ended', en: 'the program had already ended' },
     { code: 'plan_changed', en: 'not done: something changed on this Mac since you saw the plan' },
     { code: 'already_gone', en: 'already gone — nothing to remove' },
+    { code: 'unloaded_now', en: 'stopped at once' },
+    { code: 'already_on', en: 'it was already on' },
+    { code: 'was_off_before', en: 'left off: it was off before the repair too' },
     // The tool's own text, as it is, for a code not known here or none.
     { code: 'brand_new', en: 'Operation not permitted' },
     { code: undefined, en: 'Operation not permitted' },
   ])('detail $code', ({ code, en }) => {
     const s = step('pf_flush', { ok: false, detail: 'Operation not permitted', detail_code: code });
     expect(stepDetail(s, (key) => translate('en', key))).toBe(en);
+  });
+
+  // Said after a step that went well without turning its item on.
+  test.each([
+    { s: step('job:a', { detail_code: 'was_off_before' }), note: 'left off: it was off before the repair too' },
+    { s: step('job:a', { detail_code: 'already_on' }), note: 'it was already on' },
+    { s: step('job:a'), note: null },
+    { s: step('job:a', { ok: false, detail: 'boom', detail_code: 'timed_out' }), note: null },
+  ])('undo note for $s.detail_code', ({ s, note }) => {
+    expect(undoNote(s, (key) => translate('en', key))).toBe(note);
   });
 
   test('the log counts the undo steps, not the closing note', () => {

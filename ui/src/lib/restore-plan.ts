@@ -38,6 +38,11 @@ const KNOWN = new Set([
 ]);
 
 const systemTunnel = (entry: PlanEntry) => entry.left_alone_code === 'system_tunnel';
+// What the program's own safety check turned down is said apart from what it
+// would have been; a daemon name no process has is worded with the daemon.
+const refused = (entry: PlanEntry) => entry.left_alone_code === 'refused';
+const refusedApart = (entry: PlanEntry) => refused(entry) && entry.id !== 'kill_daemon';
+const entryLabel = (entry: PlanEntry, t: T) => stepLabel({ ...entry, ok: true, detail: '' }, t);
 
 const address = (proxy: Proxy) => {
   const host = proxy.server.includes(':') ? `[${proxy.server}]` : proxy.server;
@@ -69,7 +74,8 @@ function proxyLine(name: string, sets: ServiceSettings, t: T): string {
 
 // `daemon` is the program name the restore was asked to end, if any.
 export function restorePlanText({ steps, standard_account }: Plan, t: T, daemon: string | null = null): PlanText {
-  const plan = steps.filter((e) => !isStop(e.id));
+  const ours = steps.filter((e) => !isStop(e.id));
+  const plan = ours.filter((e) => !refusedApart(e));
   const has = (test: (id: string) => boolean) => plan.some((e) => test(e.id));
   const list = (names: string[]) => names.join(t('listSeparator'));
   const lines: string[] = [];
@@ -103,11 +109,13 @@ export function restorePlanText({ steps, standard_account }: Plan, t: T, daemon:
   // A name no process has is refused before the prompt: nothing to end.
   if (kill && daemon)
     lines.push(fillIn(t(kill.left_alone ? 'planKillDaemonNone' : 'planKillDaemon'), { name: daemon }));
-  else if (kill) lines.push(stepLabel({ ...kill, ok: true, detail: '' }, t));
+  else if (kill) lines.push(entryLabel(kill, t));
   restored('planProxySaved', 'proxy_restore', proxyLine);
   named('planProxyOff', 'proxy_reset');
   // A step this window does not know yet keeps the back end's label.
   for (const e of plan) if (!KNOWN.has(e.id) && !isRoute(e.id) && !isTunnel(e.id)) lines.push(e.label);
+  const turnedDown = ours.filter(refusedApart).map((e) => entryLabel(e, t));
+  if (turnedDown.length > 0) lines.push(fillIn(t('planRefused'), { list: list(turnedDown) }));
 
   return {
     warning: has((id) => id === 'restore_point_vpn') ? t('planVpnWarning') : null,
@@ -117,9 +125,15 @@ export function restorePlanText({ steps, standard_account }: Plan, t: T, daemon:
   };
 }
 
-// The in-window log detail of a plan.
+// The in-window log detail of a plan, with the back end's own reason for
+// each entry its safety check turned down, for whoever helps the user.
 export function planDetail({ steps }: Plan, t: T): string {
-  return fillIn(t('logPlanDetail'), { steps: steps.length, root: steps.filter((e) => e.as_root).length });
+  const counts = fillIn(t('logPlanDetail'), { steps: steps.length, root: steps.filter((e) => e.as_root).length });
+  const turnedDown = steps
+    .filter(refused)
+    .map((e) => (e.left_alone ? `${entryLabel(e, t)} (${e.left_alone})` : entryLabel(e, t)));
+  if (turnedDown.length === 0) return counts;
+  return `${counts}; ${fillIn(t('logPlanRefused'), { list: turnedDown.join(t('listSeparator')) })}`;
 }
 
 // A repair's answer that it ran nothing: the Mac changed since its plan.

@@ -66,7 +66,8 @@ export function stepLabel(step: RestoreStep, t: T): string {
   return step.label;
 }
 
-const DETAILS: Readonly<Record<string, MessageKey>> = {
+// The step codes this window words, by code.
+export const DETAILS: Readonly<Record<string, MessageKey>> = {
   prompt_cancelled: 'detailPromptCancelled',
   system_tunnel: 'restoreLeftAlone',
   in_restore_point: 'restoreLeftAloneSaved',
@@ -77,6 +78,11 @@ const DETAILS: Readonly<Record<string, MessageKey>> = {
   already_ended: 'detailAlreadyEnded',
   plan_changed: 'detailPlanChanged',
   already_gone: 'detailAlreadyGone',
+  // A stop-all's daemon steps end as the fix that turns one off does.
+  unloaded_now: 'fixUnloadedNow',
+  disabled_only: 'fixDisabledOnly',
+  already_on: 'detailAlreadyOn',
+  was_off_before: 'detailWasOffBefore',
 };
 
 // Why a step went as it did, in the interface language where its code is

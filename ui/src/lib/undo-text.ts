@@ -4,7 +4,7 @@ import type { RestoreStep, UndoRecord } from '../bridge/records';
 import type { Lang, MessageKey } from '../i18n';
 import { skippedForPassword } from './cancelled-text';
 import { fillIn } from './fill-in';
-import { stepLabel } from './step-text';
+import { stepDetail, stepLabel } from './step-text';
 import { formatWhen } from './when';
 
 type T = (key: MessageKey) => string;
@@ -36,6 +36,11 @@ export function undoText(record: UndoRecord, t: T, lang: Lang): UndoText {
 // The step that closes an undo and says what it cannot return; the window
 // says that in its own words.
 export const closesUndo = (step: RestoreStep) => step.id === 'not_brought_back';
+
+// An undo step that went well without turning its item on, for a word after
+// it: the item was on already, or stays off as it was before the repair.
+export const undoNote = (step: RestoreStep, t: T): string | null =>
+  step.ok && (step.detail_code === 'already_on' || step.detail_code === 'was_off_before') ? stepDetail(step, t) : null;
 
 // The in-window log detail of an undo.
 export function undoDetail(steps: readonly RestoreStep[], t: T): string {

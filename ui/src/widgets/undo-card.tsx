@@ -3,7 +3,7 @@ import type { RestoreStep } from '../bridge/records';
 import { useI18n } from '../i18n';
 import { stepsOutcome } from '../lib/cancelled-text';
 import { outcomeText } from '../lib/outcome-text';
-import { closesUndo, undoDetail, undoRecordDetail, undoText } from '../lib/undo-text';
+import { closesUndo, undoDetail, undoNote, undoRecordDetail, undoText } from '../lib/undo-text';
 import { ACTION } from '../log/log-words';
 import { useLoggedCommand, type LoggedCommand } from '../log/use-logged-command';
 import { useAnnounce } from './announcer';
@@ -109,7 +109,7 @@ export function UndoCard({
       {steps && (
         <section className="card undo-progress">
           <h3 className="caption">{t('undoProgress')}</h3>
-          <StepsList steps={steps.filter((s) => !closesUndo(s))} />
+          <StepsList steps={steps.filter((s) => !closesUndo(s))} note={(s) => undoNote(s, t)} />
           <p className="hint">{t('undoNotBack')}</p>
         </section>
       )}

@@ -247,6 +247,21 @@ test.each([
       'These start-up items are left alone — their file did not pass the safety check: com.x.odd.',
     ],
   },
+  {
+    name: 'a connection whose id fails the check is left alone, not disconnected',
+    traces: [
+      service(WORK_LINE, WORK),
+      service('* (Connected)      B@D VPN (com.x) "Odd"   [VPN/com.x]', { ...WORK, id: 'B@D', name: 'Odd' }),
+    ],
+    steps: [
+      { id: 'service:D1B3', label: 's', as_root: false, target: 'D1B3' },
+      { id: 'service:B@D', label: 's', as_root: false, target: 'B@D', left_alone: 'x', left_alone_code: 'refused' },
+    ],
+    lines: [
+      'These VPN connections are disconnected: My (Work).',
+      'These VPN connections are left alone — they did not pass the safety check: Odd.',
+    ],
+  },
 ])('the stop-all plan: $name', ({ traces, lines, steps = [] }) => {
   expect(stopPlanLines({ traces, any_active: true }, en, steps as PlanEntry[])).toEqual(lines);
 });

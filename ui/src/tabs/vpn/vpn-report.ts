@@ -109,8 +109,8 @@ const fileName = (path: string) => path.slice(path.lastIndexOf('/') + 1);
 // What a stop-all will stop before it restores, in plain words: the same
 // traces as stopAllArgs sends. Its plan's `steps`, once there, tell what
 // the back end will leave alone: a pid that has ended or now runs another
-// program, and a daemon whose file fails the check that makes turning it
-// off as administrator safe.
+// program, a daemon whose file fails the check that makes turning it off as
+// administrator safe, and a connection whose id fails its check.
 export function stopPlanLines(
   scan: VpnScan,
   t: (key: MessageKey) => string,
@@ -118,16 +118,20 @@ export function stopPlanLines(
 ): string[] {
   const { traces } = scan;
   const leftAlone = new Set(steps.filter((e) => e.left_alone).map((e) => e.id));
-  const refused = (trace: VpnTrace) => trace.category === 'daemon' && leftAlone.has(`daemon:${fileName(trace.path!)}`);
+  const refused = (trace: VpnTrace) =>
+    (trace.category === 'daemon' && leftAlone.has(`daemon:${fileName(trace.path!)}`)) ||
+    (trace.category === 'service' && leftAlone.has(`service:${trace.path!}`));
   const names = (picked: VpnTrace[], name: (trace: VpnTrace) => string) => [...new Set(picked.map(name))];
   const processes = names(
     traces.filter((trace) => present(trace.pid) && !leftAlone.has(`pid:${trace.pid}`)),
     (trace) => trace.label,
   );
+  const connections = traces.filter((trace) => trace.category === 'service' && present(trace.path));
   const services = names(
-    traces.filter((trace) => trace.category === 'service' && present(trace.path)),
+    connections.filter((trace) => !refused(trace)),
     (trace) => serviceName(trace, t),
   );
+  const refusedServices = names(connections.filter(refused), (trace) => serviceName(trace, t));
   const startUp = traces.filter(
     (trace) => (trace.category === 'daemon' || trace.category === 'agent') && present(trace.path),
   );
@@ -144,6 +148,7 @@ export function stopPlanLines(
   named('planStopItems', items);
   if (items.length > 0) lines.push(fillIn(t('planStopItemsNote'), { button: t('undoBtn') }));
   named('planStopItemsRefused', refusedItems);
+  named('planStopServicesRefused', refusedServices);
   return lines;
 }
 
