@@ -28,6 +28,10 @@ export type NetworkState = {
   connections: ConnectionRecord[];
   // One per proxies line, in the same order.
   proxy_settings: ProxyRecord[];
+  // The command lines of the tools whose output the back end cut at its
+  // limit: what they printed past it is missing. Empty when nothing was cut;
+  // missing from older back ends.
+  incomplete?: string[];
 };
 
 export type ProxyRecord = {
@@ -261,6 +265,10 @@ export type HealthReport = {
   // The "/" row of disk_free in bytes; null when it cannot be read.
   disk_size_bytes: number | null;
   disk_available_bytes: number | null;
+  // The command lines of the tools whose output the back end cut at its
+  // limit: what they printed past it is missing. Empty when nothing was cut;
+  // missing from older back ends.
+  incomplete?: string[];
 };
 
 export type PersistenceItem = {
@@ -286,6 +294,10 @@ export type SecurityReport = {
   // 0 off, 1 on, 2 blocking all incoming; null when it cannot be read.
   firewall_state: 0 | 1 | 2 | null;
   gatekeeper_enabled: boolean | null;
+  // The command lines of the tools whose output the back end cut at its
+  // limit: what they printed past it is missing. Empty when nothing was cut;
+  // missing from older back ends.
+  incomplete?: string[];
 };
 
 export type PortRecord = {
@@ -313,6 +325,10 @@ export type VpnTrace = {
 export type VpnScan = {
   traces: VpnTrace[];
   any_active: boolean;
+  // The command lines of the tools whose output the back end cut at its
+  // limit: what they printed past it is missing. Empty when nothing was cut;
+  // missing from older back ends.
+  incomplete?: string[];
 };
 
 export type StopAllResult = {

@@ -350,4 +350,6 @@ export const en = {
   fixAlreadyGone: 'already disconnected: macOS no longer lists this connection',
   undoRootItems: 'Also turns back on, with the administrator password:',
   undoRootItem: '{label} ({plist})',
+  resultIncomplete:
+    'macOS gave more information than usual during this check, so part of it had to be skipped — the result may be incomplete.',
 } satisfies Record<MessageKey, string>;

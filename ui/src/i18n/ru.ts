@@ -351,6 +351,8 @@ export const ru = {
   fixAlreadyGone: 'уже отключено: macOS больше не показывает это подключение',
   undoRootItems: 'С паролем администратора отмена также снова включит:',
   undoRootItem: '{label} ({plist})',
+  resultIncomplete:
+    'macOS выдала при этой проверке больше сведений, чем обычно, и часть из них пришлось пропустить — результат может быть неполным.',
 } as const;
 
 export type MessageKey = keyof typeof ru;

@@ -356,4 +356,6 @@ export const uk = {
   fixAlreadyGone: 'уже відключено: macOS більше не показує це підключення',
   undoRootItems: 'З паролем адміністратора скасування також знову ввімкне:',
   undoRootItem: '{label} ({plist})',
+  resultIncomplete:
+    'macOS видала під час цієї перевірки більше відомостей, ніж зазвичай, і частину з них довелося пропустити — результат може бути неповним.',
 } satisfies Record<MessageKey, string>;

@@ -338,4 +338,5 @@ export const zh = {
   fixAlreadyGone: '已断开：macOS 已不再列出此连接',
   undoRootItems: '还将使用管理员密码重新启用：',
   undoRootItem: '{label}（{plist}）',
+  resultIncomplete: 'macOS 在这次检查中给出的信息比平时多，其中一部分只好略过——结果可能不完整。',
 } satisfies Record<MessageKey, string>;

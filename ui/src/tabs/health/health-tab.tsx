@@ -4,6 +4,7 @@ import { useWhenShown } from '../../lib/tab-scope';
 import { useI18n } from '../../i18n';
 import { ACTION, healthDetail, TAB } from '../../log/log-words';
 import { useLoggedCommand } from '../../log/use-logged-command';
+import { IncompleteNotice } from '../../widgets/incomplete-notice';
 import { ListCard } from '../../widgets/list-card';
 import { ReportActions } from '../../widgets/report-actions';
 import { VerdictBox } from '../../widgets/verdict-box';
@@ -59,6 +60,7 @@ export function HealthTab() {
   return (
     <div className="stack health-tab">
       {report && <VerdictBox verdicts={healthVerdicts(report, t)} />}
+      <IncompleteNotice tools={report?.incomplete} />
       <div className="row">
         <button type="button" className="primary" disabled={busy} onClick={() => void check()}>
           {busy ? t('checkingHealth') : t('checkHealthBtn')}

@@ -22,6 +22,7 @@ import {
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { CancelledBanner } from '../../widgets/cancelled-banner';
 import { FixButton } from '../../widgets/fix-button';
+import { IncompleteNotice } from '../../widgets/incomplete-notice';
 import { InWindowDialog } from '../../widgets/in-window-dialog';
 import { useAnnounce } from '../../widgets/announcer';
 import { InternetButton, InternetLine } from '../../widgets/internet-line';
@@ -252,6 +253,7 @@ export function NetworkTab() {
       {state && (
         <StaleResult refreshing={doing !== null}>
           <VerdictBox verdicts={networkVerdicts(state, t, internet?.check ?? null)} />
+          <IncompleteNotice tools={state.incomplete} />
         </StaleResult>
       )}
       <div className="row">

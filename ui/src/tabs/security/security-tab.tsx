@@ -5,6 +5,7 @@ import { useI18n } from '../../i18n';
 import { ACTION, securityDetail, TAB } from '../../log/log-words';
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { FixButton } from '../../widgets/fix-button';
+import { IncompleteNotice } from '../../widgets/incomplete-notice';
 import { ListCard } from '../../widgets/list-card';
 import { ReportActions } from '../../widgets/report-actions';
 import { VerdictBox } from '../../widgets/verdict-box';
@@ -49,6 +50,7 @@ export function SecurityTab() {
   return (
     <div className="stack security-tab">
       {report && <VerdictBox verdicts={securityVerdicts(report, t)} />}
+      <IncompleteNotice tools={report?.incomplete} />
       <div className="row">
         <button type="button" className="primary" disabled={busy} onClick={recheck}>
           {busy ? t('checkingSecurity') : t('checkSecurityBtn')}

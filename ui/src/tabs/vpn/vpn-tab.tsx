@@ -9,6 +9,7 @@ import { ACTION, scanDetail, TAB } from '../../log/log-words';
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { CancelledBanner } from '../../widgets/cancelled-banner';
 import { FixButton } from '../../widgets/fix-button';
+import { IncompleteNotice } from '../../widgets/incomplete-notice';
 import { InWindowDialog } from '../../widgets/in-window-dialog';
 import { useAnnounce } from '../../widgets/announcer';
 import { InternetButton, InternetLine } from '../../widgets/internet-line';
@@ -210,6 +211,7 @@ export function VpnTab() {
           )}
         </div>
       )}
+      <IncompleteNotice tools={scan?.incomplete} />
       {disabledOnly.length > 0 && (
         <div className="banner banner-warn">
           <span aria-hidden="true">⚠️</span> {disabledOnly.join(', ')} — {t('vpnDisabledStillRunning')}
