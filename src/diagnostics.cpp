@@ -94,28 +94,6 @@ std::optional<NetworkState> NetworkState::from_json(const Json& value) {
   return s;
 }
 
-std::vector<std::string> parse_dns_servers(std::string_view scutil_dns) {
-  std::vector<std::string> servers;
-  for (std::string_view line : split_lines(scutil_dns)) {
-    std::string_view rest = trim_start(line);
-    size_t colon = rest.find(':');
-    if (!starts_with(rest, "nameserver[") || colon == std::string_view::npos) continue;
-    // Everything after the first colon: IPv6 servers hold colons of their own.
-    servers.emplace_back(trim(rest.substr(colon + 1)));
-  }
-  std::sort(servers.begin(), servers.end());
-  servers.erase(std::unique(servers.begin(), servers.end()), servers.end());
-  return servers;
-}
-
-std::vector<std::string> parse_utun_interfaces(std::string_view ifconfig_l) {
-  std::vector<std::string> out;
-  for (std::string_view word : words(ifconfig_l)) {
-    if (starts_with(word, "utun")) out.emplace_back(word);
-  }
-  return out;
-}
-
 bool is_half_default_route(std::string_view destination) {
   size_t slash = destination.find('/');
   if (slash == std::string_view::npos || destination.substr(slash + 1) != "1") return false;
@@ -149,36 +127,6 @@ std::vector<std::string> parse_vpn_processes(std::string_view ps_pid_comm) {
     if (row && matches_vpn(row->program)) out.emplace_back(trim(raw));
   }
   return out;
-}
-
-std::vector<std::string> parse_network_services(std::string_view listing) {
-  std::vector<std::string> out;
-  std::vector<std::string> lines = split_lines(listing);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    std::string_view name = trim(lines[i]);
-    while (!name.empty() && name.front() == '*') name.remove_prefix(1);
-    name = trim(name);
-    if (!name.empty()) out.emplace_back(name);
-  }
-  return out;
-}
-
-bool proxy_block_enabled(std::string_view getproxy) {
-  for (std::string_view line : split_lines(getproxy)) {
-    if (trim(line) == "Enabled: Yes") return true;
-  }
-  return false;
-}
-
-std::string proxy_hostport(std::string_view getproxy) {
-  std::string server, port;
-  for (std::string_view raw : split_lines(getproxy)) {
-    std::string_view line = trim(raw);
-    if (starts_with(line, "Server:")) server = trim(line.substr(7));
-    if (starts_with(line, "Port:")) port = trim(line.substr(5));
-  }
-  if (server.empty()) return "—";
-  return server + ":" + port;
 }
 
 std::vector<NetworkState::Proxy> service_proxy_rows(std::string_view service,
@@ -225,11 +173,6 @@ bool is_half_default_route6(std::string_view destination) {
   return false;
 }
 
-std::string route_interface(std::string_view line) {
-  std::optional<RouteRow> row = read_route_line(line, "");
-  return row ? row->interface : "";
-}
-
 std::optional<TunnelRoute6> suspicious_route6(std::string_view line) {
   std::vector<std::string> parts = words(line);
   if (parts.empty() || !is_half_default_route6(parts.front())) return std::nullopt;
@@ -248,31 +191,9 @@ std::vector<std::string> parse_suspicious_routes6(std::string_view netstat_inet6
 
 std::vector<std::string> system_tunnels(std::string_view ifconfig,
                                         const std::vector<std::string>& suspicious_routes) {
-  struct Addresses {
-    std::string name;
-    bool inet = false, link_local6 = false, other6 = false;
-  };
-  std::vector<Addresses> utuns;
-  for (const std::string& line : split_lines(ifconfig)) {
-    const bool header = !line.empty() && !is_white_space(static_cast<unsigned char>(line[0]));
-    if (header) {
-      std::string name = line.substr(0, line.find(':'));
-      if (starts_with(name, "utun")) {
-        utuns.push_back({name});
-      } else {
-        utuns.push_back({""});  // another interface: its lines are not a utun's
-      }
-      continue;
-    }
-    if (utuns.empty() || utuns.back().name.empty()) continue;
-    std::vector<std::string> parts = words(line);
-    if (parts.size() < 2) continue;
-    if (parts[0] == "inet") utuns.back().inet = true;
-    if (parts[0] == "inet6") (starts_with(ascii_lower(parts[1]), "fe80:") ? utuns.back().link_local6 : utuns.back().other6) = true;
-  }
   std::vector<std::string> out;
-  for (const Addresses& a : utuns) {
-    if (a.name.empty() || a.inet || a.other6 || !a.link_local6) continue;
+  for (const InterfaceAddresses& a : read_ifconfig_listing(ifconfig)) {
+    if (!starts_with(a.name, "utun") || a.inet || a.other6 || !a.link_local6) continue;
     bool carries = false;
     for (const std::string& route : suspicious_routes) carries = carries || route_interface(route) == a.name;
     if (!carries) out.push_back(a.name);

@@ -13,6 +13,8 @@
 #include "tools/ps.h"
 #include "tools/scutil.h"
 #include "tools/systemextensionsctl.h"
+#include "tools/ifconfig.h"
+#include "tools/networksetup.h"
 
 namespace medic {
 
@@ -65,10 +67,9 @@ struct NetworkState {
   bool operator==(const NetworkState&) const = default;
 };
 
-// Parsers of the probe's tools. Each takes decoded text and never fails:
-// lines it does not recognise are skipped.
-std::vector<std::string> parse_dns_servers(std::string_view scutil_dns);
-std::vector<std::string> parse_utun_interfaces(std::string_view ifconfig_l);
+// The probe's own readings of its tools' rows. Each takes decoded text and
+// never fails: lines it does not recognise are skipped.
+// The IPv4 half-default routes (see is_half_default_route), whole lines.
 std::vector<std::string> parse_suspicious_routes(std::string_view netstat_rn);
 
 // The IPv6 half-default routes of full-tunnel VPNs, which a crashed client
@@ -88,10 +89,6 @@ std::optional<TunnelRoute6> suspicious_route6(std::string_view line);
 // the Refs/Use/Mtu columns or the IPv4 section, or cut off, all read alike.
 std::vector<std::string> parse_suspicious_routes6(std::string_view netstat_inet6);
 
-// The interface (Netif) of a routing-table line: the last word shaped like
-// an interface name (letters, then digits); "" when none is.
-std::string route_interface(std::string_view line);
-
 // The utun interfaces that are macOS's own (iCloud, Continuity): in the
 // full `ifconfig` listing they hold no IPv4 address and only link-local
 // ("fe80:") IPv6 ones. One that carries a suspicious route never is.
@@ -100,9 +97,6 @@ std::vector<std::string> system_tunnels(std::string_view ifconfig, const std::ve
 // Connected services among `scutil --nc list` lines, trimmed.
 std::vector<std::string> parse_connected_services(std::string_view scutil_nc_list);
 std::vector<std::string> parse_vpn_processes(std::string_view ps_pid_comm);
-std::vector<std::string> parse_network_services(std::string_view listallnetworkservices);
-bool proxy_block_enabled(std::string_view getproxy);
-std::string proxy_hostport(std::string_view getproxy);
 
 // The proxy entries of one service from its five getter outputs, in the
 // order -getwebproxy, -getsecurewebproxy, -getsocksfirewallproxy,

@@ -22,17 +22,6 @@ double share(const std::string& text) { return parse_decimal(text).value_or(0); 
 
 }  // namespace
 
-Json ProcessInfo::to_json() const {
-  Json out = Json::object();
-  out["pid"] = pid;
-  out["cpu"] = cpu;
-  out["mem"] = mem;
-  out["command"] = command;
-  out["program"] = program;
-  out["app"] = or_null(app);
-  return out;
-}
-
 Json HealthReport::to_json() const {
   Json out = Json::object();
   out["top_cpu"] = json_array(top_cpu);
@@ -63,21 +52,6 @@ std::optional<int> disk_used_percent(std::string_view df_h) {
   return root ? used_percent(*root) : std::nullopt;
 }
 
-std::vector<ProcessInfo> parse_ps_aux(std::string_view ps_aux) {
-  std::vector<ProcessInfo> rows;
-  std::vector<std::string> lines = split_lines(ps_aux);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    std::vector<std::string> columns = words(lines[i]);
-    if (columns.size() < 11) continue;
-    std::string command(columns[10]);
-    for (size_t c = 11; c < columns.size(); ++c) command += " " + std::string(columns[c]);
-    ProgramName program = read_program_name(command);
-    rows.push_back({std::string(columns[1]), std::string(columns[2]), std::string(columns[3]), std::move(command),
-                    std::move(program.name), std::move(program.app)});
-  }
-  return rows;
-}
-
 std::vector<ProcessInfo> top_processes(std::vector<ProcessInfo> rows, bool by_memory) {
   std::vector<std::pair<double, ProcessInfo>> keyed;
   for (ProcessInfo& row : rows) {
@@ -89,19 +63,6 @@ std::vector<ProcessInfo> top_processes(std::vector<ProcessInfo> rows, bool by_me
   std::vector<ProcessInfo> out;
   for (size_t i = 0; i < keyed.size() && i < kTopRows; ++i) out.push_back(std::move(keyed[i].second));
   return out;
-}
-
-std::vector<std::string> parse_login_items(std::string_view osascript_out) {
-  std::vector<std::string> items;
-  std::string_view rest = trim(osascript_out);
-  while (!rest.empty()) {
-    size_t comma = rest.find(", ");
-    std::string_view item = rest.substr(0, comma);
-    if (!item.empty()) items.emplace_back(item);
-    if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 2);
-  }
-  return items;
 }
 
 HealthReport check_mac_health(const Context& ctx) {

@@ -10,22 +10,10 @@
 
 #include "core/json.h"
 #include "core/context.h"
+#include "tools/ps.h"
+#include "tools/osascript.h"
 
 namespace medic {
-
-// One row of a top-process table, copied from `ps aux` as printed.
-struct ProcessInfo {
-  std::string pid;      // column 2
-  std::string cpu;      // column 3, e.g. "12.3"
-  std::string mem;      // column 4
-  std::string command;  // columns 11 to the end, joined with single spaces
-  // The program the command runs, for the window to name (read_program_name).
-  std::string program;
-  std::optional<std::string> app;
-
-  Json to_json() const;
-  bool operator==(const ProcessInfo&) const = default;
-};
 
 struct HealthReport {
   std::vector<ProcessInfo> top_cpu;  // at most 10, highest CPU share first
@@ -46,10 +34,6 @@ struct HealthReport {
   Json to_json() const;
 };
 
-// The rows of `ps aux` after its header line; lines with fewer than 11
-// columns are skipped.
-std::vector<ProcessInfo> parse_ps_aux(std::string_view ps_aux);
-
 // The ten rows with the highest CPU share (memory share when `by_memory`),
 // read as decimal numbers (0 when not a number); equal shares keep the
 // listing order.
@@ -61,9 +45,6 @@ std::vector<ProcessInfo> top_processes(std::vector<ProcessInfo> rows, bool by_me
 // volume, whose Capacity counts only its own use ("228Gi 11Gi 3.6Gi 76%"
 // on a disk with 3.6 GiB free).
 std::optional<int> disk_used_percent(std::string_view df_h);
-
-// The login-item names System Events printed, split at ", ".
-std::vector<std::string> parse_login_items(std::string_view osascript_out);
 
 // Runs the whole check, appends its "health"/"check" record and returns the
 // report. Never fails: whatever cannot be read stays empty.

@@ -15,13 +15,6 @@ constexpr std::string_view kCheckPage = "/hotspot-detect.html";
 // Apple's success page, whole: a login page may well say "Success" too.
 constexpr std::string_view kSuccessPage = "<HTML><HEAD><TITLE>Success</TITLE></HEAD><BODY>Success</BODY></HTML>";
 
-// "Key: value" on a line of its own, in route's or dscacheutil's layout.
-std::optional<std::string> value_of(std::string_view line, std::string_view key) {
-  std::string_view text = trim(line);
-  if (!starts_with(text, key) || text.size() == key.size() || text[key.size()] != ':') return std::nullopt;
-  return std::string(trim(text.substr(key.size() + 1)));
-}
-
 InternetStep route_step(const RunResult& r) {
   if (!r.started) return {"route", false, r.start_error};
   DefaultRoute route = parse_route_get(decode_utf8(r.out));
@@ -100,44 +93,6 @@ Json InternetCheck::to_json() const {
   out["first_failure"] = or_null(first_failure);
   out["steps"] = json_array(steps);
   return out;
-}
-
-DefaultRoute parse_route_get(std::string_view text) {
-  DefaultRoute route;
-  for (const std::string& line : split_lines(text)) {
-    if (auto v = value_of(line, "interface")) route.interface = *v;
-    if (auto v = value_of(line, "gateway")) route.gateway = *v;
-  }
-  return route;
-}
-
-std::vector<std::string> parse_host_addresses(std::string_view text) {
-  std::vector<std::string> out;
-  for (const std::string& line : split_lines(text)) {
-    for (std::string_view key : {"ip_address", "ipv6_address"}) {
-      if (auto v = value_of(line, key); v && !v->empty()) out.push_back(*v);
-    }
-  }
-  return out;
-}
-
-SystemProxies parse_system_proxies(std::string_view text) {
-  std::map<std::string, std::string> keys;
-  for (const std::string& line : split_lines(text)) {
-    std::string_view t = trim(line);
-    size_t colon = t.find(" : ");
-    if (colon != std::string_view::npos) keys[std::string(t.substr(0, colon))] = std::string(trim(t.substr(colon + 3)));
-  }
-  auto proxy = [&](const std::string& kind) -> std::optional<std::string> {
-    if (keys[kind + "Enable"] != "1" || keys[kind + "Proxy"].empty()) return std::nullopt;
-    return keys[kind + "Proxy"] + ":" + (keys[kind + "Port"].empty() ? "0" : keys[kind + "Port"]);
-  };
-  SystemProxies proxies;
-  proxies.web = proxy("HTTP");
-  proxies.secure_web = proxy("HTTPS");
-  proxies.socks = proxy("SOCKS");
-  proxies.auto_config = keys["ProxyAutoConfigEnable"] == "1";
-  return proxies;
 }
 
 InternetCheck check_internet(const Context& ctx) {

@@ -11,6 +11,9 @@
 #include "core/codes.h"
 #include "core/context.h"
 #include "core/json.h"
+#include "tools/route.h"
+#include "tools/dscacheutil.h"
+#include "tools/scutil.h"
 
 namespace medic {
 
@@ -42,22 +45,7 @@ struct InternetCheck {
   Json to_json() const;
 };
 
-// What `route -n get default` names; either may be empty.
-struct DefaultRoute {
-  std::string interface, gateway;
-};
-DefaultRoute parse_route_get(std::string_view route_get);
 
-// The addresses in `dscacheutil -q host` answers (IPv4 and IPv6), in order.
-std::vector<std::string> parse_host_addresses(std::string_view dscacheutil);
-
-// The system's proxies from `scutil --proxy`: "host:port" of each enabled
-// one, and whether a proxy auto-configuration is on.
-struct SystemProxies {
-  std::optional<std::string> web, secure_web, socks;
-  bool auto_config = false;
-};
-SystemProxies parse_system_proxies(std::string_view scutil_proxy);
 
 // The three steps, concurrently: the route, the check host's name, and its
 // page, which must be Apple's success page, whole (anything else is a login

@@ -31,10 +31,6 @@ constexpr ProxyKind kProxyKinds[] = {
     {"-setsocksfirewallproxy", "-setsocksfirewallproxystate", &ServiceSettings::socks_proxy},
 };
 
-std::string value_after(std::string_view line, std::string_view key) {
-  return std::string(trim(line.substr(key.size())));
-}
-
 bool lines_ok(const std::vector<std::string>& items) {
   for (const std::string& item : items) {
     if (!settings_value_ok(item)) return false;
@@ -106,10 +102,6 @@ const char* on_off(bool on) { return on ? "on" : "off"; }
 
 }  // namespace
 
-Json ProxySetting::to_json() const {
-  return {{"enabled", enabled}, {"server", server}, {"port", port}, {"authenticated", authenticated}};
-}
-
 Json ServiceSettings::to_json() const {
   Json out = Json::object();
   out["service"] = service;
@@ -142,56 +134,6 @@ std::optional<ServiceSettings> ServiceSettings::from_json(const Json& value) {
                       url->get<std::string>(), *pac_on, *discovery, *bypass};
   if (!values_ok(out)) return std::nullopt;
   return out;
-}
-
-std::vector<std::string> parse_setting_list(std::string_view output) {
-  std::vector<std::string> items;
-  for (std::string& line : lines_nonempty(output)) {
-    if (starts_with(line, "There aren't any ")) return {};
-    items.push_back(std::move(line));
-  }
-  return items;
-}
-
-ProxySetting parse_proxy_setting(std::string_view getproxy) {
-  ProxySetting out;
-  for (const std::string& raw : split_lines(getproxy)) {
-    std::string_view line = trim(raw);
-    if (starts_with(line, "Enabled:")) out.enabled = value_after(line, "Enabled:") == "Yes";
-    if (starts_with(line, "Server:")) out.server = value_after(line, "Server:");
-    if (starts_with(line, "Authenticated Proxy Enabled:")) {
-      out.authenticated = value_after(line, "Authenticated Proxy Enabled:") == "1";
-    }
-    if (starts_with(line, "Port:")) {
-      const std::string port = value_after(line, "Port:");
-      int number = 0;
-      auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
-      if (error == std::errc() && end == port.data() + port.size() && number >= 0 && number <= 65535) {
-        out.port = number;
-      }
-    }
-  }
-  return out;
-}
-
-std::pair<std::string, bool> parse_auto_proxy_url(std::string_view output) {
-  std::string url;
-  bool enabled = false;
-  for (const std::string& raw : split_lines(output)) {
-    std::string_view line = trim(raw);
-    if (starts_with(line, "URL:")) url = value_after(line, "URL:");
-    if (starts_with(line, "Enabled:")) enabled = value_after(line, "Enabled:") == "Yes";
-  }
-  if (url == "(null)") url.clear();
-  return {url, enabled};
-}
-
-bool parse_auto_discovery(std::string_view output) {
-  for (const std::string& raw : split_lines(output)) {
-    std::string_view line = trim(raw);
-    if (starts_with(line, "Auto Proxy Discovery:")) return value_after(line, "Auto Proxy Discovery:") == "On";
-  }
-  return false;
 }
 
 bool settings_value_ok(std::string_view value) {

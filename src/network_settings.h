@@ -11,22 +11,9 @@
 
 #include "core/context.h"
 #include "core/json.h"
+#include "tools/networksetup.h"
 
 namespace medic {
-
-// One proxy as `networksetup -getwebproxy` (secure web, SOCKS) shows it.
-// JSON keys "enabled", "server", "port", "authenticated".
-struct ProxySetting {
-  bool enabled = false;
-  std::string server;  // "" when none was set
-  int port = 0;
-  // The proxy asks for a password. It lives in the keychain, which the
-  // program never reads: a restore point cannot hold it.
-  bool authenticated = false;
-
-  Json to_json() const;
-  bool operator==(const ProxySetting&) const = default;
-};
 
 // JSON keys as the members are named.
 struct ServiceSettings {
@@ -45,15 +32,6 @@ struct ServiceSettings {
   static std::optional<ServiceSettings> from_json(const Json& value);
   bool operator==(const ServiceSettings&) const = default;
 };
-
-// A list getter's output (-getdnsservers, -getsearchdomains,
-// -getproxybypassdomains): one item per line, or none when the tool says
-// "There aren't any …".
-std::vector<std::string> parse_setting_list(std::string_view output);
-ProxySetting parse_proxy_setting(std::string_view getproxy);
-// `-getautoproxyurl`: the URL ("" for "(null)") and whether it is on.
-std::pair<std::string, bool> parse_auto_proxy_url(std::string_view output);
-bool parse_auto_discovery(std::string_view output);
 
 // A value that networksetup takes as one plain argument: not empty, no
 // white space or control characters, not an option ("-…"), not "Empty".

@@ -96,17 +96,6 @@ std::vector<RunResult> run_audit(const Context& ctx, std::vector<PersistenceItem
 
 }  // namespace
 
-std::optional<std::string> public_ip_from(std::string_view lookup_output) {
-  std::string text = trim(decode_utf8(lookup_output));
-  // An error page or a captive portal's HTML is not an address.
-  unsigned char address[sizeof(in6_addr)];
-  if (text.find('\0') != std::string::npos) return std::nullopt;
-  if (inet_pton(AF_INET, text.c_str(), address) == 1 || inet_pton(AF_INET6, text.c_str(), address) == 1) {
-    return text;
-  }
-  return std::nullopt;
-}
-
 Json PersistenceItem::to_json() const {
   Json out = Json::object();
   out["path"] = path;
@@ -131,26 +120,6 @@ Json SecurityReport::to_json() const {
   out["firewall_state"] = or_null(firewall_state);
   out["gatekeeper_enabled"] = or_null(gatekeeper_enabled);
   out["incomplete"] = string_array(incomplete);
-  return out;
-}
-
-std::optional<std::string> program_from_plist_json(std::string_view plutil_json) {
-  Result<Json> parsed = parse_json(plutil_json);
-  if (!parsed || !parsed->is_object()) return std::nullopt;
-  auto program = parsed->find("Program");
-  if (program != parsed->end() && program->is_string()) return program->get<std::string>();
-  auto args = parsed->find("ProgramArguments");
-  if (args != parsed->end() && args->is_array() && !args->empty() && args->front().is_string()) {
-    return args->front().get<std::string>();
-  }
-  return std::nullopt;
-}
-
-std::vector<std::string> parse_listening_ports(std::string_view lsof) {
-  std::vector<std::string> out;
-  for (std::string_view line : split_lines(lsof)) {
-    if (contains(line, "LISTEN")) out.emplace_back(line);
-  }
   return out;
 }
 

@@ -13,6 +13,8 @@
 #include "core/context.h"
 #include "tools/lsof.h"
 #include "tools/scutil.h"
+#include "tools/plutil.h"
+#include "tools/curl.h"
 
 namespace medic {
 
@@ -52,18 +54,6 @@ struct SecurityReport {
 
   Json to_json() const;
 };
-
-// The program a job starts, from plutil's JSON form of its property list:
-// "Program" when it is a string, else the first of "ProgramArguments" when
-// that is a string; none for anything else, including text that is not JSON.
-std::optional<std::string> program_from_plist_json(std::string_view plutil_json);
-
-// The public-IP lookup's answer trimmed, when it is exactly one IPv4 or
-// IPv6 address; none for anything else (an error page, a portal's HTML).
-std::optional<std::string> public_ip_from(std::string_view lookup_output);
-
-// The lines of `lsof -i -P -n` that contain "LISTEN" (case-sensitive).
-std::vector<std::string> parse_listening_ports(std::string_view lsof);
 
 // The service lines after the header whose lower-case form holds "vpn",
 // "wireguard" or "tunnel"; trimmed, a disabled service keeps its "*".

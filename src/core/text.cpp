@@ -326,4 +326,10 @@ std::string join(const std::vector<std::string>& items, std::string_view separat
   return out;
 }
 
+std::optional<std::string> value_of_key(std::string_view line, std::string_view key) {
+  std::string_view text = trim(line);
+  if (!starts_with(text, key) || text.size() == key.size() || text[key.size()] != ':') return std::nullopt;
+  return std::string(trim(text.substr(key.size() + 1)));
+}
+
 }  // namespace medic

@@ -83,6 +83,11 @@ bool contains(std::string_view text, std::string_view part);
 
 // The last non-empty piece of the text split at "/", or the whole text when
 // every piece is empty.
+// "Key: value" on a line of its own, in the layout of route's and
+// dscacheutil's answers: the trimmed value when the trimmed line is the key,
+// a colon right after it, then the value.
+std::optional<std::string> value_of_key(std::string_view line, std::string_view key);
+
 std::string_view last_path_piece(std::string_view text MEDIC_LIFETIMEBOUND);
 template <TemporaryString S>
 std::string_view last_path_piece(S&& text) = delete;

@@ -36,4 +36,12 @@ std::vector<PortRow> read_lsof_listening(std::string_view output) {
   return rows;
 }
 
+std::vector<std::string> parse_listening_ports(std::string_view lsof) {
+  std::vector<std::string> out;
+  for (std::string_view line : split_lines(lsof)) {
+    if (contains(line, "LISTEN")) out.emplace_back(line);
+  }
+  return out;
+}
+
 }  // namespace medic

@@ -22,4 +22,7 @@ struct PortRow {
 // (the IPv4 and IPv6 sockets of one listener on "*") is one.
 std::vector<PortRow> read_lsof_listening(std::string_view output);
 
+// The lines of `lsof -i -P -n` that contain "LISTEN" (case-sensitive).
+std::vector<std::string> parse_listening_ports(std::string_view lsof);
+
 }  // namespace medic

@@ -33,4 +33,9 @@ std::optional<RouteRow> read_route_line(std::string_view line, std::string_view 
   return row;
 }
 
+std::string route_interface(std::string_view line) {
+  std::optional<RouteRow> row = read_route_line(line, "");
+  return row ? row->interface : "";
+}
+
 }  // namespace medic

@@ -20,4 +20,8 @@ struct RouteRow {
 };
 std::optional<RouteRow> read_route_line(std::string_view line, std::string_view family);
 
+// The interface (Netif) of a routing-table line: the last word shaped like
+// an interface name (letters, then digits); "" when none is.
+std::string route_interface(std::string_view line);
+
 }  // namespace medic

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace medic {
 
@@ -14,5 +16,8 @@ std::optional<int> read_osascript_error_number(std::string_view err);
 
 // The number of a cancelled prompt ("User canceled.", in any language).
 inline constexpr int kOsascriptCancelled = -128;
+
+// The login-item names System Events printed, split at ", ".
+std::vector<std::string> parse_login_items(std::string_view osascript_out);
 
 }  // namespace medic

@@ -91,4 +91,30 @@ ProgramName read_program_name(std::string_view command) {
   return out;
 }
 
+Json ProcessInfo::to_json() const {
+  Json out = Json::object();
+  out["pid"] = pid;
+  out["cpu"] = cpu;
+  out["mem"] = mem;
+  out["command"] = command;
+  out["program"] = program;
+  out["app"] = or_null(app);
+  return out;
+}
+
+std::vector<ProcessInfo> parse_ps_aux(std::string_view ps_aux) {
+  std::vector<ProcessInfo> rows;
+  std::vector<std::string> lines = split_lines(ps_aux);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::vector<std::string> columns = words(lines[i]);
+    if (columns.size() < 11) continue;
+    std::string command(columns[10]);
+    for (size_t c = 11; c < columns.size(); ++c) command += " " + std::string(columns[c]);
+    ProgramName program = read_program_name(command);
+    rows.push_back({std::string(columns[1]), std::string(columns[2]), std::string(columns[3]), std::move(command),
+                    std::move(program.name), std::move(program.app)});
+  }
+  return rows;
+}
+
 }  // namespace medic

@@ -32,4 +32,22 @@ struct ProgramName {
 };
 ProgramName read_program_name(std::string_view command);
 
+// One row of a top-process table, copied from `ps aux` as printed.
+struct ProcessInfo {
+  std::string pid;      // column 2
+  std::string cpu;      // column 3, e.g. "12.3"
+  std::string mem;      // column 4
+  std::string command;  // columns 11 to the end, joined with single spaces
+  // The program the command runs, for the window to name (read_program_name).
+  std::string program;
+  std::optional<std::string> app;
+
+  Json to_json() const;
+  bool operator==(const ProcessInfo&) const = default;
+};
+
+// The rows of `ps aux` after its header line; lines with fewer than 11
+// columns are skipped.
+std::vector<ProcessInfo> parse_ps_aux(std::string_view ps_aux);
+
 }  // namespace medic

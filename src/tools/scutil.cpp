@@ -1,5 +1,7 @@
 #include "tools/scutil.h"
 
+#include <map>
+
 #include "core/text.h"
 
 namespace medic {
@@ -52,6 +54,39 @@ bool nc_lists(const std::vector<NcService>& services, std::string_view service) 
     if (s.id == service || s.name == service) return true;
   }
   return false;
+}
+
+std::vector<std::string> parse_dns_servers(std::string_view scutil_dns) {
+  std::vector<std::string> servers;
+  for (std::string_view line : split_lines(scutil_dns)) {
+    std::string_view rest = trim_start(line);
+    size_t colon = rest.find(':');
+    if (!starts_with(rest, "nameserver[") || colon == std::string_view::npos) continue;
+    // Everything after the first colon: IPv6 servers hold colons of their own.
+    servers.emplace_back(trim(rest.substr(colon + 1)));
+  }
+  std::sort(servers.begin(), servers.end());
+  servers.erase(std::unique(servers.begin(), servers.end()), servers.end());
+  return servers;
+}
+
+SystemProxies parse_system_proxies(std::string_view text) {
+  std::map<std::string, std::string> keys;
+  for (const std::string& line : split_lines(text)) {
+    std::string_view t = trim(line);
+    size_t colon = t.find(" : ");
+    if (colon != std::string_view::npos) keys[std::string(t.substr(0, colon))] = std::string(trim(t.substr(colon + 3)));
+  }
+  auto proxy = [&](const std::string& kind) -> std::optional<std::string> {
+    if (keys[kind + "Enable"] != "1" || keys[kind + "Proxy"].empty()) return std::nullopt;
+    return keys[kind + "Proxy"] + ":" + (keys[kind + "Port"].empty() ? "0" : keys[kind + "Port"]);
+  };
+  SystemProxies proxies;
+  proxies.web = proxy("HTTP");
+  proxies.secure_web = proxy("HTTPS");
+  proxies.socks = proxy("SOCKS");
+  proxies.auto_config = keys["ProxyAutoConfigEnable"] == "1";
+  return proxies;
 }
 
 }  // namespace medic

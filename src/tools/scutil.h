@@ -1,6 +1,7 @@
 // scutil's printed answers.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,5 +30,17 @@ std::vector<NcService> parse_nc_list(std::string_view output);
 // Whether the list holds the service, by its id or its name (scutil --nc
 // stop takes either).
 bool nc_lists(const std::vector<NcService>& services, std::string_view service);
+
+// `scutil --dns`: every "nameserver[N] : ADDRESS" of every resolver,
+// sorted, each once.
+std::vector<std::string> parse_dns_servers(std::string_view scutil_dns);
+
+// The system's proxies from `scutil --proxy`: "host:port" of each enabled
+// one, and whether a proxy auto-configuration is on.
+struct SystemProxies {
+  std::optional<std::string> web, secure_web, socks;
+  bool auto_config = false;
+};
+SystemProxies parse_system_proxies(std::string_view scutil_proxy);
 
 }  // namespace medic

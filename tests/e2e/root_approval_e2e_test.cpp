@@ -338,7 +338,9 @@ TEST(Escalation, OnlyForAServiceMacOsListsNow) {
     Json fix = invoke(scenario, fix_sim.path(), "apply_fix", {{"fixId", "disconnect_vpn"}, {"arg", c.service}});
     EXPECT_EQ(true, fix["ok"]) << fix;
     EXPECT_EQ(c.listed ? 1 : 0, prompts(fix_sim.path()));
-    if (!c.listed) EXPECT_EQ("already_gone", fix["detail_code"]);
+    if (!c.listed) {
+      EXPECT_EQ("already_gone", fix["detail_code"]);
+    }
 
     Json args = {{"daemonPaths", Json::array()}, {"pids", Json::array()}, {"serviceIds", {c.service}}};
     Json stop = invoke(scenario, stop_sim.path(), "stop_all_vpn_and_restore", args);
@@ -375,7 +377,9 @@ TEST(UserKill, AReusedPidIsLeftAlone) {
     if (c.program) fix_args["program"] = *c.program;
     Json fix = invoke(scenario, fix_sim.path(), "apply_fix", fix_args);
     EXPECT_EQ(c.killed, fix["ok"]) << fix;
-    if (!c.killed) EXPECT_EQ("not_signalled", fix["detail_code"]);
+    if (!c.killed) {
+      EXPECT_EQ("not_signalled", fix["detail_code"]);
+    }
 
     Json args = {{"daemonPaths", Json::array()}, {"pids", {"815"}}, {"serviceIds", Json::array()}};
     if (c.program) args["pidPrograms"] = {*c.program};
@@ -398,7 +402,9 @@ TEST(StandardAccount, SettingsGoIntoTheOneBatch) {
   EXPECT_EQ(true, plan["standard_account"]);
   for (const Json& entry : plan["steps"]) {
     const std::string id = entry["id"];
-    if (id.starts_with("dns_") || id.starts_with("proxy_")) EXPECT_EQ(true, entry["as_root"]) << entry;
+    if (id.starts_with("dns_") || id.starts_with("proxy_")) {
+      EXPECT_EQ(true, entry["as_root"]) << entry;
+    }
   }
   forget_calls(sim.path());
   Json steps = invoke(scenario, sim.path(), "restore_network", {{"planToken", plan["token"]}});

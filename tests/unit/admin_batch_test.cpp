@@ -156,7 +156,9 @@ TEST(RunAdminBatch, ThePromptSaysWhatItIsForInTheChosenLanguage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language ? c.language : "none");
     test::FakeMac mac;
-    if (c.language) ASSERT_TRUE(set_language(mac.platform, c.language).has_value());
+    if (c.language) {
+      ASSERT_TRUE(set_language(mac.platform, c.language).has_value());
+    }
     mac.runner.on({"osascript"}, test::accepted_prompt([](std::string_view) { return std::pair{0, std::string()}; }));
     run_admin_batch(mac.ctx(), {{"a", "A", "true"}}, c.purpose);
     const std::string script = mac.runner.calls().at(0).at(2);
