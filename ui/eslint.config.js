@@ -5,15 +5,17 @@ import { defineConfig, globalIgnores } from 'eslint/config';
 import tseslint from 'typescript-eslint';
 
 // The folders of src/ and what each may import besides itself: imports run
-// tabs → frame → widgets → log → lib → bridge, i18n, and never back;
-// findings/ (tool text read as findings, and their cards) sits beside lib/.
-// main.tsx, which puts the tabs into the frame, may import anything;
+// tabs → frame → widgets → state → log → lib → bridge, i18n, and never back;
+// findings/ (tool text read as findings, and their cards) sits beside lib/;
+// state/ is the one state of the Mac that tabs, frame, widgets and findings
+// share. main.tsx, which puts the tabs into the frame, may import anything;
 // site.ts, the maker's address, imports nothing and anyone may import it.
 const LAYERS = {
-  tabs: ['frame', 'widgets', 'findings', 'log', 'lib', 'bridge', 'i18n'],
-  findings: ['lib', 'bridge', 'i18n'],
-  frame: ['widgets', 'log', 'lib', 'bridge', 'i18n'],
-  widgets: ['log', 'lib', 'bridge', 'i18n'],
+  tabs: ['frame', 'widgets', 'findings', 'state', 'log', 'lib', 'bridge', 'i18n'],
+  findings: ['state', 'lib', 'bridge', 'i18n'],
+  frame: ['widgets', 'state', 'log', 'lib', 'bridge', 'i18n'],
+  widgets: ['state', 'log', 'lib', 'bridge', 'i18n'],
+  state: ['log', 'lib', 'bridge', 'i18n'],
   log: ['lib', 'bridge', 'i18n'],
   lib: ['bridge', 'i18n'],
   i18n: ['bridge'],

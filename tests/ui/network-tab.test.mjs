@@ -361,7 +361,7 @@ test('undo after a restore brings back the DNS set by hand', async (t) => {
   await page.locator('.internet-line').getByText('Интернет снова работает ✓').waitFor();
   await dns.getByText('192.168.1.1').waitFor();
 
-  const offer = page.locator('.undo-offer');
+  const offer = page.getByRole('tabpanel', { name: 'Сеть' }).locator('.undo-offer');
   await offer.getByRole('heading', { name: 'Последнее исправление' }).waitFor();
   await offer.getByText(/^Восстановление сети, \d+ \S+ \d{4} г\. в \d+:\d\d\.$/).waitFor();
   await offer

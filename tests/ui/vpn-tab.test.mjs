@@ -189,7 +189,7 @@ test('undo after stop all turns the start-up items back on', async (t) => {
   await page.getByText('🟢 Активных VPN-процессов нет (найдены только установленные следы)').waitFor({ timeout: 20000 });
   assert.deepEqual(loaded(), [false, false]);
 
-  const offer = page.locator('.undo-offer');
+  const offer = page.getByRole('tabpanel', { name: 'VPN' }).locator('.undo-offer');
   await offer.getByText(/^Остановка всех VPN и восстановление сети, \d+ \S+ \d{4} г\. в \d+:\d\d\.$/).waitFor();
   await offer.getByText(/^Отмена вернёт настройки DNS и прокси, какие были до исправления, для подключений: Wi-Fi/).waitFor();
   // The user's own item is counted; the system daemon is named with its file, as it needs the password.

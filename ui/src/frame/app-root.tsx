@@ -2,6 +2,7 @@ import type { ReactNode } from 'react';
 import { I18nProvider, useI18n } from '../i18n';
 import { HTML_LANG } from '../i18n/locale';
 import { LogProvider } from '../log/log-provider';
+import { MacStateProvider } from '../state/provider';
 import { Announcer } from '../widgets/announcer';
 import { ConsentGate } from './consent-gate';
 import { MainView, type Tab } from './main-view';
@@ -25,7 +26,9 @@ export function AppRoot({ tabs }: { tabs: readonly Tab[] }) {
         <LogProvider>
           <Announcer>
             <ConsentGate>
-              <MainView tabs={tabs} />
+              <MacStateProvider>
+                <MainView tabs={tabs} />
+              </MacStateProvider>
             </ConsentGate>
           </Announcer>
         </LogProvider>

@@ -86,7 +86,7 @@ export function MainView({ tabs }: { tabs: readonly Tab[] }) {
             aria-labelledby={`tab-${id}`}
             hidden={id !== selected}
           >
-            <TabScope shown={shown[id]}>
+            <TabScope shown={shown[id]} visible={id === selected}>
               <View />
             </TabScope>
           </main>

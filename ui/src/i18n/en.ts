@@ -323,6 +323,8 @@ export const en = {
   sevBad: 'problem',
   sevInfo: 'for your information',
   progressRefreshing: 'Updating — the previous result is shown below',
+  resultOutOfDate: 'This result was taken before the last repair and may be out of date — check again',
+  itemTurnedOff: 'turned off — it will not start by itself',
   planChanged: 'Something changed on this Mac since you looked: here is the new plan.',
   planKeepsChanging:
     'The network keeps changing — a VPN may be reconnecting by itself. Quit the VPN app, then try again.',

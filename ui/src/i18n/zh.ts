@@ -312,6 +312,8 @@ export const zh = {
   sevBad: '问题',
   sevInfo: '提示',
   progressRefreshing: '正在更新——下方为上次的结果',
+  resultOutOfDate: '此结果是在上次修复之前得到的，可能已过时——请再检查一次',
+  itemTurnedOff: '已关闭——不会再自行启动',
   planChanged: '自您查看以来，这台 Mac 上有了变化：以下是新的计划。',
   planKeepsChanging: '网络一直在变化——可能有 VPN 在自动重新连接。请退出该 VPN 应用，然后再试一次。',
   planPasswordStandard:

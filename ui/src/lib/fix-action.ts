@@ -26,3 +26,9 @@ export function fixDetail(result: FixResult, t: T): string {
   if (key) return t(key);
   return result.detail || (result.ok ? 'ok' : 'failed');
 }
+
+// A program that had already ended when its "End process" came is what the
+// user wanted: done, not a failure.
+const ENDED = new Set(['no_such_process', 'already_ended']);
+
+export const fixDone = (result: FixResult) => result.ok || ENDED.has(result.detail_code ?? '');

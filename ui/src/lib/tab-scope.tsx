@@ -1,10 +1,12 @@
 // What a tab needs to know of the frame that keeps it: how many times it
-// has been shown, and whether a command of its own is still running. Tabs
-// stay mounted between visits, so "shown" is counted, not mounted.
+// has been shown, whether it is in view now, and whether a command of its
+// own is still running. Tabs stay mounted between visits, so "shown" is
+// counted, not mounted.
 import { createContext, useContext, useEffect, useMemo, useRef, type ReactNode } from 'react';
 
 type Scope = {
   shown: number;
+  visible: boolean;
   // Marks a command of the tab as running; the returned function marks it
   // done (once, however often it is called).
   begin: () => () => void;
@@ -13,7 +15,15 @@ type Scope = {
 
 const ScopeContext = createContext<Scope | null>(null);
 
-export function TabScope({ shown, children }: { shown: number; children: ReactNode }) {
+export function TabScope({
+  shown,
+  visible = true,
+  children,
+}: {
+  shown: number;
+  visible?: boolean;
+  children: ReactNode;
+}) {
   const count = useRef(0);
   const work = useMemo(
     () => ({
@@ -30,7 +40,7 @@ export function TabScope({ shown, children }: { shown: number; children: ReactNo
     }),
     [],
   );
-  const value = useMemo(() => ({ shown, ...work }), [shown, work]);
+  const value = useMemo(() => ({ shown, visible, ...work }), [shown, visible, work]);
   return <ScopeContext value={value}>{children}</ScopeContext>;
 }
 
@@ -39,6 +49,11 @@ const nothing = () => () => undefined;
 // The marker of a command of this tab; outside a tab scope it counts nothing.
 export function useTabWork(): () => () => void {
   return useContext(ScopeContext)?.begin ?? nothing;
+}
+
+// Whether the tab is in view; outside a tab scope it always is.
+export function useTabVisible(): boolean {
+  return useContext(ScopeContext)?.visible ?? true;
 }
 
 // Runs `start` when the tab is first shown, and again on every later

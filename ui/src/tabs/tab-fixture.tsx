@@ -1,11 +1,13 @@
-// Test helper: one tab on screen in English, with the log and the live
-// region around it, against a bridge that answers each command from a
-// table and keeps every call. The native dialog always answers Yes.
+// Test helper: one tab on screen in English (or the main view with several),
+// with the log, the shared state of the Mac and the live region around it,
+// against a bridge that answers each command from a table and keeps every
+// call. The native dialog always answers Yes.
 import { act, type ReactNode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { FixedLanguage } from '../i18n';
 import type { LogEntry } from '../log/log-entry';
 import { LogProvider, useLog } from '../log/log-provider';
+import { MacStateProvider } from '../state/provider';
 import { Announcer } from '../widgets/announcer';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -23,8 +25,10 @@ export type MountedTab = {
   // The open in-window dialog, if any.
   dialog: () => HTMLElement | null;
   // Presses the button with exactly this text (in the dialog when one is
-  // open) and lets everything that follows land.
+  // open, never in a hidden tab) and lets everything that follows land.
   press: (text: string) => Promise<void>;
+  // Lets answers given meanwhile, and the work each starts, land.
+  settle: () => Promise<void>;
   unmount: () => void;
 };
 
@@ -62,7 +66,7 @@ export async function mountTab(tab: ReactNode, answers: Answers): Promise<Mounte
       <FixedLanguage lang="en">
         <LogProvider>
           <Announcer>
-            {tab}
+            <MacStateProvider>{tab}</MacStateProvider>
             <LogProbe />
           </Announcer>
         </LogProvider>
@@ -79,11 +83,12 @@ export async function mountTab(tab: ReactNode, answers: Answers): Promise<Mounte
     dialog,
     press: async (text) => {
       const buttons = [...(dialog() ?? host).querySelectorAll('button')];
-      const button = buttons.find((b) => b.textContent === text);
+      const button = buttons.find((b) => b.textContent === text && !b.closest('[hidden]'));
       if (!button) throw new Error(`no button "${text}"`);
       act(() => button.click());
       await settle();
     },
+    settle,
     unmount: () => {
       act(() => root.unmount());
       host.remove();

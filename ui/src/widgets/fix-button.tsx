@@ -6,7 +6,8 @@ import { useLog } from '../log/log-provider';
 import { fixAction } from '../log/log-words';
 import { useI18n } from '../i18n';
 import { failureText } from '../lib/error-text';
-import { fixDetail } from '../lib/fix-action';
+import { fixDetail, fixDone } from '../lib/fix-action';
+import { useChanged } from '../state/provider';
 import { useAnnounce } from './announcer';
 
 type FixState = 'idle' | 'busy' | 'done' | 'failed';
@@ -24,14 +25,16 @@ export type FixButtonProps = {
   danger?: boolean;
 };
 
-// One targeted repair: asks first when told to, then applies the fix. "Done"
-// shows for 2.5 seconds; a failure and its reason stay beside the button
-// until it is pressed again, so that there is time to read them.
+// One targeted repair: asks first when told to, then applies the fix and
+// tells the shared state what it may have changed. "Done" shows for 2.5
+// seconds; a failure and its reason stay beside the button until it is
+// pressed again, so that there is time to read them.
 export function FixButton({ fixId, arg, program, label, confirmMessage, tabName, onDone, danger }: FixButtonProps) {
   const { t } = useI18n();
   const { addLog } = useLog();
   const begin = useTabWork();
   const announce = useAnnounce();
+  const changed = useChanged();
   const [state, setState] = useState<FixState>('idle');
   const [reason, setReason] = useState('');
   const timer = useRef<number | undefined>(undefined);
@@ -61,9 +64,12 @@ export function FixButton({ fixId, arg, program, label, confirmMessage, tabName,
         ...(program === undefined ? {} : { program }),
       });
       const detail = fixDetail(result, t);
-      addLog({ tab: tabName, action, ok: result.ok, detail });
-      settle(result.ok ? 'done' : 'failed', result.ok ? '' : detail);
-      if (result.ok && onDone) onDone();
+      const ok = fixDone(result);
+      addLog({ tab: tabName, action, ok, detail });
+      settle(ok ? 'done' : 'failed', ok ? '' : detail);
+      // Before onDone: the check it starts must count as asked after the fix.
+      if (ok) changed({ kind: 'fix', fixId, arg: arg ?? null });
+      if (ok && onDone) onDone();
     } catch (why) {
       const detail = failureText(why, t);
       // The bridge refused the call: logged by the fix alone.

@@ -11,13 +11,23 @@ export function ProgressLine({ doing }: { doing: string | null }) {
   );
 }
 
-// A result shown while a newer one is being worked out: marked as such,
-// never hidden. `refreshing` is false once the new result is in.
-export function StaleResult({ refreshing, children }: { refreshing: boolean; children: ReactNode }) {
+// A result shown while a newer one is being worked out, or one a repair has
+// made out of date: marked as such, never hidden. `refreshing` is false once
+// the new result is in.
+export function StaleResult({
+  refreshing,
+  outOfDate = false,
+  children,
+}: {
+  refreshing: boolean;
+  outOfDate?: boolean;
+  children: ReactNode;
+}) {
   const { t } = useI18n();
+  const old = refreshing || outOfDate;
   return (
-    <div className={refreshing ? 'result refreshing' : 'result'} aria-busy={refreshing}>
-      {refreshing && <p className="hint">{t('progressRefreshing')}</p>}
+    <div className={old ? 'result refreshing' : 'result'} aria-busy={refreshing}>
+      {old && <p className="hint">{t(refreshing ? 'progressRefreshing' : 'resultOutOfDate')}</p>}
       {children}
     </div>
   );

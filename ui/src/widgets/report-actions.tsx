@@ -13,8 +13,19 @@ import { callCommand } from '../bridge/call-command';
 // The copy-and-save row under a report. `section`, a fixed Russian title in
 // every language, heads the saved file and names it. "Copy for support"
 // masks what could tell who or where the user is, the Mac's own names among
-// it.
-export function ReportActions({ section, text, tabName }: { section: string; text: string; tabName: string }) {
+// it. A report of a result a repair made out of date is not copied or
+// saved: the buttons wait for the tab's new check.
+export function ReportActions({
+  section,
+  text,
+  tabName,
+  outOfDate = false,
+}: {
+  section: string;
+  text: string;
+  tabName: string;
+  outOfDate?: boolean;
+}) {
   const { t } = useI18n();
   const names = useOwnNames();
   const { addLog } = useLog();
@@ -43,17 +54,18 @@ export function ReportActions({ section, text, tabName }: { section: string; tex
 
   return (
     <div className="report-actions">
-      <button type="button" className="secondary" onClick={() => void copy(report)}>
+      <button type="button" className="secondary" disabled={outOfDate} onClick={() => void copy(report)}>
         {t('copy')}
       </button>
       <button
         type="button"
         className="secondary"
+        disabled={outOfDate}
         onClick={() => void copy(supportCopy(report, t('reportSupportNote'), names))}
       >
         {t('copyForSupport')}
       </button>
-      <button type="button" className="secondary" onClick={() => void save()}>
+      <button type="button" className="secondary" disabled={outOfDate} onClick={() => void save()}>
         {t('saveToReport')}
       </button>
       {status && (

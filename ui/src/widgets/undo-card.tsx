@@ -1,21 +1,25 @@
 import { useCallback, useState } from 'react';
-import type { RestoreStep } from '../bridge/records';
+import type { RestoreStep, UndoRecord } from '../bridge/records';
 import { useI18n } from '../i18n';
 import { stepsOutcome } from '../lib/cancelled-text';
 import { outcomeText } from '../lib/outcome-text';
 import { closesUndo, undoDetail, undoNote, undoRecordDetail, undoText } from '../lib/undo-text';
 import { ACTION } from '../log/log-words';
-import { useLoggedCommand, type LoggedCommand } from '../log/use-logged-command';
+import { useLoggedCommand } from '../log/use-logged-command';
+import { useChanged } from '../state/provider';
+import { useCheck, type Check } from '../state/use-check';
 import { useAnnounce } from './announcer';
 import { StepsList } from './steps-list';
 
 export type Undo = {
-  // What the last repair changed, as load_undo answered; null: nothing to undo.
-  loading: LoggedCommand<'load_undo'>;
+  // What the last repair changed, as load_undo answered, shared by the tabs;
+  // null: nothing to undo.
+  loading: Check<UndoRecord | null>;
   busy: boolean;
   // The steps of the undo made on this screen, until the next repair.
   steps: RestoreStep[] | null;
-  // Undoes, then runs `refresh` while still busy.
+  // Undoes, marks what it put back as changed, then runs `refresh` while
+  // still busy.
   run: (refresh: () => Promise<unknown>) => Promise<void>;
   // A new repair makes the steps of an earlier undo old news.
   forget: () => void;
@@ -26,12 +30,11 @@ export type Undo = {
 export function useUndo(tab: string): Undo {
   const { t, lang } = useI18n();
   const announce = useAnnounce();
-  const loading = useLoggedCommand('load_undo', {
-    tab,
-    action: ACTION.undoWhat,
-    describe: (record) => undoRecordDetail(record, t, lang),
-    runOnMount: true,
-  });
+  const loading = useCheck(
+    'undo',
+    { tab, action: ACTION.undoWhat, describe: (record) => undoRecordDetail(record, t, lang) },
+    { onMount: true },
+  );
   const undoing = useLoggedCommand('undo_last_repair', {
     tab,
     action: ACTION.undo,
@@ -39,6 +42,7 @@ export function useUndo(tab: string): Undo {
     outcome: stepsOutcome,
   });
   const [steps, setSteps] = useState<RestoreStep[] | null>(null);
+  const changed = useChanged();
   const { run: undo } = undoing;
   const run = useCallback(
     async (refresh: () => Promise<unknown>) => {
@@ -46,11 +50,12 @@ export function useUndo(tab: string): Undo {
         followUp: async (answer) => {
           setSteps(answer);
           announce(outcomeText(t('undoBtn'), stepsOutcome(answer), t));
+          changed({ kind: 'undo' });
           await refresh();
         },
       });
     },
-    [undo, announce, t],
+    [undo, announce, t, changed],
   );
   const forget = useCallback(() => setSteps(null), []);
   return { loading, busy: undoing.busy, steps, run, forget };
@@ -68,7 +73,8 @@ export function UndoCard({
   refresh: () => Promise<unknown>;
 }) {
   const { t, lang } = useI18n();
-  const record = undo.loading.value;
+  // One from before the last repair would undo something else.
+  const record = undo.loading.outOfDate ? null : undo.loading.value;
   const { steps } = undo;
   if (!record && !steps) return null;
   const text = record ? undoText(record, t, lang) : null;

@@ -1,11 +1,11 @@
 import type { ProcessInfo } from '../../bridge/records';
 import { ProgramCell } from '../../findings/program-cell';
-import { useWhenShown } from '../../lib/tab-scope';
 import { useI18n } from '../../i18n';
 import { ACTION, healthDetail, TAB } from '../../log/log-words';
-import { useLoggedCommand } from '../../log/use-logged-command';
+import { useCheck } from '../../state/use-check';
 import { IncompleteNotice } from '../../widgets/incomplete-notice';
 import { ListCard } from '../../widgets/list-card';
+import { StaleResult } from '../../widgets/refreshing';
 import { ReportActions } from '../../widgets/report-actions';
 import { VerdictBox } from '../../widgets/verdict-box';
 import { DiskCard } from './disk-card';
@@ -48,26 +48,24 @@ export function HealthTab() {
   const { t } = useI18n();
   const {
     value: report,
+    outOfDate: stale,
     busy,
     run: check,
-  } = useLoggedCommand('check_mac_health', {
-    tab,
-    action: ACTION.checkHealth,
-    describe: healthDetail,
-  });
-  useWhenShown(() => void check());
+  } = useCheck('health', { tab, action: ACTION.checkHealth, describe: healthDetail }, { whenShown: true });
 
+  // A report from before a repair stays in view, dimmed, and is neither
+  // judged nor reported until the new check is in.
   return (
     <div className="stack health-tab">
-      {report && <VerdictBox verdicts={healthVerdicts(report, t)} />}
-      <IncompleteNotice tools={report?.incomplete} />
+      {report && !stale && <VerdictBox verdicts={healthVerdicts(report, t)} />}
+      {!stale && <IncompleteNotice tools={report?.incomplete} />}
       <div className="row">
         <button type="button" className="primary" disabled={busy} onClick={() => void check()}>
           {busy ? t('checkingHealth') : t('checkHealthBtn')}
         </button>
       </div>
       {report && (
-        <>
+        <StaleResult refreshing={busy} outOfDate={stale}>
           <div className="grid-2">
             <ProcessTable title={t('topByCpu')} rows={report.top_cpu} />
             <ProcessTable title={t('topByMem')} rows={report.top_mem} />
@@ -88,8 +86,8 @@ export function HealthTab() {
             />
           </div>
           <DiskCard report={report} />
-          <ReportActions section="Здоровье Mac" text={healthReport(report)} tabName={tab} />
-        </>
+          <ReportActions section="Здоровье Mac" text={healthReport(report)} tabName={tab} outOfDate={stale} />
+        </StaleResult>
       )}
     </div>
   );

@@ -2,6 +2,7 @@ import { describe, expect, test } from 'vitest';
 import type { InternetCheck, NetworkState } from '../../bridge/records';
 import { translate, type MessageKey } from '../../i18n';
 import { fillIn } from '../../lib/fill-in';
+import { overallSeverity } from '../../lib/verdict';
 import { diagnoseDetail } from '../../log/log-words';
 import {
   diffLines,
@@ -127,6 +128,14 @@ describe('networkVerdicts', () => {
       ],
     },
     {
+      name: 'a VPN connected in scutil without routes of its own',
+      state: clean({ utun_interfaces: ['utun4'], connections: [wireGuard('Connected')] }),
+      expected: [
+        ['ok', 'Вы подключены через VPN: WireGuard'],
+        ['info', 'vNetUtunInfo'],
+      ],
+    },
+    {
       name: 'half-default routes with only a system extension installed: leftovers',
       state: clean({
         suspicious_routes: halfDefault,
@@ -193,6 +202,66 @@ describe('networkVerdicts', () => {
     expect(networkVerdicts(state, t, internet)).toEqual(
       expected.map(([severity, key]) => ({ severity, text: t(key as MessageKey) })),
     );
+  });
+});
+
+// The report's first line keeps the health rule of its fixed text, and says
+// a connected VPN as the verdict box does rather than as problems.
+describe('network report status line', () => {
+  const connected = { suspicious_routes: halfDefault, connections: [wireGuard('Connected')], healthy: false };
+  test.each([
+    { name: 'clean', state: clean(), line: 'здорова' },
+    { name: 'a VPN connected in scutil with its routes', state: clean(connected), line: 'подключена через VPN' },
+    {
+      name: 'a VPN connected, the internet working through it',
+      state: clean(connected),
+      internet: online,
+      line: 'подключена через VPN',
+    },
+    {
+      name: 'connecting is not connected',
+      state: clean({ ...connected, connections: [wireGuard('Connecting')] }),
+      line: 'обнаружены проблемы',
+    },
+    {
+      name: 'a VPN connected without routes of its own, all healthy',
+      state: clean({ connections: [wireGuard('Connected')] }),
+      line: 'здорова',
+    },
+    {
+      name: 'a VPN connected and a proxy set',
+      state: clean({ ...connected, proxies: ['Wi-Fi — SOCKS: 127.0.0.1:1080'] }),
+      line: 'обнаружены проблемы',
+    },
+    {
+      name: 'a VPN connected, the internet not working',
+      state: clean(connected),
+      internet: offline,
+      line: 'обнаружены проблемы',
+    },
+    // The tool's line alone is no record of a connection.
+    {
+      name: 'a connected line without its record',
+      state: clean({ ...connected, connections: [], connected_services: ['* (Connected) D1B3A1A6 VPN "WireGuard"'] }),
+      line: 'обнаружены проблемы',
+    },
+    {
+      name: 'routes with the VPN disconnected',
+      state: clean({ ...connected, connections: [wireGuard('Disconnected')] }),
+      line: 'обнаружены проблемы',
+    },
+    // Not healthy by the back end's rule, though the box finds nothing.
+    {
+      name: 'a single empty DNS entry',
+      state: clean({ dns_servers: [''], healthy: false }),
+      line: 'обнаружены проблемы',
+      boxOk: true,
+    },
+  ])('$name', ({ state, internet, line, boxOk }) => {
+    const report = networkReport(state, internet);
+    expect(report.slice(0, report.indexOf('\n'))).toBe(`Статус сети: ${line}`);
+    const severity = overallSeverity(networkVerdicts(state, t, internet));
+    expect(severity === 'ok').toBe(boxOk ?? line !== 'обнаружены проблемы');
   });
 });
 

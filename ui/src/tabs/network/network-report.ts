@@ -17,7 +17,7 @@ import { failingStep, stepReason } from '../../lib/internet-text';
 import { formatList } from '../../lib/report-text';
 import { planChanged } from '../../lib/restore-plan';
 import { stepDetail, stepLabel } from '../../lib/step-text';
-import { withOkFirst, type Verdict } from '../../lib/verdict';
+import { overallSeverity, withOkFirst, type Verdict } from '../../lib/verdict';
 import type { LogOutcome } from '../../log/log-entry';
 import { stepsDetail } from '../../log/log-words';
 
@@ -36,29 +36,32 @@ export function connectedNames(state: NetworkState): string[] {
     .map((connection) => connection.name);
 }
 
-// The verdicts of a network state; only its lists take part. Half-default
-// routes are a full-tunnel VPN's: while a VPN service is connected they are
-// its own, not leftovers; with none connected they count as leftovers until
-// the user's internet check shows the tunnel works. Without that check
-// nothing here claims the internet works or not.
-export function networkVerdicts(
+export type NetworkStatus = 'healthy' | 'vpn' | 'problems';
+
+// The verdicts of a network state, and the status the report gives for
+// them: the box and the report judge by this one function. Only the lists
+// take part. Half-default routes are a full-tunnel VPN's: while a VPN
+// service is connected they are its own, not leftovers; with none connected
+// they count as leftovers until the user's internet check shows the tunnel
+// works. Without that check nothing here claims the internet works or not.
+function judge(
   state: NetworkState,
   t: (key: MessageKey) => string,
-  internet: InternetCheck | null = null,
-): Verdict[] {
+  internet: InternetCheck | null,
+): { verdicts: Verdict[]; status: NetworkStatus } {
   const verdicts: Verdict[] = [];
   const routes = state.suspicious_routes.length > 0;
   const connected = connectedNames(state);
   const vpnWorks = routes && internet?.online === true;
   const vpnConnected = routes && internet === null && connected.length > 0;
+  const connectedLine = () => ({
+    severity: 'ok' as const,
+    text: fillIn(t('vNetVpnConnected'), { name: connected.join(t('listSeparator')) }),
+  });
   if (vpnWorks) {
     verdicts.push({ severity: 'ok', text: t('vNetVpnWorks') }, { severity: 'info', text: t('vNetRestoreDisconnects') });
   } else if (vpnConnected) {
-    const name = connected.join(t('listSeparator'));
-    verdicts.push(
-      { severity: 'ok', text: fillIn(t('vNetVpnConnected'), { name }) },
-      { severity: 'info', text: t('vNetRestoreDisconnects') },
-    );
+    verdicts.push(connectedLine(), { severity: 'info', text: t('vNetRestoreDisconnects') });
   }
   if (state.dns_servers.length === 0) verdicts.push({ severity: 'bad', text: t('vNetNoDns') });
   if (routes && internet === null && !vpnConnected) {
@@ -79,8 +82,32 @@ export function networkVerdicts(
   if (internet?.online === false && !verdicts.some((v) => v.severity === 'bad' || v.severity === 'warn')) {
     verdicts.unshift({ severity: 'warn', text: t('vNetOfflineNoLeftovers') });
   }
-  // The VPN in use is the all-fine line then.
-  return vpnWorks || vpnConnected ? verdicts : withOkFirst(verdicts, t('vNetHealthy'));
+  if (overallSeverity(verdicts) !== 'ok') return { verdicts, status: 'problems' };
+  // The VPN in use is the all-fine line then; one connected without routes
+  // of its own is said as well.
+  if (vpnWorks || vpnConnected) return { verdicts, status: 'vpn' };
+  if (connected.length > 0) return { verdicts: [connectedLine(), ...verdicts], status: 'vpn' };
+  return { verdicts: withOkFirst(verdicts, t('vNetHealthy')), status: 'healthy' };
+}
+
+export function networkVerdicts(
+  state: NetworkState,
+  t: (key: MessageKey) => string,
+  internet: InternetCheck | null = null,
+): Verdict[] {
+  return judge(state, t, internet).verdicts;
+}
+
+export const networkStatus = (state: NetworkState, internet: InternetCheck | null = null): NetworkStatus =>
+  judge(state, inRussian, internet).status;
+
+// The report's fixed status line follows the back end's health rule; only
+// a VPN connected by macOS's own word, with nothing else wrong in the box,
+// is said as such rather than as problems.
+function statusLine(state: NetworkState, internet: InternetCheck | null): string {
+  if (state.healthy) return 'Статус сети: здорова';
+  const vpn = networkStatus(state, internet) === 'vpn' && connectedNames(state).length > 0;
+  return vpn ? 'Статус сети: подключена через VPN' : 'Статус сети: обнаружены проблемы';
 }
 
 // The report's line for the internet check, when the user ran one.
@@ -91,15 +118,15 @@ function internetReportLine(internet: InternetCheck): string {
 }
 
 // The network report: Russian headings in every interface language, the
-// tools' lines as they came. The internet check's outcome comes second when
-// the user has run one.
+// tools' lines as they came, and the status the verdict box shows. The
+// internet check's outcome comes second when the user has run one.
 export function networkReport(state: NetworkState, internet: InternetCheck | null = null): string {
   const list = formatList;
   const anchors = pfReadable(state)
     ? list(state.pf_anchors)
     : '  (не прочитаны: для этого нужен пароль администратора; «Восстановить сеть» всё равно их перезагружает)';
   return [
-    `Статус сети: ${state.healthy ? 'здорова' : 'обнаружены проблемы'}`,
+    statusLine(state, internet),
     ...(internet ? [internetReportLine(internet)] : []),
     `DNS-серверы:\n${list(state.dns_servers)}`,
     `Активные utun:\n${list(state.utun_interfaces)}`,

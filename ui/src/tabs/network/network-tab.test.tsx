@@ -163,3 +163,42 @@ test('a route already gone is OK and said so', async () => {
   expect(step?.querySelector('.badge-ok')).not.toBeNull();
   expect(step?.textContent).toContain('already gone — nothing to remove');
 });
+
+// A program that had already ended is what the user wanted: done, calmly,
+// and its row goes at once, before the check that follows has answered.
+describe('ending a process that had already ended', () => {
+  test.each([
+    {
+      name: 'no such process',
+      fix: { ok: false, detail: 'no such process', detail_code: 'no_such_process' },
+      done: 'the program had already ended',
+    },
+    {
+      name: 'already ended, as the administrator found',
+      fix: { ok: true, detail: 'process 4242 had already ended', detail_code: 'already_ended' },
+      done: 'the program had already ended',
+    },
+    { name: 'any other failure stays one', fix: { ok: false, detail: 'Operation not permitted' }, done: null },
+  ])('$name', async ({ fix, done }) => {
+    // The check that follows the fix does not answer while we look.
+    const checks = [state];
+    tab = await mountTab(<NetworkTab />, {
+      diagnose_network: () => checks.shift() ?? new Promise(() => undefined),
+      load_undo: () => null,
+      load_snapshot: () => null,
+      apply_fix: () => fix,
+    });
+    await tab.press('Kill');
+    const entry = tab.log().find((e) => e.action === 'Фикс: kill_pid (4242)');
+    expect(entry).toMatchObject({ ok: done !== null, detail: done ?? 'Operation not permitted' });
+    expect(tab.host.querySelectorAll('.fix-failed')).toHaveLength(done === null ? 1 : 0);
+    const heading = [...tab.host.querySelectorAll('h3')].find((h) => h.textContent?.startsWith('VPN-like processes'));
+    expect(heading?.textContent).toBe(done === null ? 'VPN-like processes (1)' : 'VPN-like processes (0)');
+    if (done === null) return;
+    // Until the new check is in, nothing is judged or saved from the old one.
+    expect(tab.argsOf('diagnose_network')).toHaveLength(2);
+    expect(tab.host.querySelector('.verdict')).toBeNull();
+    const save = [...tab.host.querySelectorAll('button')].find((b) => b.textContent === 'Save to report');
+    expect(save?.disabled).toBe(true);
+  });
+});

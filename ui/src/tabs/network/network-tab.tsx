@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { callCommand, type RestoreArgs } from '../../bridge/call-command';
-import type { InternetCheck, NetworkSnapshot, ProcessRecord, RestoreStep, SnapshotDiff } from '../../bridge/records';
-import { useTabWork, useWhenShown } from '../../lib/tab-scope';
+import type { NetworkSnapshot, ProcessRecord, RestoreStep, SnapshotDiff } from '../../bridge/records';
+import { useTabWork } from '../../lib/tab-scope';
 import { useI18n } from '../../i18n';
 import { doneWithoutPassword, restoreCancelled } from '../../lib/cancelled-text';
 import { fillIn } from '../../lib/fill-in';
@@ -20,6 +20,9 @@ import {
   TAB,
 } from '../../log/log-words';
 import { useLoggedCommand } from '../../log/use-logged-command';
+import { doneSince } from '../../state/mac-state';
+import { useChanged, useMacState } from '../../state/provider';
+import { useCheck } from '../../state/use-check';
 import { CancelledBanner } from '../../widgets/cancelled-banner';
 import { FixButton } from '../../widgets/fix-button';
 import { IncompleteNotice } from '../../widgets/incomplete-notice';
@@ -60,22 +63,33 @@ const tab = TAB.network;
 const restoreName = ({ daemonProcessName, toRestorePoint }: RestoreArgs) =>
   restoreAction(daemonProcessName, toRestorePoint);
 
-// The last internet check the user asked for, and whether it answers a
-// repair made since the check before ("works again").
-type Internet = { check: InternetCheck; afterRepair: boolean };
-
 export function NetworkTab() {
   const { t, lang } = useI18n();
   const announce = useAnnounce();
   const begin = useTabWork();
+  const mac = useMacState();
+  const changed = useChanged();
+  const [snapshot, setSnapshot] = useState<NetworkSnapshot | null>(null);
+  // The restore point is read again each time the tab is shown.
+  const loadSnapshot = () => {
+    const done = begin();
+    callCommand('load_snapshot')
+      .then(
+        (saved) => saved && setSnapshot(saved),
+        () => undefined,
+      )
+      .finally(done);
+  };
+  // What the last repair changed is read on opening, before the check.
+  const undo = useUndo(tab);
   // The check that follows a repair, logged apart from a check on demand.
   const recheck = { action: ACTION.recheck, describe: recheckDetail };
   const undoRecheck = { ...recheck, action: ACTION.undoRecheck };
-  const diagnosing = useLoggedCommand('diagnose_network', {
-    tab,
-    action: ACTION.checkNetwork,
-    describe: diagnoseDetail,
-  });
+  const diagnosing = useCheck(
+    'network',
+    { tab, action: ACTION.checkNetwork, describe: diagnoseDetail },
+    { whenShown: true, onShown: loadSnapshot },
+  );
   const question = useRepairQuestion<RestoreArgs, 'plan_restore'>('plan_restore', tab, ACTION.plan);
   const { asking, plan } = question;
   const restoring = useLoggedCommand('restore_network', {
@@ -91,26 +105,30 @@ export function NetworkTab() {
   });
   // Only when the user asks: the window sends nothing of its own to the
   // internet unprompted.
-  const checkingInternet = useLoggedCommand('check_internet', {
+  const checkingInternet = useCheck('internet', {
     tab,
     action: ACTION.checkInternet,
     describe: (check) => internetDetail(check, t),
   });
-  const [internet, setInternet] = useState<Internet | null>(null);
+  // A check from before a repair no longer tells anything.
+  const internet = checkingInternet.outOfDate ? null : checkingInternet.value;
   // A repair went through since the last internet check: the next one
   // answers it, and the repair's result offers it.
-  const [repaired, setRepaired] = useState(false);
+  const { repaired } = mac;
   const comparing = useLoggedCommand('diff_snapshot', {
     tab,
     action: ACTION.compare,
     describe: (d: SnapshotDiff) => diffDetail(d.matches_snapshot),
   });
-  const undo = useUndo(tab);
   const [daemon, setDaemon] = useState('');
-  const [snapshot, setSnapshot] = useState<NetworkSnapshot | null>(null);
   const [diff, setDiff] = useState<SnapshotDiff | null>(null);
   const [replacing, setReplacing] = useState(false);
   const state = diagnosing.value;
+  // A repair since this state was taken: it stays in view, dimmed, without
+  // what the window itself has ended or disconnected since, and nothing is
+  // offered, judged or reported from it until the new check is in.
+  const stale = diagnosing.outOfDate;
+  const since = doneSince(mac, mac.readings.network);
   // A restore that ran nothing because the Mac changed has no steps to show.
   const steps = restoring.value && !planChanged(restoring.value) ? restoring.value : null;
   // The re-check after a restore belongs to the restore.
@@ -126,28 +144,7 @@ export function NetworkTab() {
           : null;
 
   const check = () => void diagnosing.run();
-
-  // Each showing: a check, and the restore point read again.
-  useWhenShown(() => {
-    check();
-    const done = begin();
-    callCommand('load_snapshot')
-      .then(
-        (saved) => saved && setSnapshot(saved),
-        () => undefined,
-      )
-      .finally(done);
-  });
-
-  // Kept with the answer, so that the line never shows it under the wrong
-  // heading.
-  const checkInternet = () =>
-    checkingInternet.run(undefined, {
-      followUp: async (check) => {
-        setInternet({ check, afterRepair: repaired });
-        setRepaired(false);
-      },
-    });
+  const checkInternet = () => checkingInternet.run();
 
   // Nothing is restored before the user has seen the plan and said yes.
   const ask = async (toRestorePoint: boolean) => {
@@ -171,22 +168,14 @@ export function NetworkTab() {
             void question.changedSince(args, args);
             return;
           }
-          // A check from before the repair no longer tells anything; a
-          // restore cut short by a cancelled password window repaired
-          // nothing a new check could speak of.
-          setInternet(null);
-          setRepaired(!restoreCancelled(answer));
-          await Promise.all([diagnosing.run(undefined, recheck), undo.loading.run()]);
+          changed({ kind: 'restore', steps: answer });
+          await Promise.all([diagnosing.run(recheck), undo.loading.run()]);
         },
       },
     );
   };
 
-  const afterUndo = () => {
-    setInternet(null);
-    setRepaired(false);
-    return Promise.all([diagnosing.run(undefined, undoRecheck), undo.loading.run()]);
-  };
+  const afterUndo = () => Promise.all([diagnosing.run(undoRecheck), undo.loading.run()]);
 
   const save = async () => {
     setReplacing(false);
@@ -216,7 +205,7 @@ export function NetworkTab() {
         ) : (
           <span className="cut">{item}</span>
         )}
-        {process && (
+        {process && !stale && (
           <FixButton
             fixId="kill_pid"
             arg={process.pid}
@@ -232,9 +221,15 @@ export function NetworkTab() {
     );
   };
 
-  const processRecords = new Map(
-    state ? processLines(state.vpn_processes, state.processes).map(({ line, record }) => [line, record]) : [],
-  );
+  const processes = state
+    ? processLines(state.vpn_processes, state.processes).filter(({ record }) => !record || !since.ended.has(record.pid))
+    : [];
+  const processRecords = new Map(processes.map(({ line, record }) => [line, record]));
+  const connected = state
+    ? connectedServices(state).filter(
+        (line) => !state.connections.some((c) => since.disconnected.has(c.id) && line.includes(c.id)),
+      )
+    : [];
 
   const takenAt = snapshot ? formatWhen(snapshot.taken_at, lang) : '';
   const savedSettings = snapshot?.settings;
@@ -245,14 +240,10 @@ export function NetworkTab() {
       {steps && restoreCancelled(steps) && (
         <CancelledBanner done={doneWithoutPassword(steps, t)} button="restoreNetworkBtn" />
       )}
-      <InternetLine
-        check={internet?.check ?? null}
-        busy={checkingInternet.busy}
-        afterRepair={internet?.afterRepair ?? false}
-      />
-      {state && (
+      <InternetLine check={internet} busy={checkingInternet.checking} afterRepair={mac.internetAfterRepair} />
+      {state && !stale && (
         <StaleResult refreshing={doing !== null}>
-          <VerdictBox verdicts={networkVerdicts(state, t, internet?.check ?? null)} />
+          <VerdictBox verdicts={networkVerdicts(state, t, internet)} />
           <IncompleteNotice tools={state.incomplete} />
         </StaleResult>
       )}
@@ -263,7 +254,7 @@ export function NetworkTab() {
         <button type="button" className="primary" disabled={working} onClick={() => void ask(false)}>
           {busy === 'restore' ? t('restoringNetwork') : t('restoreNetworkBtn')}
         </button>
-        <InternetButton busy={checkingInternet.busy} onClick={() => void checkInternet()} />
+        <InternetButton busy={checkingInternet.checking} onClick={() => void checkInternet()} />
         <input
           type="text"
           className="grow"
@@ -277,7 +268,7 @@ export function NetworkTab() {
       {question.keepsChanging && <PlanKeepsChanging />}
       <UndoCard undo={undo} disabled={working} refresh={afterUndo} />
       {state && (
-        <StaleResult refreshing={doing !== null}>
+        <StaleResult refreshing={doing !== null} outOfDate={stale}>
           <div className="grid-2">
             <ListCard title={t('dnsServers')} items={state.dns_servers} hint={t('dnsHint')} />
             <ListCard title={t('activeUtun')} explain={t('netExplainUtun')} items={state.utun_interfaces} />
@@ -303,18 +294,23 @@ export function NetworkTab() {
             <ListCard
               title={t('vpnLikeProcesses')}
               explain={t('netExplainProcesses')}
-              items={state.vpn_processes}
+              items={processes.map(({ line }) => line)}
               renderItem={(item) => processLine(item, processRecords.get(item) ?? null)}
             />
-            {connectedServices(state).length > 0 && (
+            {connected.length > 0 && (
               <ListCard
                 title={t('connectedServices')}
-                items={connectedServices(state).map((line) => serviceLineText(line, state.connections, t))}
+                items={connected.map((line) => serviceLineText(line, state.connections, t))}
               />
             )}
             <SystemExtensionsCard lines={state.system_extensions} extensions={state.extensions} />
           </div>
-          <ReportActions section="Сеть — Проверка" text={networkReport(state, internet?.check ?? null)} tabName={tab} />
+          <ReportActions
+            section="Сеть — Проверка"
+            text={networkReport(state, internet)}
+            tabName={tab}
+            outOfDate={stale}
+          />
         </StaleResult>
       )}
       <section className="card snapshot">
@@ -361,7 +357,7 @@ export function NetworkTab() {
           {repaired && (
             <div className="row next-step">
               <p className="hint">{t('internetNextStep')}</p>
-              <InternetButton busy={checkingInternet.busy} onClick={() => void checkInternet()} />
+              <InternetButton busy={checkingInternet.checking} onClick={() => void checkInternet()} />
             </div>
           )}
           <ReportActions section="Сеть — Восстановление" text={restoreReport(steps)} tabName={tab} />

@@ -1,12 +1,13 @@
 import { fillIn } from '../../lib/fill-in';
 import { RawDetails } from '../../findings/raw-details';
-import { useWhenShown } from '../../lib/tab-scope';
 import { useI18n } from '../../i18n';
 import { ACTION, securityDetail, TAB } from '../../log/log-words';
-import { useLoggedCommand } from '../../log/use-logged-command';
+import { useMacState } from '../../state/provider';
+import { useCheck } from '../../state/use-check';
 import { FixButton } from '../../widgets/fix-button';
 import { IncompleteNotice } from '../../widgets/incomplete-notice';
 import { ListCard } from '../../widgets/list-card';
+import { StaleResult } from '../../widgets/refreshing';
 import { ReportActions } from '../../widgets/report-actions';
 import { VerdictBox } from '../../widgets/verdict-box';
 import { ListeningPortsCard, VpnProfilesCard, VpnServicesCard } from './security-cards';
@@ -34,30 +35,30 @@ function SignatureBadge({ signed }: { signed: boolean | null }) {
 
 export function SecurityTab() {
   const { t } = useI18n();
+  const { turnedOff } = useMacState();
   const {
     value: report,
+    outOfDate: stale,
     busy,
     run: check,
-  } = useLoggedCommand('check_security', {
-    tab,
-    action: ACTION.checkSecurity,
-    describe: securityDetail,
-  });
+  } = useCheck('security', { tab, action: ACTION.checkSecurity, describe: securityDetail }, { whenShown: true });
 
   const recheck = () => void check();
-  useWhenShown(recheck);
   const unsigned = report ? unsignedCount(report) : 0;
+  // A report from before a repair stays in view, dimmed, with nothing
+  // offered or judged from it until the new check is in.
+  const offer = !stale;
   return (
     <div className="stack security-tab">
-      {report && <VerdictBox verdicts={securityVerdicts(report, t)} />}
-      <IncompleteNotice tools={report?.incomplete} />
+      {report && offer && <VerdictBox verdicts={securityVerdicts(report, t)} />}
+      {offer && <IncompleteNotice tools={report?.incomplete} />}
       <div className="row">
         <button type="button" className="primary" disabled={busy} onClick={recheck}>
           {busy ? t('checkingSecurity') : t('checkSecurityBtn')}
         </button>
       </div>
       {report && (
-        <>
+        <StaleResult refreshing={busy} outOfDate={stale}>
           <section className="card">
             <div className="row badges">
               <span className={`status-badge ${gatekeeperOn(report) ? 'good' : 'poor'}`}>
@@ -66,7 +67,7 @@ export function SecurityTab() {
                   value: gatekeeperWords(report, t),
                 })}
               </span>
-              {!gatekeeperOn(report) && (
+              {offer && !gatekeeperOn(report) && (
                 <FixButton fixId="gatekeeper_on" label={t('fixGatekeeperOn')} tabName={tab} onDone={recheck} />
               )}
               <span className={`status-badge ${firewallOn(report) ? 'good' : 'poor'}`}>
@@ -75,7 +76,7 @@ export function SecurityTab() {
                   value: firewallWords(report, t),
                 })}
               </span>
-              {!firewallOn(report) && (
+              {offer && !firewallOn(report) && (
                 <FixButton fixId="firewall_on" label={t('fixFirewallOn')} tabName={tab} onDone={recheck} />
               )}
               <span className={`status-badge ${unsigned === 0 ? 'good' : 'poor'}`}>
@@ -115,15 +116,22 @@ export function SecurityTab() {
                       → {item.program}
                     </span>
                   )}
-                  <FixButton
-                    fixId="disable_agent"
-                    arg={item.path}
-                    label={t('fixDisableAgent')}
-                    confirmMessage={t('fixConfirmDisable')}
-                    tabName={tab}
-                    onDone={recheck}
-                    danger
-                  />
+                  {/* Turned off by the window: it stays off, no check says otherwise. */}
+                  {turnedOff.includes(item.path) ? (
+                    <span className="badge badge-unknown">{t('itemTurnedOff')}</span>
+                  ) : (
+                    offer && (
+                      <FixButton
+                        fixId="disable_agent"
+                        arg={item.path}
+                        label={t('fixDisableAgent')}
+                        confirmMessage={t('fixConfirmDisable')}
+                        tabName={tab}
+                        onDone={recheck}
+                        danger
+                      />
+                    )
+                  )}
                 </li>
               ))}
             </ul>
@@ -135,8 +143,8 @@ export function SecurityTab() {
             <VpnServicesCard lines={report.vpn_network_services} />
             <ListeningPortsCard lines={report.listening_ports} ports={report.ports} />
           </div>
-          <ReportActions section="Безопасность" text={securityReport(report)} tabName={tab} />
-        </>
+          <ReportActions section="Безопасность" text={securityReport(report)} tabName={tab} outOfDate={stale} />
+        </StaleResult>
       )}
     </div>
   );

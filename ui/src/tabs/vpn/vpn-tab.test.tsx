@@ -1,4 +1,4 @@
-import { afterEach, expect, test } from 'vitest';
+import { afterEach, describe, expect, test } from 'vitest';
 import type { Plan, RestoreStep, StopAllResult, VpnScan, VpnTrace } from '../../bridge/records';
 import { mountTab, type MountedTab } from '../tab-fixture';
 import { VpnTab } from './vpn-tab';
@@ -147,4 +147,32 @@ test('ending a process names the program the list shows for it', async () => {
   ]);
   await t.press('Kill');
   expect(t.argsOf('apply_fix')).toEqual([{ fixId: 'kill_pid', arg: '4242', program: 'tun2socks' }]);
+});
+
+// From the connection's record alone: a line that says connected, or no
+// record at all, offers nothing to disconnect.
+describe('Disconnect is offered only for a connection its record shows as up', () => {
+  test.each([
+    { status: 'Connected', offered: true },
+    { status: 'Connecting', offered: true },
+    { status: 'Disconnected', offered: false },
+    { status: 'Disconnecting', offered: false },
+    { status: 'Invalid', offered: false },
+    { status: null, offered: false },
+  ])('$status', async ({ status, offered }) => {
+    const service: VpnTrace = {
+      category: 'service',
+      label: SERVICE,
+      detail: 'scutil --nc',
+      pid: null,
+      path: 'D1B3',
+      ...(status === null ? {} : { connection: { id: 'D1B3', name: 'Work', kind: 'VPN (com.example.vpn)', status } }),
+    };
+    tab = await mountTab(<VpnTab />, {
+      scan_vpn: () => ({ traces: [service], any_active: false }),
+      load_undo: () => null,
+    });
+    const buttons = [...tab.host.querySelectorAll('.traces button')].map((b) => b.textContent);
+    expect(buttons).toEqual(offered ? ['Disconnect'] : []);
+  });
 });

@@ -1,12 +1,15 @@
 import { useState } from 'react';
-import type { InternetCheck, VpnScan, VpnTrace } from '../../bridge/records';
-import { useWhenShown } from '../../lib/tab-scope';
+import type { VpnScan, VpnTrace } from '../../bridge/records';
 import { useI18n } from '../../i18n';
 import { internetDetail } from '../../lib/internet-text';
 import { outcomeText } from '../../lib/outcome-text';
 import { restorePlanText } from '../../lib/restore-plan';
+import { vpnStatus } from '../../findings/vpn-profiles';
 import { ACTION, scanDetail, TAB } from '../../log/log-words';
 import { useLoggedCommand } from '../../log/use-logged-command';
+import { doneSince } from '../../state/mac-state';
+import { useChanged, useMacState } from '../../state/provider';
+import { useCheck } from '../../state/use-check';
 import { CancelledBanner } from '../../widgets/cancelled-banner';
 import { FixButton } from '../../widgets/fix-button';
 import { IncompleteNotice } from '../../widgets/incomplete-notice';
@@ -36,13 +39,20 @@ import {
 
 const tab = TAB.vpn;
 
+// A connection whose record says it is up or coming up; without a record
+// nothing says so.
+const live = (trace: VpnTrace) => {
+  const status = trace.connection ? vpnStatus(trace.connection.status) : 'other';
+  return status === 'connected' || status === 'connecting';
+};
+
 export function VpnTab() {
   const { t } = useI18n();
-  const scanning = useLoggedCommand('scan_vpn', {
-    tab,
-    action: ACTION.scanVpn,
-    describe: scanDetail,
-  });
+  const mac = useMacState();
+  const changed = useChanged();
+  // What the last repair changed is read on opening, before the check.
+  const undo = useUndo(tab);
+  const scanning = useCheck('vpn', { tab, action: ACTION.scanVpn, describe: scanDetail }, { whenShown: true });
   const question = useRepairQuestion<VpnScan, 'plan_stop_all'>('plan_stop_all', tab, ACTION.stopPlan);
   const { asking, plan } = question;
   const stopping = useLoggedCommand('stop_all_vpn_and_restore', {
@@ -53,17 +63,22 @@ export function VpnTab() {
   });
   // Only when the user presses the button a stop-all's result offers, never
   // on the window's own account.
-  const checkingInternet = useLoggedCommand('check_internet', {
+  const checkingInternet = useCheck('internet', {
     tab,
     action: ACTION.checkInternet,
     describe: (check) => internetDetail(check, t),
   });
-  const [internet, setInternet] = useState<InternetCheck | null>(null);
-  const undo = useUndo(tab);
+  // A check from before a repair no longer tells anything.
+  const internet = checkingInternet.outOfDate ? null : checkingInternet.value;
   const announce = useAnnounce();
   const [disabledOnly, setDisabledOnly] = useState<string[]>([]);
   const [reconnect, setReconnect] = useState(false);
   const scan = scanning.value;
+  // A repair since this scan was made: its traces stay in view, dimmed,
+  // without the programs the window has ended since, and nothing is offered,
+  // judged or reported from them until the new scan is in.
+  const stale = scanning.outOfDate;
+  const { ended } = doneSince(mac, mac.readings.vpn);
   // A stop-all that ran nothing because the Mac changed has nothing to show.
   const stopped = stopping.value && !stopChanged(stopping.value) ? stopping.value : null;
   // The last stop-all met a cancelled password window: what needs root is
@@ -74,7 +89,11 @@ export function VpnTab() {
     busy === 'stop' ? t('vpnStopping') : undo.busy ? t('undoing') : busy === 'scan' ? t('vpnScanning') : null;
 
   const rescan = () => void scanning.run();
-  useWhenShown(rescan);
+  // A start-up item the window turned off stays off: no check says otherwise.
+  const turnedOff = (trace: VpnTrace) =>
+    (trace.category === 'daemon' || trace.category === 'agent') &&
+    trace.path !== null &&
+    mac.turnedOff.includes(trace.path);
 
   // Nothing is stopped before the user has seen what will be and said yes.
   const ask = async () => {
@@ -99,17 +118,17 @@ export function VpnTab() {
       return;
     }
     announce([outcomeText(t('vpnStopAll'), stopOutcome(answer), t), ...stopSummary(answer, t)].join('. '));
+    changed({ kind: 'stop_all', args: stopAllArgs(asked), result: answer });
     setDisabledOnly(answer.stop.disabled_only);
-    // A check from before the stop no longer tells anything.
-    setInternet(null);
     const [after] = await Promise.all([scanning.run(), undo.loading.run()]);
     // What needed the password did not run, so a VPN still up did not come back.
     setReconnect(!answer.stop.cancelled && after !== undefined && after.any_active);
   };
 
-  const checkInternet = () => void checkingInternet.run(undefined, { followUp: async (check) => setInternet(check) });
+  const checkInternet = () => void checkingInternet.run();
   const afterUndo = () => Promise.all([scanning.run(), undo.loading.run()]);
   const actions = (trace: VpnTrace) => {
+    if (stale) return [];
     const buttons = [];
     if (trace.pid) {
       buttons.push(
@@ -130,18 +149,20 @@ export function VpnTab() {
       buttons.push(
         <FixButton key="reveal" fixId="reveal" arg={trace.path} label={t('vpnRevealFinder')} tabName={tab} />,
       );
-      buttons.push(
-        <FixButton
-          key="disable"
-          fixId="disable_agent"
-          arg={trace.path}
-          label={t('fixDisableAgent')}
-          confirmMessage={t('fixConfirmDisable')}
-          tabName={tab}
-          onDone={rescan}
-          danger
-        />,
-      );
+      if (!turnedOff(trace)) {
+        buttons.push(
+          <FixButton
+            key="disable"
+            fixId="disable_agent"
+            arg={trace.path}
+            label={t('fixDisableAgent')}
+            confirmMessage={t('fixConfirmDisable')}
+            tabName={tab}
+            onDone={rescan}
+            danger
+          />,
+        );
+      }
     }
     if (trace.category === 'app' && trace.path) {
       buttons.push(
@@ -159,7 +180,8 @@ export function VpnTab() {
         />,
       );
     }
-    if (trace.category === 'service' && trace.path) {
+    // Only a connection its record shows as up has anything to disconnect.
+    if (trace.category === 'service' && trace.path && live(trace)) {
       buttons.push(
         <FixButton
           key="disconnect"
@@ -176,11 +198,11 @@ export function VpnTab() {
     return buttons;
   };
 
-  const traces = scan?.traces ?? [];
+  const traces = (scan?.traces ?? []).filter((trace) => !trace.pid || !ended.has(trace.pid));
   return (
     <div className="stack vpn-tab">
       {stopped && cancelled && <CancelledBanner done={stopDoneWithoutPassword(stopped, t)} button="vpnStopAll" />}
-      <InternetLine check={internet} busy={checkingInternet.busy} afterRepair={!cancelled} />
+      <InternetLine check={internet} busy={checkingInternet.checking} afterRepair={mac.internetAfterRepair} />
       {stopped && !cancelled && (
         <section className="card stop-summary" role="status">
           <h3 className="caption">{t('stopSummaryTitle')}</h3>
@@ -192,14 +214,14 @@ export function VpnTab() {
           {internet === null && (
             <div className="row next-step">
               <p className="hint">{t('internetNextStep')}</p>
-              <InternetButton busy={checkingInternet.busy} onClick={checkInternet} />
+              <InternetButton busy={checkingInternet.checking} onClick={checkInternet} />
             </div>
           )}
         </section>
       )}
       <ProgressLine doing={doing} />
       {question.keepsChanging && <PlanKeepsChanging />}
-      {scan && (
+      {scan && !stale && (
         <div className={`banner ${scan.any_active ? 'banner-warn' : 'banner-ok'}`} role="status">
           {traces.length === 0 ? (
             t('vpnNoneFound')
@@ -211,7 +233,7 @@ export function VpnTab() {
           )}
         </div>
       )}
-      <IncompleteNotice tools={scan?.incomplete} />
+      {!stale && <IncompleteNotice tools={scan?.incomplete} />}
       {disabledOnly.length > 0 && (
         <div className="banner banner-warn">
           <span aria-hidden="true">⚠️</span> {disabledOnly.join(', ')} — {t('vpnDisabledStillRunning')}
@@ -229,7 +251,7 @@ export function VpnTab() {
         <button type="button" className="primary" disabled={busy !== null} onClick={rescan}>
           {busy === 'scan' ? t('vpnScanning') : t('vpnScanBtn')}
         </button>
-        {(scan?.any_active || cancelled) && (
+        {((scan?.any_active && !stale) || cancelled) && (
           <button type="button" className="danger" disabled={busy !== null || undo.busy} onClick={() => void ask()}>
             {busy === 'stop' ? t('vpnStopping') : t('vpnStopAll')}
           </button>
@@ -237,7 +259,7 @@ export function VpnTab() {
       </div>
       <UndoCard undo={undo} disabled={busy !== null} refresh={afterUndo} />
       {traces.length > 0 && (
-        <StaleResult refreshing={doing !== null}>
+        <StaleResult refreshing={doing !== null} outOfDate={stale}>
           {CATEGORIES.map(({ category, heading }) => {
             const items = traces.filter((trace) => trace.category === category);
             if (items.length === 0) return null;
@@ -253,6 +275,7 @@ export function VpnTab() {
                         {traceLabel(trace, t)}
                         {traceDetail(trace) && <span className="trace-detail"> — {traceDetail(trace)}</span>}
                       </span>
+                      {turnedOff(trace) && <span className="badge badge-unknown">{t('itemTurnedOff')}</span>}
                       {actions(trace)}
                     </li>
                   ))}
@@ -263,7 +286,7 @@ export function VpnTab() {
             );
           })}
           <p className="hint">{t('vpnCleanupNote')}</p>
-          <ReportActions section="VPN" text={vpnReport(traces, t)} tabName={tab} />
+          <ReportActions section="VPN" text={vpnReport(traces, t)} tabName={tab} outOfDate={stale} />
         </StaleResult>
       )}
       {asking && (
