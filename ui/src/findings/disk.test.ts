@@ -1,20 +1,11 @@
 import { expect, test } from 'vitest';
-import type { HealthReport } from '../bridge/records';
+import { cleanHealth } from '../bridge/sample-records';
 import { diskSpace, formatSize } from './disk';
 
 const GI = 1024 ** 3;
 
-const report = (size: number | null, available: number | null): HealthReport => ({
-  top_cpu: [],
-  top_mem: [],
-  login_items: [],
-  launch_agents_user: [],
-  launch_agents_system: [],
-  launch_daemons_system: [],
-  disk_free: '',
-  disk_size_bytes: size,
-  disk_available_bytes: available,
-});
+const report = (size: number | null, available: number | null) =>
+  cleanHealth({ disk_size_bytes: size, disk_available_bytes: available });
 
 test.each([
   { name: 'a disk', size: 465 * GI, available: 441 * GI, expected: { sizeBytes: 465 * GI, freeBytes: 441 * GI } },

@@ -1,53 +1,16 @@
 import type { ReactNode } from 'react';
 import { afterEach, expect, test } from 'vitest';
-import type { HealthReport, NetworkState, SecurityReport, VpnScan } from '../bridge/records';
+import { cleanHealth, cleanNetwork, cleanSecurity, emptyScan } from '../bridge/sample-records';
 import { HealthTab } from './health/health-tab';
 import { NetworkTab } from './network/network-tab';
 import { SecurityTab } from './security/security-tab';
 import { mountTab, type Answers, type MountedTab } from './tab-fixture';
 import { VpnTab } from './vpn/vpn-tab';
 
-const network: NetworkState = {
-  dns_servers: ['192.168.1.1'],
-  utun_interfaces: [],
-  suspicious_routes: [],
-  pf_anchors: [],
-  vpn_processes: [],
-  system_extensions: [],
-  proxies: [],
-  healthy: true,
-  routes: [],
-  processes: [],
-  extensions: [],
-  connections: [],
-  proxy_settings: [],
-};
-const health: HealthReport = {
-  top_cpu: [],
-  top_mem: [],
-  login_items: [],
-  launch_agents_user: [],
-  launch_agents_system: [],
-  launch_daemons_system: [],
-  disk_free: '',
-  disk_size_bytes: null,
-  disk_available_bytes: null,
-};
-const security: SecurityReport = {
-  persistence_items: [],
-  gatekeeper_status: 'assessments enabled',
-  firewall_status: 'Firewall is enabled. (State = 1)',
-  dns_servers: [],
-  public_ip: null,
-  listening_ports: [],
-  vpn_profiles: [],
-  vpn_network_services: [],
-  ports: [],
-  connections: [],
-  firewall_state: 1,
-  gatekeeper_enabled: true,
-};
-const vpn: VpnScan = { traces: [], any_active: false };
+const network = cleanNetwork();
+const health = cleanHealth();
+const security = cleanSecurity();
+const vpn = emptyScan();
 
 // Each tab with the command whose answer may say a tool was cut short.
 type Cut = { incomplete?: string[] };

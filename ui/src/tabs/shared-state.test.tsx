@@ -1,7 +1,8 @@
 // The tabs behind one state of the Mac: what a repair on one tab changed is
 // neither offered, judged nor reported on another until it has checked again.
 import { afterEach, expect, test } from 'vitest';
-import type { NetworkState, SecurityReport, StopAllResult, VpnScan, VpnTrace } from '../bridge/records';
+import type { NetworkState, StopAllResult, VpnScan, VpnTrace } from '../bridge/records';
+import { cleanSecurity } from '../bridge/sample-records';
 import { MainView } from '../frame/main-view';
 import { NetworkTab } from './network/network-tab';
 import { SecurityTab } from './security/security-tab';
@@ -85,20 +86,9 @@ const result: StopAllResult = {
   restore: [{ id: 'dns_reset', label: 'DNS', ok: true, detail: 'ok' }],
 };
 
-const security: SecurityReport = {
+const security = cleanSecurity({
   persistence_items: [DAEMON, OTHER].map((path) => ({ path, location: 'system', signed: true, program: null })),
-  gatekeeper_status: 'assessments enabled',
-  firewall_status: 'Firewall is enabled. (State = 1)',
-  dns_servers: [],
-  public_ip: null,
-  listening_ports: [],
-  vpn_profiles: [],
-  vpn_network_services: [],
-  ports: [],
-  connections: [],
-  firewall_state: 1,
-  gatekeeper_enabled: true,
-};
+});
 
 let tab: MountedTab;
 afterEach(() => tab.unmount());

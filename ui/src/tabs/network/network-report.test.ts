@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import type { InternetCheck, NetworkState } from '../../bridge/records';
+import type { InternetCheck } from '../../bridge/records';
+import { cleanNetwork } from '../../bridge/sample-records';
 import { translate, type MessageKey } from '../../i18n';
 import { fillIn } from '../../lib/fill-in';
 import { overallSeverity } from '../../lib/verdict';
@@ -15,22 +16,7 @@ import {
 } from './network-report';
 
 const t = (key: MessageKey) => translate('ru', key);
-const clean = (over: Partial<NetworkState> = {}): NetworkState => ({
-  dns_servers: ['192.168.1.1'],
-  utun_interfaces: [],
-  suspicious_routes: [],
-  pf_anchors: [],
-  vpn_processes: [],
-  system_extensions: [],
-  proxies: [],
-  healthy: true,
-  routes: [],
-  processes: [],
-  extensions: [],
-  connections: [],
-  proxy_settings: [],
-  ...over,
-});
+const clean = cleanNetwork;
 const wireGuard = (status: string) => ({
   id: 'D1B3A1A6',
   name: 'WireGuard',

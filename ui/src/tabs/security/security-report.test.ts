@@ -1,25 +1,11 @@
 import { describe, expect, test } from 'vitest';
-import type { SecurityReport } from '../../bridge/records';
+import { cleanSecurity } from '../../bridge/sample-records';
 import { translate, type Lang, type MessageKey } from '../../i18n';
 import { securityDetail } from '../../log/log-words';
 import { firewallOn, firewallWords, gatekeeperWords, securityReport, securityVerdicts } from './security-report';
 
 const t = (key: MessageKey) => translate('ru', key);
-const report = (over: Partial<SecurityReport> = {}): SecurityReport => ({
-  persistence_items: [],
-  gatekeeper_status: 'assessments enabled',
-  firewall_status: 'Firewall is enabled. (State = 1)',
-  dns_servers: [],
-  public_ip: null,
-  listening_ports: [],
-  vpn_profiles: [],
-  vpn_network_services: [],
-  ports: [],
-  connections: [],
-  firewall_state: 1,
-  gatekeeper_enabled: true,
-  ...over,
-});
+const report = cleanSecurity;
 
 describe('firewallOn', () => {
   test.each([
