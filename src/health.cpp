@@ -14,8 +14,21 @@ namespace medic {
 namespace {
 
 constexpr size_t kTopRows = 10;
-constexpr const char* kLoginItemsScript =
-    "tell application \"System Events\" to get the name of every login item";
+// The names one per line: a name may hold ", ", which a list printed as
+// text would put between them too.
+const std::vector<std::string> kLoginItemsScript = {
+    "-e", "set AppleScript's text item delimiters to linefeed",
+    "-e", "tell application \"System Events\" to set itemNames to the name of every login item",
+    "-e", "itemNames as text"};
+
+// The first query asks the user to let the program read System Events
+// (macOS's Automation prompt): it waits as long as a repair step may, not
+// the read-only limit, so the user has time to answer.
+RunRequest login_items_request(const Platform& platform) {
+  RunRequest request = read_only(platform, "osascript", kLoginItemsScript);
+  request.time_limit = std::chrono::duration_cast<std::chrono::milliseconds>(platform.repair_timeout);
+  return request;
+}
 
 // The whole text read as a decimal number; anything else counts as 0.
 double share(const std::string& text) { return parse_decimal(text).value_or(0); }
@@ -70,7 +83,7 @@ HealthReport check_mac_health(const Context& ctx) {
   // moment, and the check starts one tool fewer.
   const std::vector<RunRequest> requests = {
       read_only(ctx.platform, "ps", {"aux"}),
-      read_only(ctx.platform, "osascript", {"-e", kLoginItemsScript}),
+      login_items_request(ctx.platform),
       read_only(ctx.platform, "df", {"-h", "/"}),
   };
   std::vector<RunResult> r = ctx.runner.run_many(requests, ctx.platform.jobs);

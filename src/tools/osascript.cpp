@@ -25,13 +25,9 @@ std::optional<int> read_osascript_error_number(std::string_view err) {
 
 std::vector<std::string> parse_login_items(std::string_view osascript_out) {
   std::vector<std::string> items;
-  std::string_view rest = trim(osascript_out);
-  while (!rest.empty()) {
-    size_t comma = rest.find(", ");
-    std::string_view item = rest.substr(0, comma);
-    if (!item.empty()) items.emplace_back(item);
-    if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 2);
+  for (const std::string& line : split_lines(osascript_out)) {
+    std::string_view name = trim(line);
+    if (!name.empty()) items.emplace_back(name);
   }
   return items;
 }

@@ -17,7 +17,8 @@ std::optional<int> read_osascript_error_number(std::string_view err);
 // The number of a cancelled prompt ("User canceled.", in any language).
 inline constexpr int kOsascriptCancelled = -128;
 
-// The login-item names System Events printed, split at ", ".
+// The login-item names System Events printed one per line (the query puts
+// a line feed between them: a name may hold ", " itself).
 std::vector<std::string> parse_login_items(std::string_view osascript_out);
 
 }  // namespace medic

@@ -160,7 +160,9 @@ TEST(CheckMacHealth, ActiveVpnRecordAndLog) {
       R"J({"launch_agents_system":0,"launch_agents_user":1,"launch_daemons_system":1,"top_cpu_count":7})J",
       to_text(log[0]["detail"]));
   // One process listing serves both tables.
-  EXPECT_EQ((Strings{"df -h /", "osascript -e tell application \"System Events\" to get the name of every login item",
+  EXPECT_EQ((Strings{"df -h /",
+                     "osascript -e set AppleScript's text item delimiters to linefeed -e tell application \"System "
+                     "Events\" to set itemNames to the name of every login item -e itemNames as text",
                      "ps aux"}),
             [&] {
               Strings calls;
@@ -301,7 +303,7 @@ TEST(Commands, SerialAndConcurrentRunsAgree) {
   };
   const Case cases[] = {
       {"scan_vpn", {"ps -Ao pid=,comm=", "systemextensionsctl list", "scutil --nc list"}},
-      {"check_mac_health", {"ps aux", "osascript -e tell application \"System Events\" to get the name of every login item", "df -h /"}},
+      {"check_mac_health", {"ps aux", "osascript -e set AppleScript's text item delimiters to linefeed", "df -h /"}},
       {"check_security",
        {"plutil -convert json", "plutil -convert json", "codesign -dv ", "codesign -dv ",
         "spctl --status", "socketfilterfw --getglobalstate", "scutil --dns", "curl -q -s",

@@ -105,17 +105,18 @@ TEST(DiskUsedPercent, FromSizeAndAvailNotCapacity) {
   for (const Case& c : cases) EXPECT_EQ(c.expected, disk_used_percent(c.df)) << c.df;
 }
 
-TEST(ParseLoginItems, CommaSpaceSeparated) {
+TEST(ParseLoginItems, OnePerLine) {
   struct Case {
     const char* text;
     Strings expected;
   };
   const Case cases[] = {
-      {"Alpha, Beta Gamma, Delta\n", {"Alpha", "Beta Gamma", "Delta"}},
+      {"Alpha\nBeta Gamma\nDelta\n", {"Alpha", "Beta Gamma", "Delta"}},
       {"", {}},
       {"\n", {}},
       {"  One\n", {"One"}},
-      {"A, , B,C\r\n", {"A", "B,C"}},
+      // A name may hold ", " itself.
+      {"Backup, Sync & Share\r\n\nB,C\n", {"Backup, Sync & Share", "B,C"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
