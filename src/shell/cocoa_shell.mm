@@ -267,8 +267,14 @@ class CocoaShell final : public Shell {
   // cancel button after it (Escape). The message is the alert's main text.
   void show_dialog(const ShellRequest& request) {
     NSAlert* alert = [NSAlert new];
-    alert.messageText = ns(request.message);
-    alert.window.title = ns(request.title);
+    // A sheet has no title bar: the title is its bold line, the message
+    // the text below it.
+    if (request.title.empty()) {
+      alert.messageText = ns(request.message);
+    } else {
+      alert.messageText = ns(request.title);
+      alert.informativeText = ns(request.message);
+    }
     DialogStyle style = dialog_style(request.kind);
     alert.alertStyle = style == DialogStyle::error     ? NSAlertStyleCritical
                        : style == DialogStyle::warning ? NSAlertStyleWarning
@@ -381,8 +387,12 @@ std::unique_ptr<Shell> make_shell() { return std::make_unique<CocoaShell>(); }
 
 - (NSApplicationTerminateReply)applicationShouldTerminate:(NSApplication*)sender {
   // Log out, restart and shut down ask every application to quit: let them.
+  // Apple's header gives the reason as a parameter of the quit event; some
+  // systems send it as an attribute: either one means the system asks.
   NSAppleEventDescriptor* event = [[NSAppleEventManager sharedAppleEventManager] currentAppleEvent];
-  if (event && [event attributeDescriptorForKeyword:kAEQuitReason]) return NSTerminateNow;
+  if (event && ([event paramDescriptorForKeyword:kAEQuitReason] || [event attributeDescriptorForKeyword:kAEQuitReason])) {
+    return NSTerminateNow;
+  }
   if (self.shell) self.shell->stop_loop();  // Quit: the same ordinary end as closing the window
   return NSTerminateCancel;
 }
