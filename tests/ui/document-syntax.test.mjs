@@ -32,10 +32,13 @@ test('the built script is ES2020 at most', () => {
 
 // A lookbehind parses anywhere, and the build may turn it into a RegExp
 // call: the WebKit of 10.13 throws on it only when the script runs.
-test('the built script has no lookbehind', () => {
+test('the built script and bridge.js have no lookbehind', () => {
   const assets = join(root, 'ui', 'dist', 'assets');
-  for (const name of readdirSync(assets).filter((file) => file.endsWith('.js'))) {
-    assert.doesNotMatch(readFileSync(join(assets, name), 'utf8'), /\(\?<[=!]/, name);
+  const files = readdirSync(assets)
+    .filter((file) => file.endsWith('.js'))
+    .map((name) => join(assets, name));
+  for (const file of [...files, join(root, 'src', 'shell', 'bridge.js')]) {
+    assert.doesNotMatch(readFileSync(file, 'utf8'), /\(\?<[=!]/, file);
   }
 });
 
