@@ -120,11 +120,13 @@ std::vector<std::string> parse_suspicious_routes(std::string_view netstat_rn) {
   return out;
 }
 
-std::vector<std::string> parse_vpn_processes(std::string_view ps_pid_comm) {
+std::vector<std::string> parse_vpn_processes(std::string_view ps_pid_comm, std::vector<ProcessRow>* rows) {
   std::vector<std::string> out;
   for (std::string_view raw : split_lines(ps_pid_comm)) {
     std::optional<ProcessRow> row = read_pid_comm_line(raw);
-    if (row && matches_vpn(row->program)) out.emplace_back(trim(raw));
+    if (!row || !matches_vpn(row->program)) continue;
+    out.emplace_back(trim(raw));
+    if (rows) rows->push_back(std::move(*row));
   }
   return out;
 }
@@ -201,11 +203,13 @@ std::vector<std::string> system_tunnels(std::string_view ifconfig,
   return out;
 }
 
-std::vector<std::string> parse_connected_services(std::string_view scutil_nc_list) {
+std::vector<std::string> parse_connected_services(std::string_view scutil_nc_list, std::vector<NcService>* rows) {
   std::vector<std::string> out;
   for (std::string& line : lines_nonempty(scutil_nc_list)) {
     std::optional<NcService> row = read_nc_line(line);
-    if (row && row->status == "Connected") out.push_back(std::move(line));
+    if (!row) continue;
+    if (row->status == "Connected") out.push_back(std::move(line));
+    if (rows) rows->push_back(std::move(*row));
   }
   return out;
 }
@@ -257,12 +261,9 @@ NetworkState diagnose_network(const Context& ctx) {
     state.suspicious_routes.push_back(std::move(line));
   }
   state.pf_anchors = lines_nonempty(text[3]);
-  state.connected_services = parse_connected_services(text[8]);
-  state.connections = parse_nc_list(text[8]);
-  state.vpn_processes = parse_vpn_processes(text[4]);
-  for (const std::string& line : state.vpn_processes) {
-    if (std::optional<ProcessRow> row = read_pid_comm_line(line)) state.processes.push_back(std::move(*row));
-  }
+  // Each line read once, for the lines as printed and their rows.
+  state.connected_services = parse_connected_services(text[8], &state.connections);
+  state.vpn_processes = parse_vpn_processes(text[4], &state.processes);
   state.system_extensions = lines_nonempty(text[5]);
   state.extensions = read_systemextensionsctl_list(text[5]);
   std::vector<std::string> services = parse_network_services(text[6]);

@@ -94,9 +94,12 @@ std::vector<std::string> parse_suspicious_routes6(std::string_view netstat_inet6
 // ("fe80:") IPv6 ones. One that carries a suspicious route never is.
 std::vector<std::string> system_tunnels(std::string_view ifconfig, const std::vector<std::string>& suspicious_routes);
 
-// Connected services among `scutil --nc list` lines, trimmed.
-std::vector<std::string> parse_connected_services(std::string_view scutil_nc_list);
-std::vector<std::string> parse_vpn_processes(std::string_view ps_pid_comm);
+// Connected services among `scutil --nc list` lines, trimmed; every
+// service's row goes to `rows` when given.
+std::vector<std::string> parse_connected_services(std::string_view scutil_nc_list,
+                                                  std::vector<NcService>* rows = nullptr);
+// The lines of VPN-like programs, trimmed; their rows go to `rows` when given.
+std::vector<std::string> parse_vpn_processes(std::string_view ps_pid_comm, std::vector<ProcessRow>* rows = nullptr);
 
 // The proxy entries of one service from its five getter outputs, in the
 // order -getwebproxy, -getsecurewebproxy, -getsocksfirewallproxy,
