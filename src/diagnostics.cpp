@@ -123,10 +123,12 @@ std::vector<std::string> parse_suspicious_routes(std::string_view netstat_rn) {
   return out;
 }
 
-std::vector<std::string> parse_vpn_processes(std::string_view ps_pid_comm, std::vector<ProcessRow>* rows) {
+std::vector<std::string> parse_vpn_processes(std::string_view ps_pid_comm, std::vector<ProcessRow>* rows,
+                                             std::set<std::string>* running) {
   std::vector<std::string> out;
   for (std::string_view raw : split_lines(ps_pid_comm)) {
     std::optional<ProcessRow> row = read_pid_comm_line(raw);
+    if (row && running) running->insert(row->program);
     if (!row || !matches_vpn(row->program)) continue;
     out.emplace_back(trim(raw));
     if (rows) rows->push_back(std::move(*row));
@@ -301,14 +303,12 @@ NetworkState diagnose_network(const Context& ctx) {
   state.pf_anchors = lines_nonempty(text[3]);
   // Each line read once, for the lines as printed and their rows.
   state.connected_services = parse_connected_services(text[8], &state.connections);
-  // Who runs now, for the resolver files a client that has quit left.
+  // Who runs now, from the same pass: for the resolver files a client that
+  // has quit left.
   std::set<std::string> running;
-  for (const std::string& line : split_lines(text[4])) {
-    if (std::optional<ProcessRow> row = read_pid_comm_line(line)) running.insert(row->program);
-  }
+  state.vpn_processes = parse_vpn_processes(text[4], &state.processes, &running);
   state.resolver_files = read_resolver_files(ctx.platform, running);
   state.dead_tunnel_resolvers = dead_tunnel_resolvers(text[0], text[1]);
-  state.vpn_processes = parse_vpn_processes(text[4], &state.processes);
   state.system_extensions = lines_nonempty(text[5]);
   state.extensions = read_systemextensionsctl_list(text[5]);
   std::vector<std::string> services = parse_network_services(text[6]);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,7 +107,10 @@ std::vector<std::string> system_tunnels(std::string_view ifconfig, const std::ve
 std::vector<std::string> parse_connected_services(std::string_view scutil_nc_list,
                                                   std::vector<NcService>* rows = nullptr);
 // The lines of VPN-like programs, trimmed; their rows go to `rows` when given.
-std::vector<std::string> parse_vpn_processes(std::string_view ps_pid_comm, std::vector<ProcessRow>* rows = nullptr);
+// `running`, when given, gets every program's name, VPN-like or not, from
+// the same pass.
+std::vector<std::string> parse_vpn_processes(std::string_view ps_pid_comm, std::vector<ProcessRow>* rows = nullptr,
+                                             std::set<std::string>* running = nullptr);
 
 // The proxy entries of one service from its five getter outputs, in the
 // order -getwebproxy, -getsecurewebproxy, -getsocksfirewallproxy,

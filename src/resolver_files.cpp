@@ -3,10 +3,14 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <climits>
+#include <cstdlib>
+
 #include <algorithm>
 #include <charconv>
 
 #include "core/paths.h"
+#include "core/sha256.h"
 #include "core/text.h"
 
 namespace medic {
@@ -73,6 +77,20 @@ bool resolver_leftover(const std::optional<std::string>& added_by, const std::se
   return false;
 }
 
+std::optional<std::string> resolver_folder(const Platform& platform) {
+  char resolved[PATH_MAX];
+  if (!::realpath(platform.system_path("/etc/resolver").c_str(), resolved)) return std::nullopt;
+  return std::string(resolved);
+}
+
+bool resolver_name_ok(std::string_view name) {
+  if (name.empty() || name.size() > 253 || name.front() == '.' || name.front() == '-') return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == '_';
+  });
+}
+
 std::vector<ResolverFile> read_resolver_files(const Platform& platform, const std::set<std::string>& running) {
   const std::string folder = platform.system_path("/etc/resolver");
   std::vector<std::string> names;
@@ -106,6 +124,7 @@ std::vector<ResolverFile> read_resolver_files(const Platform& platform, const st
       continue;
     }
     ResolverFile file = parse_resolver_file(name, decode_utf8(read->text));
+    file.digest = sha256_hex(read->text);
     file.leftover = resolver_leftover(file.added_by, running);
     files.push_back(std::move(file));
   }

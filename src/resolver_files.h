@@ -27,6 +27,9 @@ struct ResolverFile {
   bool symlink = false;  // listed, never read through, never removed
   // Why it could not be read; none when it was.
   std::optional<std::string> unreadable;
+  // SHA-256 of the bytes read, for a root job to check it acts on the same
+  // file; "" when it was not read. Not in the JSON.
+  std::string digest;
 
   // Keys name, nameservers, port, search, added_by, leftover, domain,
   // symlink, unreadable (null when none).
@@ -47,6 +50,14 @@ inline constexpr ResolverOwner kResolverOwners[] = {{"tailscaled", "tailscaled"}
 
 // Whether a file of that owner is left behind, with these programs running.
 bool resolver_leftover(const std::optional<std::string>& added_by, const std::set<std::string>& running);
+
+// /etc/resolver below the system root with every link resolved, as root
+// acts on it (/private/etc/resolver on a Mac); none without that folder.
+std::optional<std::string> resolver_folder(const Platform& platform);
+
+// A file name root may act on: a domain's letters, digits, '.', '-', '_',
+// neither starting with '.' or '-' nor longer than a domain.
+bool resolver_name_ok(std::string_view name);
 
 // Every entry directly in /etc/resolver (through the system root), by name;
 // none when the folder is not there. Regular files are read bounded and

@@ -1,6 +1,7 @@
 #include "restore.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/process.h"
 #include "core/text.h"
@@ -23,6 +24,8 @@ constexpr std::string_view kSystemTunnel =
 constexpr std::string_view kInRestorePoint = "оставлен как есть: он был в точке восстановления";
 
 constexpr std::string_view kFromRestorePoint = "из точки восстановления";
+
+constexpr std::string_view kResolverGone = "already gone";
 
 constexpr std::string_view kUtunHeld =
     "интерфейс всё ещё удерживается работающим VPN-процессом — macOS позволяет уничтожить utun "
@@ -68,12 +71,54 @@ AdminJob kill_daemon_job(const std::string& name, const std::string& listing, in
   return job;
 }
 
+// The moves of the resolver files left by a client that is not running:
+// each a regular file read now, with a name root may act on.
+std::vector<AdminJob> resolver_jobs(const Context& ctx, std::string_view ps_listing,
+                                    std::vector<RootResolverFile>* moves) {
+  std::vector<AdminJob> jobs;
+  const std::optional<std::string> folder = resolver_folder(ctx.platform);
+  if (!folder) return jobs;
+  std::set<std::string> running;
+  parse_vpn_processes(ps_listing, nullptr, &running);
+  const std::string record = root_record_path(ctx.platform);
+  for (const ResolverFile& file : read_resolver_files(ctx.platform, running)) {
+    if (!file.leftover || file.symlink || file.unreadable || file.digest.empty() || !resolver_name_ok(file.name)) {
+      continue;
+    }
+    RootResolverFile moved{file.name, resolver_backup_path(ctx.platform, file.name, file.digest), file.digest};
+    AdminJob job{"resolver:" + file.name, "Перенос правила DNS /etc/resolver/" + file.name + " в резервную папку",
+                 move_resolver_shell(*folder, moved, record)};
+    job.target = file.name;
+    jobs.push_back(std::move(job));
+    if (moves) moves->push_back(std::move(moved));
+  }
+  return jobs;
+}
+
 }  // namespace
+
+std::string move_resolver_shell(const std::string& folder, const RootResolverFile& moved, const std::string& record) {
+  const std::string backups = moved.backup.substr(0, moved.backup.rfind('/'));
+  const std::string refused = "refused as administrator: /etc/resolver/" + moved.name +
+                              " is no longer the file that was checked";
+  // The folder is checked again as root: it must still resolve to itself.
+  return "d=" + shell_single_quote(folder) + "; f=\"$d\"/" + shell_single_quote(moved.name) +
+         "; b=" + shell_single_quote(backups) + "; k=" + shell_single_quote(moved.backup) +
+         "; if [ ! -e \"$f\" ] && [ ! -h \"$f\" ]; then echo " + shell_single_quote(kResolverGone) +
+         "; elif [ -d \"$d\" ] && [ ! -h \"$d\" ] && [ \"$(cd \"$d\" && pwd -P)\" = \"$d\" ] && [ -f \"$f\" ] && "
+         "[ ! -h \"$f\" ] && [ \"$(" + tool_path("shasum") + " -a 256 < \"$f\")\" = " +
+         shell_single_quote(moved.digest + "  -") + " ] && " + tool_path("grep") + " -qF " +
+         shell_single_quote(moved.digest) + " " + shell_single_quote(record) + "; then { [ ! -h \"$b\" ] || " +
+         tool_path("rm") + " -f \"$b\"; } && " + tool_path("mkdir") + " -p \"$b\" && " + tool_path("chown") +
+         " 0:0 \"$b\" && " + tool_path("chmod") + " 755 \"$b\" && " + tool_path("mv") + " -f \"$f\" \"$k\"; else echo " +
+         shell_single_quote(refused) + " >&2; false; fi";
+}
 
 std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
                                                const std::optional<std::string>& daemon_name,
                                                const std::vector<std::string>& keep,
-                                               std::vector<std::string>* found) {
+                                               std::vector<std::string>* found,
+                                               std::vector<RootResolverFile>* moves) {
   const Platform& platform = ctx.platform;
   const bool kills = daemon_name && !trim(*daemon_name).empty();
   // The listings the plan is made from, at once.
@@ -82,16 +127,19 @@ std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
       read_only(platform, "ifconfig", {}),
       read_only(platform, "netstat", {"-rn", "-f", "inet"}),
       read_only(platform, "netstat", {"-rn", "-f", "inet6"}),
+      read_only(platform, "ps", {"-axo", "pid=,comm="}),
   };
-  if (kills) listings.push_back(read_only(platform, "ps", {"-axo", "pid=,comm="}));
   std::vector<RunResult> r = ctx.runner.run_many(listings, platform.jobs);
 
   const std::string route = tool_path("route"), pfctl = tool_path("pfctl");
-  std::vector<AdminJob> jobs = {
+  // Before the cache is flushed and mDNSResponder restarted: they then
+  // forget what the moved rules said.
+  std::vector<AdminJob> jobs = resolver_jobs(ctx, stdout_text(r[4]), moves);
+  jobs.insert(jobs.end(), {
       {"mdns_restart", "Перезапуск mDNSResponder", tool_path("killall") + " -HUP mDNSResponder"},
       {"route_a", "Удаление маршрута 0.0.0.0/1", route + " -n delete -net 0.0.0.0/1"},
       {"route_b", "Удаление маршрута 128.0.0.0/1", route + " -n delete -net 128.0.0.0/1"},
-  };
+  });
   // Exactly the IPv6 half-default routes found, each into its own utun.
   std::vector<std::string> suspicious = parse_suspicious_routes(stdout_text(r[2]));
   if (found) {
@@ -148,6 +196,9 @@ void apply_route_gone(std::vector<RestoreStep>& steps) {
       s.ok = true;
       s.detail_code = Code::already_gone;
     }
+    if (starts_with(s.id, "resolver:") && s.ok && !s.detail_code && s.detail == kResolverGone) {
+      s.detail_code = Code::already_gone;
+    }
   }
 }
 
@@ -200,8 +251,14 @@ RestorePlan make_restore_plan(const Context& ctx, const std::optional<std::strin
                             {"-c", proxy_reset_shell(service)}});
     }
   }
-  plan.before.push_back({"dns_flush", "Очистка кэша DNS", std::nullopt, "dscacheutil", {"-flushcache"}});
-  plan.jobs = build_restore_admin_jobs(ctx, daemon_name, keep, &plan.routes_found);
+  UserStep flush{"dns_flush", "Очистка кэша DNS", std::nullopt, "dscacheutil", {"-flushcache"}};
+  plan.jobs = build_restore_admin_jobs(ctx, daemon_name, keep, &plan.routes_found, &plan.resolver_moves);
+  // Flushed once the batch has moved the rules, not before.
+  if (plan.resolver_moves.empty()) {
+    plan.before.push_back(std::move(flush));
+  } else {
+    plan.after.insert(plan.after.begin(), std::move(flush));
+  }
   plan.standard_account = standard_account(ctx);
   if (plan.standard_account) {
     std::vector<AdminJob> jobs;
@@ -223,7 +280,7 @@ Json RestorePlan::canonical() const {
   return out;
 }
 
-Json plan_json(const RestorePlan& plan) {
+Json plan_json(const RestorePlan& plan, bool record) {
   Json out = Json::array();
   if (plan.restore_point_vpn) {
     out.push_back({{"id", "restore_point_vpn"},
@@ -244,6 +301,9 @@ Json plan_json(const RestorePlan& plan) {
     out.push_back(std::move(entry));
   };
   for (const UserStep& s : plan.before) user(s);
+  if (record && !plan.resolver_moves.empty()) {
+    out.push_back({{"id", "undo_record"}, {"label", std::string(kUndoRecordLabel)}, {"as_root", true}});
+  }
   for (const AdminJob& job : plan.jobs) {
     const bool runs = !job.left_alone && !job.refused;
     Json entry = {{"id", job.id}, {"label", job.label}, {"as_root", runs}};
@@ -292,11 +352,19 @@ std::vector<RestoreStep> restore_network(const Context& ctx, const std::optional
     log_restore(ctx, steps);
     return steps;
   }
-  if (std::optional<RestoreStep> failed = undo_save_step(save_undo(ctx, undo_record_now(ctx, "restore", services)))) {
+  const UndoRecord undo = undo_record_now(ctx, "restore", services);
+  if (std::optional<RestoreStep> failed = undo_save_step(save_undo(ctx, undo))) {
     steps.push_back(std::move(*failed));
   }
   for (RestoreStep& s : run_user_steps(ctx, plan.before)) steps.push_back(std::move(s));
-  std::vector<RestoreStep> admin = run_admin_batch(ctx, std::move(plan.jobs), AdminPurpose::restore);
+  // Root's record of the files it moves, first in the batch: undo puts
+  // back only what that record names.
+  std::vector<AdminJob> jobs;
+  if (!plan.resolver_moves.empty()) {
+    jobs.push_back(write_root_record_job(ctx.platform, RootRecord{undo.id, {}, plan.resolver_moves}));
+  }
+  for (AdminJob& job : plan.jobs) jobs.push_back(std::move(job));
+  std::vector<RestoreStep> admin = run_admin_batch(ctx, std::move(jobs), AdminPurpose::restore);
   apply_utun_friendly_message(admin);
   apply_route_gone(admin);
   steps.insert(steps.end(), admin.begin(), admin.end());

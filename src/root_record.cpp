@@ -18,14 +18,6 @@ namespace {
 constexpr std::string_view kFolder = "/Library/Application Support/KorvelVPNMedic";
 constexpr std::string_view kFile = "undo-root.json";
 
-bool digest_ok(std::string_view digest) {
-  if (digest.size() != 64) return false;
-  for (char c : digest) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  return true;
-}
-
 // Owned by root and writable by nobody else (`others_only`: by all only).
 std::optional<std::string> not_roots(const std::string& path, bool others_only = false) {
   struct stat info{};
@@ -37,6 +29,14 @@ std::optional<std::string> not_roots(const std::string& path, bool others_only =
 }
 
 }  // namespace
+
+bool digest_ok(std::string_view digest) {
+  if (digest.size() != 64) return false;
+  for (char c : digest) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
 
 bool launchd_label_ok(std::string_view label) {
   if (label.empty() || label.front() == '-') return false;
@@ -57,10 +57,13 @@ Json RootDaemon::to_json() const {
   return out;
 }
 
+Json RootResolverFile::to_json() const { return {{"name", name}, {"backup", backup}, {"digest", digest}}; }
+
 Json RootRecord::to_json() const {
   Json out = Json::object();
   out["undo_id"] = undo_id;
   out["daemons"] = json_array(daemons);
+  out["resolver_files"] = json_array(resolver_files);
   return out;
 }
 
@@ -85,11 +88,30 @@ std::optional<RootRecord> RootRecord::from_json(const Json& value) {
     if (!launchd_label_ok(d.label) || d.plist.empty() || !digest_ok(d.digest)) return std::nullopt;
     record.daemons.push_back(std::move(d));
   }
+  if (auto files = value.find("resolver_files"); files != value.end()) {
+    if (!files->is_array()) return std::nullopt;
+    for (const Json& item : *files) {
+      if (!item.is_object()) return std::nullopt;
+      RootResolverFile f;
+      for (auto [key, member] : {std::pair{"name", &f.name}, {"backup", &f.backup}, {"digest", &f.digest}}) {
+        auto it = item.find(key);
+        if (it == item.end() || !it->is_string()) return std::nullopt;
+        *member = it->get<std::string>();
+      }
+      if (f.name.empty() || f.backup.empty() || !digest_ok(f.digest)) return std::nullopt;
+      record.resolver_files.push_back(std::move(f));
+    }
+  }
   return record;
 }
 
 std::string root_record_path(const Platform& platform) {
   return join_path(platform.system_path(kFolder), kFile);
+}
+
+std::string resolver_backup_path(const Platform& platform, std::string_view name, std::string_view digest) {
+  return join_path(join_path(platform.system_path(kFolder), "resolver-backup"),
+                   std::string(name) + "." + std::string(digest.substr(0, 16)));
 }
 
 std::optional<RootDaemon> daemon_before(const Context& ctx, const std::string& label, const std::string& plist) {
@@ -118,7 +140,7 @@ AdminJob write_root_record_job(const Platform& platform, const RootRecord& recor
       " 0:0 \"$d\" && " + tool_path("chmod") + " 755 \"$d\" && " + tool_path("rm") + " -f \"$t\" && printf '%s' " +
       shell_single_quote(to_text(record.to_json())) + " > \"$t\" && " + tool_path("chmod") + " 644 \"$t\" && " +
       tool_path("mv") + " -f \"$t\" \"$f\"";
-  return {"undo_record", "Запись того, что может вернуть отмена", shell};
+  return {"undo_record", std::string(kUndoRecordLabel), shell};
 }
 
 AdminJob clear_root_record_job(const Platform& platform) {

@@ -27,11 +27,25 @@ struct RootDaemon {
   bool operator==(const RootDaemon&) const = default;
 };
 
+// A per-domain DNS rule a restore moved out of /etc/resolver. JSON keys
+// "name" (the file's), "backup" (where it went), "digest" (SHA-256 of its
+// bytes).
+struct RootResolverFile {
+  std::string name, backup, digest;
+
+  Json to_json() const;
+  bool operator==(const RootResolverFile&) const = default;
+};
+
 // JSON keys "undo_id" (the id of the undo file's record it belongs to),
-// "daemons".
+// "daemons", "resolver_files" (absent in a record written before there
+// were any).
 struct RootRecord {
   std::string undo_id;
   std::vector<RootDaemon> daemons;
+  std::vector<RootResolverFile> resolver_files;
+
+  bool empty() const { return daemons.empty() && resolver_files.empty(); }
 
   Json to_json() const;
   // None unless every key is there and valid.
@@ -42,10 +56,16 @@ struct RootRecord {
 // system root.
 std::string root_record_path(const Platform& platform);
 
+// Where a restore keeps the resolver files it moves: root's folder beside
+// the record, one file per name and content ("NAME.DIGEST16").
+std::string resolver_backup_path(const Platform& platform, std::string_view name, std::string_view digest);
+
 // The daemon as it is now: the digest of its property list (read as a
 // bounded state file) and whether launchd has it loaded and enabled. None
 // when the list cannot be read.
 std::optional<RootDaemon> daemon_before(const Context& ctx, const std::string& label, const std::string& plist);
+
+inline constexpr std::string_view kUndoRecordLabel = "Запись того, что может вернуть отмена";
 
 // The root job ("undo_record") that writes the record: the folder made
 // root's and closed to others, the file written beside it and renamed
@@ -63,5 +83,8 @@ Result<RootRecord> load_root_record(const Platform& platform);
 
 // A launchd label as launchd writes them: reverse-DNS letters and digits.
 bool launchd_label_ok(std::string_view label);
+
+// A SHA-256 as lowercase hex.
+bool digest_ok(std::string_view digest);
 
 }  // namespace medic

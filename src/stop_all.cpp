@@ -87,6 +87,7 @@ StopAllPlan make_stop_all_plan(const Context& ctx, const StopAllRequest& request
     plan.daemon_jobs.push_back(std::move(job));
   }
   plan.restore = make_restore_plan(ctx, request.daemon_process_name, false, services);
+  plan.record.resolver_files = plan.restore.resolver_moves;
   return plan;
 }
 
@@ -98,7 +99,7 @@ Json StopAllPlan::canonical() const {
   for (const Agent& a : agents) out.push_back({"user", "agent:" + a.name, "sh", "-c", a.shell});
   for (const Process& p : processes) out.push_back({"pid", p.pid, p.shown.value_or(""), p.command.value_or("")});
   for (const AdminJob& job : daemon_jobs) out.push_back(medic::canonical(job));
-  if (!record.daemons.empty()) {
+  if (!record.empty()) {
     RootRecord unnamed = record;
     unnamed.undo_id.clear();
     out.push_back({"undo_record", unnamed.to_json()});
@@ -108,8 +109,6 @@ Json StopAllPlan::canonical() const {
 }
 
 namespace {
-
-constexpr std::string_view kUndoRecordLabel = "Запись того, что может вернуть отмена";
 
 // A planned process the run will not signal, and why.
 std::optional<std::pair<std::string, Code>> process_left_alone(const StopAllPlan::Process& p) {
@@ -157,10 +156,10 @@ Json plan_answer(const StopAllPlan& plan) {
     }
     steps.push_back(std::move(entry));
   }
-  if (!plan.record.daemons.empty()) {
-    steps.push_back({{"id", "undo_record"}, {"label", kUndoRecordLabel}, {"as_root", true}});
+  if (!plan.record.empty()) {
+    steps.push_back({{"id", "undo_record"}, {"label", std::string(kUndoRecordLabel)}, {"as_root", true}});
   }
-  for (Json& entry : plan_json(plan.restore)) steps.push_back(std::move(entry));
+  for (Json& entry : plan_json(plan.restore, false)) steps.push_back(std::move(entry));
   Json out = Json::object();
   out["steps"] = std::move(steps);
   out["token"] = plan.token();
@@ -359,7 +358,7 @@ Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request)
   // One batch, one password prompt: root's record of what undo may turn
   // back on, the stop jobs, then the restore's.
   std::vector<AdminJob> jobs;
-  const bool recorded = !plan.record.daemons.empty();
+  const bool recorded = !plan.record.empty();
   if (recorded) {
     plan.record.undo_id = undo.id;
     jobs.push_back(write_root_record_job(ctx.platform, plan.record));

@@ -1,5 +1,6 @@
 #include "undo.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "diagnostics.h"
 #include "fixes.h"
 #include "logger.h"
+#include "resolver_files.h"
 #include "root_record.h"
 #include "snapshot.h"
 
@@ -123,6 +125,67 @@ AdminJob daemon_job(const RootUndoItem& item) {
   return out;
 }
 
+// Root's record for this undo file: written in the repair's own batch,
+// under the same id.
+std::optional<RootRecord> matching_root_record(const Platform& platform, const UndoRecord& record) {
+  if (record.id.empty()) return std::nullopt;
+  Result<RootRecord> loaded = load_root_record(platform);
+  if (!loaded || loaded->undo_id != record.id) return std::nullopt;
+  return std::move(*loaded);
+}
+
+ResolverUndoItem resolver_item(const Platform& platform, const RootResolverFile& file) {
+  ResolverUndoItem item{file};
+  const std::string shown = "/etc/resolver/" + file.name;
+  const std::optional<std::string> folder = resolver_folder(platform);
+  if (!resolver_name_ok(file.name) || file.backup != resolver_backup_path(platform, file.name, file.digest)) {
+    item.refused = "refused as administrator: the record names no backup of this program's";
+    return item;
+  }
+  if (!folder) {
+    item.refused = "refused as administrator: there is no folder /etc/resolver";
+    return item;
+  }
+  const std::string place = join_path(*folder, file.name);
+  struct stat info{};
+  if (::lstat(place.c_str(), &info) == 0) {
+    bool same = false;
+    if (S_ISREG(info.st_mode)) {
+      Result<StateFile> there = read_state_file(place);
+      same = there && sha256_hex(there->text) == file.digest;
+    }
+    if (same) {
+      item.left_alone = "already back";
+    } else {
+      item.refused = "refused as administrator: " + shown + " exists again";
+    }
+    return item;
+  }
+  Result<StateFile> backup = read_state_file(file.backup);
+  if (!backup || sha256_hex(backup->text) != file.digest) {
+    item.refused = "refused as administrator: the backup of " + shown + " is gone or has changed";
+    return item;
+  }
+  // Checked again as root: the folder still itself, nothing at the place,
+  // the backup still those bytes.
+  item.shell = "d=" + shell_single_quote(*folder) + "; f=\"$d\"/" + shell_single_quote(file.name) +
+               "; k=" + shell_single_quote(file.backup) +
+               "; if [ -d \"$d\" ] && [ ! -h \"$d\" ] && [ \"$(cd \"$d\" && pwd -P)\" = \"$d\" ] && [ ! -e \"$f\" ] && "
+               "[ ! -h \"$f\" ] && [ -f \"$k\" ] && [ ! -h \"$k\" ] && [ \"$(" + tool_path("shasum") +
+               " -a 256 < \"$k\")\" = " + shell_single_quote(file.digest + "  -") + " ]; then " + tool_path("mv") +
+               " \"$k\" \"$f\"; else echo " +
+               shell_single_quote("refused as administrator: " + shown + " or its backup changed") + " >&2; false; fi";
+  return item;
+}
+
+AdminJob resolver_job(const ResolverUndoItem& item) {
+  AdminJob out{"resolver_back:" + item.file.name, "Возврат правила DNS /etc/resolver/" + item.file.name, item.shell};
+  out.target = item.file.name;
+  out.refused = item.refused;
+  out.left_alone = item.left_alone;
+  return out;
+}
+
 void log_undo(const Context& ctx, const UndoRecord& record, const std::vector<RestoreStep>& steps) {
   append(ctx, "network", "undo_last_repair",
          {{"before", record.before}, {"saved_at", record.saved_at}, {"steps", logged_steps(steps)},
@@ -147,6 +210,8 @@ Json RootUndoItem::to_json() const {
   return out;
 }
 
+Json ResolverUndoItem::to_json() const { return {{"kind", "resolver_file"}, {"name", file.name}}; }
+
 Json UndoRecord::to_json() const {
   Json out = Json::object();
   out["saved_at"] = saved_at;
@@ -166,8 +231,9 @@ std::optional<std::string> undo_path(const Platform& platform) {
 
 std::vector<std::string> tunnel_dns_servers(const std::vector<std::string>& servers, std::string_view scutil_dns,
                                             std::string_view ifconfig) {
-  std::vector<std::string> bound;
+  std::vector<std::string> bound, candidates = servers;
   for (const DnsResolver& resolver : read_scutil_dns(scutil_dns)) {
+    candidates.insert(candidates.end(), resolver.nameservers.begin(), resolver.nameservers.end());
     if (starts_with(resolver.interface, "utun")) bound.insert(bound.end(), resolver.nameservers.begin(), resolver.nameservers.end());
   }
   std::vector<InterfaceInet> tunnels;
@@ -186,7 +252,7 @@ std::vector<std::string> tunnel_dns_servers(const std::vector<std::string>& serv
     return false;
   };
   std::vector<std::string> out;
-  for (const std::string& server : servers) {
+  for (const std::string& server : candidates) {
     if (on_tunnel(server) && std::find(out.begin(), out.end(), server) == out.end()) out.push_back(server);
   }
   return out;
@@ -200,10 +266,10 @@ UndoRecord undo_record_now(const Context& ctx, std::string_view before, const st
   std::vector<RunRequest> reads = {read_only(ctx.platform, "scutil", {"--dns"}),
                                    read_only(ctx.platform, "ifconfig", {})};
   std::vector<RunResult> answers = ctx.runner.run_many(reads, ctx.platform.jobs);
-  const std::string dns = decode_utf8(answers[0].out), interfaces = decode_utf8(answers[1].out);
-  std::vector<std::string> servers = parse_dns_servers(dns);
+  // The services' own servers, and (read in the same pass) the resolvers'.
+  std::vector<std::string> servers;
   for (const ServiceSettings& sets : record.settings) servers.insert(servers.end(), sets.dns_servers.begin(), sets.dns_servers.end());
-  record.tunnel_dns = tunnel_dns_servers(servers, dns, interfaces);
+  record.tunnel_dns = tunnel_dns_servers(servers, decode_utf8(answers[0].out), decode_utf8(answers[1].out));
   return record;
 }
 
@@ -295,13 +361,17 @@ std::vector<RootUndoItem> root_undo_items(const Context& ctx, const UndoRecord& 
   std::optional<RootRecord> root;
   bool any = false;
   for (const LaunchdJob& job : record.launchd_jobs) any = any || job.domain == "system";
-  if (any && !record.id.empty()) {
-    if (Result<RootRecord> loaded = load_root_record(ctx.platform); loaded && loaded->undo_id == record.id) {
-      root = std::move(*loaded);
-    }
-  }
+  if (any) root = matching_root_record(ctx.platform, record);
   for (const LaunchdJob& job : record.launchd_jobs) {
     if (job.domain == "system") items.push_back(root_item(ctx, root ? &*root : nullptr, job));
+  }
+  return items;
+}
+
+std::vector<ResolverUndoItem> resolver_undo_items(const Context& ctx, const UndoRecord& record) {
+  std::vector<ResolverUndoItem> items;
+  if (std::optional<RootRecord> root = matching_root_record(ctx.platform, record)) {
+    for (const RootResolverFile& file : root->resolver_files) items.push_back(resolver_item(ctx.platform, file));
   }
   return items;
 }
@@ -310,6 +380,9 @@ Json undo_answer(const Context& ctx, const UndoRecord& record) {
   Json out = record.to_json();
   Json items = Json::array();
   for (const RootUndoItem& item : root_undo_items(ctx, record)) {
+    if (!item.refused && !item.left_alone) items.push_back(item.to_json());
+  }
+  for (const ResolverUndoItem& item : resolver_undo_items(ctx, record)) {
     if (!item.refused && !item.left_alone) items.push_back(item.to_json());
   }
   out["root_items"] = std::move(items);
@@ -348,6 +421,7 @@ Result<std::vector<RestoreStep>> undo_last_repair(const Context& ctx) {
 
   std::vector<AdminJob> daemons;
   for (const RootUndoItem& item : root_undo_items(ctx, record)) daemons.push_back(daemon_job(item));
+  for (const ResolverUndoItem& item : resolver_undo_items(ctx, record)) daemons.push_back(resolver_job(item));
   // The record is used once: the batch that acts on it deletes it.
   if (std::any_of(daemons.begin(), daemons.end(), [](const AdminJob& j) { return !j.refused && !j.left_alone; })) {
     daemons.push_back(clear_root_record_job(ctx.platform));

@@ -15,6 +15,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "network_settings.h"
+#include "root_record.h"
 
 namespace medic {
 
@@ -82,8 +83,24 @@ struct RootUndoItem {
 };
 std::vector<RootUndoItem> root_undo_items(const Context& ctx, const UndoRecord& record);
 
+// What undo will do as root for one resolver file a restore moved aside:
+// only a file the root-owned record lists under the undo file's id, whose
+// backup is where this program puts it and still has the recorded digest,
+// goes back, and only while nothing is at its place in /etc/resolver.
+struct ResolverUndoItem {
+  RootResolverFile file;
+  std::optional<std::string> refused;
+  // Set when the same file is back there already.
+  std::optional<std::string> left_alone;
+  std::string shell;  // what root runs, when it runs
+
+  // "kind" ("resolver_file"), "name".
+  Json to_json() const;
+};
+std::vector<ResolverUndoItem> resolver_undo_items(const Context& ctx, const UndoRecord& record);
+
 // load_undo's answer: the record, with "root_items", the daemons undo
-// will turn back on as root, and "left_behind": per service, what undo
+// will turn back on and the resolver files it puts back as root, and "left_behind": per service, what undo
 // would put back that looks like a VPN's leftover (`left_behind`).
 Json undo_answer(const Context& ctx, const UndoRecord& record);
 
@@ -93,8 +110,9 @@ Json undo_answer(const Context& ctx, const UndoRecord& record);
 // ("web", "secure_web", "socks"); none when nothing does.
 std::optional<Json> left_behind(const ServiceSettings& settings, const std::vector<std::string>& tunnel_dns);
 
-// Of these DNS servers, those the scutil --dns resolvers bind to a utun, or
-// that lie inside a utun's IPv4 range or are its peer (full ifconfig).
+// Of these DNS servers and those of the scutil --dns resolvers, the ones
+// the resolvers bind to a utun, or that lie inside a utun's IPv4 range or
+// are its peer (full ifconfig).
 std::vector<std::string> tunnel_dns_servers(const std::vector<std::string>& servers, std::string_view scutil_dns,
                                             std::string_view ifconfig);
 
@@ -107,7 +125,8 @@ inline constexpr std::string_view kNothingToUndo = "nothing to undo";
 // Puts the settings back (a "dns_restore" and a "proxy_restore" step per
 // service that still exists), turns each job back on ("job:LABEL"; system
 // daemons as root behind one prompt, only as root_undo_items allows, the
-// same batch deleting the root-owned record), and ends with the
+// same batch deleting the root-owned record), puts back each resolver file
+// resolver_undo_items allows ("resolver_back:NAME", in that batch), and ends with the
 // "not_brought_back" step that says what an undo cannot return. Logs
 // "network"/"undo_last_repair". The file goes when every step succeeded.
 // Fails with kNothingToUndo without a file, or with why it cannot be read.

@@ -97,7 +97,10 @@ TEST(RootTargets, ProcessIds) {
     ASSERT_EQ(0, stop.exit_status) << stop.err;
     std::vector<std::string> stop_calls = c.calls;
     if (!c.calls.empty()) stop_calls.insert(stop_calls.begin(), "ps -p " + words(c.calls[0]).back() + " -o comm=");
-    EXPECT_EQ(stop_calls, calls_of(stop_sim.path(), {"kill", "ps"}));
+    // (The restore's plan lists every process, for the resolver files.)
+    std::vector<std::string> made = calls_of(stop_sim.path(), {"kill", "ps"});
+    std::erase(made, "ps -axo pid=,comm=");
+    EXPECT_EQ(stop_calls, made);
   }
 }
 
