@@ -1,12 +1,81 @@
-// scutil --dns (the resolvers of the enabled services, then the mDNS ones),
+// scutil --dns (the resolvers of the enabled services, the supplemental ones
+// of the state's "dns_resolvers" and of the files in /etc/resolver, then the
+// mDNS ones),
 // scutil --proxy, scutil --get ComputerName, scutil --nc list and scutil
 // --nc stop ID|NAME.
-#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "core/text.h"
 #include "sim.h"
 
 namespace sim {
 namespace {
+
+// One resolver block as scutil prints it.
+std::string resolver_block(int n, const std::string& domain, const std::vector<std::string>& search,
+                           const std::vector<std::string>& servers, const std::string& port,
+                           const std::string& interface, int if_index, bool supplemental) {
+  std::string out = "\nresolver #" + std::to_string(n) + "\n";
+  for (size_t i = 0; i < search.size(); ++i) out += "  search domain[" + std::to_string(i) + "] : " + search[i] + "\n";
+  if (!domain.empty()) out += "  domain   : " + domain + "\n";
+  for (size_t i = 0; i < servers.size(); ++i) out += "  nameserver[" + std::to_string(i) + "] : " + servers[i] + "\n";
+  if (!port.empty()) out += "  port     : " + port + "\n";
+  if (!interface.empty()) out += "  if_index : " + std::to_string(if_index) + " (" + interface + ")\n";
+  out += std::string("  flags    : ") + (supplemental ? "Supplemental, " : "") +
+         "Request A records, Request AAAA records\n  reach    : 0x00000003 (Reachable,Transient Connection)\n";
+  return out;
+}
+
+// The rules of the Mac's /etc/resolver, as configd lists them: one resolver
+// per file, named after it.
+std::string resolver_files(int& n) {
+  const std::string folder = SimPaths::current().real("/etc/resolver");
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      struct stat info{};
+      if (name != "." && name != ".." && ::stat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        names.push_back(name);
+      }
+    }
+    ::closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const std::string& name : names) {
+    std::ifstream in(folder + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> servers, search;
+    std::string port;
+    for (const std::string& line : medic::split_lines(text.str())) {
+      std::vector<std::string> parts = medic::words(line.substr(0, line.find('#')));
+      if (parts.size() < 2) continue;
+      if (parts[0] == "nameserver") servers.insert(servers.end(), parts.begin() + 1, parts.end());
+      if (parts[0] == "search") search.insert(search.end(), parts.begin() + 1, parts.end());
+      if (parts[0] == "port") port = parts[1];
+    }
+    out += resolver_block(++n, name, search, servers, port, "", 0, false);
+  }
+  return out;
+}
+
+std::vector<std::string> texts_of(const Json& object, const char* key) {
+  std::vector<std::string> out;
+  const Json& list = field(object, key);
+  if (list.is_array()) {
+    for (const Json& item : list) {
+      if (item.is_string()) out.push_back(item.get<std::string>());
+    }
+  }
+  return out;
+}
 
 std::string resolver_list(Json& state) {
   std::string out = "DNS configuration\n";
@@ -26,6 +95,13 @@ std::string resolver_list(Json& state) {
              ")\n  flags    : Request A records\n  reach    : 0x00020002 (Reachable,Directly Reachable Address)\n";
     }
   }
+  // Per-domain resolvers a VPN put into configd, bound to its interface.
+  for (const Json& r : list_of(state, "dns_resolvers")) {
+    const Json& index = field(r, "if_index");
+    out += resolver_block(++n, text_of(r, "domain"), texts_of(r, "search"), texts_of(r, "nameservers"), "",
+                          text_of(r, "interface"), index.is_number_integer() ? index.get<int>() : 0, true);
+  }
+  out += resolver_files(n);
   int order = 300000;
   for (const char* domain : {"local", "254.169.in-addr.arpa", "8.e.f.ip6.arpa", "9.e.f.ip6.arpa"}) {
     out += "\nresolver #" + std::to_string(++n) + "\n  domain   : " + domain +

@@ -26,24 +26,23 @@ TEST(DiagnoseNetwork, CleanMacIsHealthy) {
 }
 
 // A quit Tailscale's search file is a leftover; a developer's dnsmasq rule
-// is listed as the user's own.
+// is listed as the user's own; a crashed VPN's per-domain resolver, bound
+// to a tunnel that is gone, is found in scutil --dns.
 TEST(DiagnoseNetwork, ResolverFilesAndWhoLeftThem) {
-  TempDir dir, sim;
-  const std::string scenario = test::patched_scenario("clean", dir.path(), [](Json& s) {
-    s["files"]["/etc/resolver/search.tailscale"] = "# Added by tailscaled\nsearch example-tailnet.ts.net\n";
-    s["files"]["/etc/resolver/test"] = "nameserver 127.0.0.1\nport 35353\n";
-  });
-  auto r = run_cli_in_sim(scenario, sim.path(), {"invoke", "diagnose_network"});
+  TempDir sim;
+  auto r = run_cli_in_sim("dns-leftovers", sim.path(), {"invoke", "diagnose_network"});
   ASSERT_EQ(0, r.exit_status) << r.err;
   const Json files = r.answer()["resolver_files"];
   ASSERT_EQ(2u, files.size()) << files;
   EXPECT_EQ("search.tailscale", files[0]["name"]);
   EXPECT_EQ("tailscaled", files[0]["added_by"]);
   EXPECT_EQ(true, files[0]["leftover"]);
-  EXPECT_EQ(Json::array({"example-tailnet.ts.net"}), files[0]["search"]);
+  EXPECT_EQ(Json::array({"drake-halosaur.ts.net"}), files[0]["search"]);
   EXPECT_EQ("test", files[1]["name"]);
   EXPECT_EQ(false, files[1]["leftover"]);
   EXPECT_EQ(35353, files[1]["port"]);
+  EXPECT_EQ(Json::parse(R"([{"interface":"utun6","domains":["corp.example"],"nameservers":["10.8.0.1"]}])"),
+            r.answer()["dead_tunnel_resolvers"]);
 }
 
 TEST(DiagnoseNetwork, LeftoversAreFound) {
