@@ -92,6 +92,16 @@ Json InternetCheck::to_json() const {
   out["online"] = online;
   out["first_failure"] = or_null(first_failure);
   out["steps"] = json_array(steps);
+  Json scoped = Json::array();
+  for (const ScopedProxySet& set : scoped_proxies) {
+    scoped.push_back({{"scope", set.scope},
+                      {"kind", set.domain ? "domain" : "interface"},
+                      {"web", or_null(set.web)},
+                      {"secure_web", or_null(set.secure_web)},
+                      {"socks", or_null(set.socks)},
+                      {"auto_config", set.auto_config}});
+  }
+  out["scoped_proxies"] = std::move(scoped);
   return out;
 }
 
@@ -136,6 +146,7 @@ InternetCheck check_internet(const Context& ctx) {
 
   InternetCheck check;
   check.steps = {route_step(r[0]), dns_step(r[1], host), http_step(fetched, host, via)};
+  check.scoped_proxies = proxies.scoped;
   for (const InternetStep& step : check.steps) {
     if (step.ok) continue;
     check.first_failure = step.id;

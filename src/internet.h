@@ -36,11 +36,16 @@ struct InternetStep {
 };
 
 // JSON keys "online", "first_failure" (the first failing step's id, or
-// null), "steps" (route, dns, http, in this order).
+// null), "steps" (route, dns, http, in this order), "scoped_proxies".
 struct InternetCheck {
   bool online = false;
   std::optional<std::string> first_failure;
   std::vector<InternetStep> steps;
+  // Proxies set for one interface or one domain only: not the check's way
+  // out, said for information. Each {"scope", "kind" ("interface" or
+  // "domain"), "web", "secure_web", "socks" ("host:port" or null),
+  // "auto_config"}.
+  std::vector<ScopedProxySet> scoped_proxies;
 
   Json to_json() const;
 };

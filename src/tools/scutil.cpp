@@ -118,34 +118,65 @@ std::vector<DnsResolver> read_scutil_dns(std::string_view output) {
   return out;
 }
 
+namespace {
+
+ProxySet proxy_set(const std::map<std::string, std::string>& keys) {
+  auto at = [&](const std::string& key) {
+    auto it = keys.find(key);
+    return it == keys.end() ? std::string() : it->second;
+  };
+  auto proxy = [&](const std::string& kind) -> std::optional<std::string> {
+    if (at(kind + "Enable") != "1" || at(kind + "Proxy").empty()) return std::nullopt;
+    return at(kind + "Proxy") + ":" + (at(kind + "Port").empty() ? "0" : at(kind + "Port"));
+  };
+  ProxySet set;
+  set.web = proxy("HTTP");
+  set.secure_web = proxy("HTTPS");
+  set.socks = proxy("SOCKS");
+  set.auto_config = at("ProxyAutoConfigEnable") == "1";
+  return set;
+}
+
+}  // namespace
+
 SystemProxies parse_system_proxies(std::string_view text) {
-  // The Mac's own settings are the outer dictionary's keys alone: a proxy
-  // under __SCOPED__ (one interface) or __SUPPLEMENTAL__ (one domain) is
-  // not the way every connection goes out.
-  std::map<std::string, std::string> keys;
-  int depth = 0;
+  // Each "key : value" by where it stands: the names of the dictionaries
+  // and arrays around it ("<dictionary> {" alone opens the outer one).
+  std::map<std::string, std::string> own;
+  std::vector<std::pair<std::string, std::map<std::string, std::string>>> scoped, supplemental;
+  std::vector<std::string> path;
   for (const std::string& line : split_lines(text)) {
     std::string_view t = trim(line);
     if (t == "}") {
-      depth = std::max(0, depth - 1);
+      if (!path.empty()) path.pop_back();
       continue;
     }
-    const bool opens = ends_with(t, "{");
-    size_t colon = t.find(" : ");
-    if (depth == 1 && !opens && colon != std::string_view::npos) {
-      keys[std::string(t.substr(0, colon))] = std::string(trim(t.substr(colon + 3)));
+    const size_t colon = t.find(" : ");
+    if (ends_with(t, "{")) {
+      path.emplace_back(colon == std::string_view::npos ? std::string_view() : t.substr(0, colon));
+      continue;
     }
-    if (opens) ++depth;
+    if (colon == std::string_view::npos || path.empty()) continue;
+    const std::string key(t.substr(0, colon)), value(trim(t.substr(colon + 3)));
+    if (path.size() == 1) own[key] = value;
+    // __SCOPED__ → interface → key; __SUPPLEMENTAL__ → index → key.
+    if (path.size() == 3 && (path[1] == "__SCOPED__" || path[1] == "__SUPPLEMENTAL__")) {
+      auto& list = path[1] == "__SCOPED__" ? scoped : supplemental;
+      if (list.empty() || list.back().first != path[2]) list.push_back({path[2], {}});
+      list.back().second[key] = value;
+    }
   }
-  auto proxy = [&](const std::string& kind) -> std::optional<std::string> {
-    if (keys[kind + "Enable"] != "1" || keys[kind + "Proxy"].empty()) return std::nullopt;
-    return keys[kind + "Proxy"] + ":" + (keys[kind + "Port"].empty() ? "0" : keys[kind + "Port"]);
-  };
   SystemProxies proxies;
-  proxies.web = proxy("HTTP");
-  proxies.secure_web = proxy("HTTPS");
-  proxies.socks = proxy("SOCKS");
-  proxies.auto_config = keys["ProxyAutoConfigEnable"] == "1";
+  static_cast<ProxySet&>(proxies) = proxy_set(own);
+  for (const auto& [interface, keys] : scoped) {
+    ScopedProxySet set{proxy_set(keys), interface, false};
+    if (set.any()) proxies.scoped.push_back(std::move(set));
+  }
+  for (const auto& [index, keys] : supplemental) {
+    auto domain = keys.find("SupplementalMatchDomain");
+    ScopedProxySet set{proxy_set(keys), domain == keys.end() ? std::string() : domain->second, true};
+    if (set.any()) proxies.scoped.push_back(std::move(set));
+  }
   return proxies;
 }
 

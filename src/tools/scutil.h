@@ -50,11 +50,28 @@ struct DnsResolver {
 // Every resolver of every section, in order; anything else is skipped.
 std::vector<DnsResolver> read_scutil_dns(std::string_view scutil_dns);
 
-// The system's proxies from `scutil --proxy`: "host:port" of each enabled
-// one, and whether a proxy auto-configuration is on.
-struct SystemProxies {
+// Proxies of one dictionary of `scutil --proxy`: "host:port" of each
+// enabled one, and whether a proxy auto-configuration is on.
+struct ProxySet {
   std::optional<std::string> web, secure_web, socks;
   bool auto_config = false;
+  bool any() const { return web || secure_web || socks || auto_config; }
+  bool operator==(const ProxySet&) const = default;
+};
+
+// Proxies for one interface only (under __SCOPED__) or for one domain
+// (under __SUPPLEMENTAL__, its SupplementalMatchDomain).
+struct ScopedProxySet : ProxySet {
+  std::string scope;
+  bool domain = false;  // a domain's, not an interface's
+  bool operator==(const ScopedProxySet&) const = default;
+};
+
+// The system's proxies from `scutil --proxy`, read by its structure: the
+// Mac's own are the outer dictionary's keys alone; `scoped` lists, in
+// order, each interface's and domain's that has one enabled.
+struct SystemProxies : ProxySet {
+  std::vector<ScopedProxySet> scoped;
 };
 SystemProxies parse_system_proxies(std::string_view scutil_proxy);
 

@@ -141,6 +141,9 @@ TEST(CheckInternet, WhatTakesAPlainMacOffline) {
     EXPECT_TRUE(contains(detail_of(check, step), c.says)) << check;
     if (c.name == "a web proxy scoped to one interface") {
       EXPECT_FALSE(contains(detail_of(check, "http"), "through")) << check;
+      EXPECT_EQ(Json::parse(R"([{"scope":"en0","kind":"interface","web":"10.0.0.9:3128","secure_web":null,)"
+                            R"("socks":null,"auto_config":false}])"),
+                check["scoped_proxies"]);
     }
   }
 }

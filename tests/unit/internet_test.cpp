@@ -67,8 +67,19 @@ TEST(ParseSystemProxies, RecordedAndSetOnes) {
       "<dictionary> {\n  ExceptionsList : <array> {\n    0 : HTTPEnable\n  }\n  FTPPassive : 1\n"
       "  __SCOPED__ : <dictionary> {\n    en0 : <dictionary> {\n      HTTPEnable : 1\n      HTTPPort : 3128\n"
       "      HTTPProxy : 10.1.1.1\n      SOCKSEnable : 1\n      SOCKSProxy : 127.0.0.1\n    }\n  }\n"
-      "  __SUPPLEMENTAL__ : <array> {\n    0 : <dictionary> {\n      ProxyAutoConfigEnable : 1\n    }\n  }\n}\n");
-  EXPECT_FALSE(scoped.web || scoped.secure_web || scoped.socks || scoped.auto_config);
+      "  __SUPPLEMENTAL__ : <array> {\n    0 : <dictionary> {\n      ProxyAutoConfigEnable : 1\n"
+      "      SupplementalMatchDomain : corp.example\n    }\n  }\n}\n");
+  EXPECT_FALSE(scoped.any());
+  // Listed by their interface and domain, for information.
+  ScopedProxySet en0;
+  en0.web = "10.1.1.1:3128";
+  en0.socks = "127.0.0.1:0";
+  en0.scope = "en0";
+  ScopedProxySet corp;
+  corp.auto_config = true;
+  corp.scope = "corp.example";
+  corp.domain = true;
+  EXPECT_EQ((std::vector<ScopedProxySet>{en0, corp}), scoped.scoped);
   // Beside a scoped one, the Mac's own is still read, before and after it.
   SystemProxies both = parse_system_proxies(
       "<dictionary> {\n  HTTPEnable : 1\n  HTTPPort : 8080\n  __SCOPED__ : <dictionary> {\n"
@@ -180,7 +191,8 @@ TEST(CheckInternet, TheAnswerAndItsRecord) {
             R"({"id":"route","ok":true,"detail":"default route on en0 via 10.62.96.1"},)"
             R"({"id":"dns","ok":false,"detail":"captive.apple.com could not be resolved: DNS does not answer",)"
             R"("detail_code":"not_resolved"},)"
-            R"({"id":"http","ok":true,"detail":"http://captive.apple.com/hotspot-detect.html answered"}]})",
+            R"({"id":"http","ok":true,"detail":"http://captive.apple.com/hotspot-detect.html answered"}],)"
+            R"("scoped_proxies":[]})",
             to_text(check.to_json()));
   Json record = parse_json(read_file(action_log_path(mac.platform).value()).value()).value();
   EXPECT_EQ("network", record["tab"]);
