@@ -203,12 +203,20 @@ export type LeftBehind = {
   proxies: ('web' | 'secure_web' | 'socks')[];
 };
 
-export type UndoRootItem = {
+export type UndoRootItem = UndoRootDaemon | UndoRootResolverFile;
+
+export type UndoRootDaemon = {
   kind: 'daemon';
   label: string;
   plist: string;
   loaded_before: boolean;
   enabled_before: boolean;
+};
+
+// A per-domain DNS rule the restore set aside, put back as administrator.
+export type UndoRootResolverFile = {
+  kind: 'resolver_file';
+  name: string;
 };
 
 export type SnapshotDiff = {
@@ -272,6 +280,18 @@ export type InternetCheck = {
   online: boolean;
   first_failure: InternetStepId | null;
   steps: InternetStep[];
+  // Proxies set for one interface or domain only, which the check did not
+  // go through. Missing from older back ends.
+  scoped_proxies?: ScopedProxy[];
+};
+
+export type ScopedProxy = {
+  scope: string;
+  kind: 'interface' | 'domain';
+  web: string | null;
+  secure_web: string | null;
+  socks: string | null;
+  auto_config: boolean;
 };
 
 export type ProcessInfo = {

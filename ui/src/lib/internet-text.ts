@@ -72,7 +72,23 @@ export type InternetLineText = {
   advice: string | null;
   // Why the failing step failed, for whoever helps the user.
   detail: string | null;
+  // The proxies set for one connection or domain only, which the check
+  // did not take: said so that no one wonders why.
+  scoped: string | null;
 };
+
+function scopedText(check: InternetCheck, t: (key: MessageKey) => string): string | null {
+  const sep = t('listSeparator');
+  const each = (check.scoped_proxies ?? []).map((set) => {
+    const ways: string[] = [];
+    if (set.web) ways.push(fillIn(t('planProxyWeb'), { address: set.web }));
+    if (set.secure_web) ways.push(fillIn(t('planProxySecure'), { address: set.secure_web }));
+    if (set.socks) ways.push(fillIn(t('planProxySocks'), { address: set.socks }));
+    if (set.auto_config) ways.push(t('inetScopedAuto'));
+    return fillIn(t('nameNote'), { name: set.scope, note: ways.join(sep) });
+  });
+  return each.length > 0 ? fillIn(t('inetScopedProxies'), { list: each.join(t('groupSeparator')) }) : null;
+}
 
 function technical(check: InternetCheck, t: (key: MessageKey) => string): string | null {
   const failed = failingStep(check);
@@ -87,8 +103,15 @@ export function internetLine(
   t: (key: MessageKey) => string,
 ): InternetLineText {
   const problem = internetProblem(check);
+  const scoped = scopedText(check, t);
   if (problem === null) {
-    return { ok: true, text: t(afterRepair ? 'internetWorksAgain' : 'internetWorks'), advice: null, detail: null };
+    return {
+      ok: true,
+      text: t(afterRepair ? 'internetWorksAgain' : 'internetWorks'),
+      advice: null,
+      detail: null,
+      scoped,
+    };
   }
   return {
     ok: false,
@@ -98,6 +121,7 @@ export function internetLine(
     }),
     advice: t(internetAdvice(problem, afterRepair)),
     detail: technical(check, t),
+    scoped,
   };
 }
 

@@ -183,7 +183,32 @@ describe('internet line', () => {
       advice: advice === null ? null : t(advice as MessageKey),
       // The failing step's own detail, unless its code is worded.
       detail: detail ?? first?.detail ?? null,
+      scoped: null,
     });
+  });
+
+  test("proxies of one connection or domain are said as not the check's way out", () => {
+    const zh = (key: MessageKey) => translate('zh', key);
+    const check = {
+      ...internetCheck({}),
+      scoped_proxies: [
+        {
+          scope: 'en0',
+          kind: 'interface' as const,
+          web: '10.0.0.9:3128',
+          secure_web: null,
+          socks: '127.0.0.1:1080',
+          auto_config: false,
+        },
+        { scope: 'corp.example', kind: 'domain' as const, web: null, secure_web: null, socks: null, auto_config: true },
+      ],
+    };
+    expect(internetLine(check, false, (key) => translate('en', key)).scoped).toBe(
+      'Set for one connection or domain only, so the check did not use it: en0 (web proxy 10.0.0.9:3128, SOCKS proxy 127.0.0.1:1080); corp.example (automatic configuration).',
+    );
+    expect(internetLine(check, false, zh).scoped).toBe(
+      '仅为某个连接或域设置的代理，因此检查没有经过它：en0（网页代理 10.0.0.9:3128、SOCKS 代理 127.0.0.1:1080）；corp.example（自动配置）。',
+    );
   });
 
   test('an offline answer that names no failure still gets the failing step', () => {

@@ -3,7 +3,7 @@ import type { Plan, PlanEntry, Proxy, RestoreStep, ServiceSettings, UndoRecord }
 import { translate, type MessageKey } from '../i18n';
 import { planDetail, restorePlanText } from './restore-plan';
 import { stepDetail, stepLabel } from './step-text';
-import { undoDetail, undoNote, undoText } from './undo-text';
+import { undoDetail, undoNote, undoPlanText, undoText } from './undo-text';
 
 // Each line as its key and what filled its slots, so that the rows say which
 // sentence comes with what, whatever its wording; unfilled slots go.
@@ -122,6 +122,15 @@ describe('a restore plan in words', () => {
       plan: [...middle, root('kill_daemon'), root('new_step')],
       warning: false,
       lines: ['planDnsCache: ', 'planRoutes: 1', 'planKillDaemon: tun2socks', 'new_step'],
+      password: 'planPassword',
+    },
+    {
+      // Set aside as administrator before the cache is flushed; said once by name.
+      name: 'DNS rules a VPN left behind',
+      daemon: null,
+      plan: [root('undo_record'), root('resolver:search.tailscale'), root('resolver:example.ts.net'), ...middle],
+      warning: false,
+      lines: ['planResolverFiles: search.tailscale, example.ts.net', 'planDnsCache: ', 'planRoutes: 1'],
       password: 'planPassword',
     },
     {
@@ -292,6 +301,14 @@ describe('undo in words', () => {
       lines: ['Отмена вернёт настройки DNS и прокси, какие были до исправления, для подключений: Wi-Fi.'],
     },
     {
+      // A DNS rule comes back as administrator too, said by name, not as a start-up item.
+      name: 'a restore that set a DNS rule aside',
+      lang: 'en' as const,
+      record: record({ root_items: [{ kind: 'resolver_file', name: 'search.tailscale' }] }),
+      head: /^Network restore, March 15, 2026 at \d/,
+      lines: ['Also puts back the DNS rules it set aside, with the administrator password: search.tailscale.'],
+    },
+    {
       name: 'a date the back end did not write as one stays as it came',
       lang: 'zh' as const,
       record: record({ saved_at: 'yesterday' }),
@@ -303,6 +320,14 @@ describe('undo in words', () => {
     expect(text.head).toMatch(head);
     expect(text.lines).toEqual(lines);
     expect(text.rootItems).toEqual(rootItems);
+  });
+
+  test('the undo plan names each DNS rule it puts back, behind the password', () => {
+    const plan = undoPlanText(record({ root_items: [{ kind: 'resolver_file', name: 'search.tailscale' }] }), (key) =>
+      translate('en', key),
+    );
+    expect(plan.lines).toEqual(['Put the DNS rule back: search.tailscale']);
+    expect(plan.password).toBe(translate('en', 'planPassword'));
   });
 
   const step = (id: string, over: Partial<RestoreStep> = {}): RestoreStep => ({
@@ -330,6 +355,8 @@ describe('undo in words', () => {
       zh: '删除 IPv6 路由 8000::/1（utun4）',
     },
     { s: step('utun_destroy:utun3'), en: 'Closing the tunnel utun3', zh: '关闭隧道 utun3' },
+    { s: step('resolver:search.tailscale'), en: 'Setting aside the DNS rule search.tailscale' },
+    { s: step('resolver_back:search.tailscale'), en: 'Putting back the DNS rule search.tailscale' },
     { s: step('pf_flush'), en: 'Clearing all firewall (pf) rules' },
     { s: step('pf_reload'), en: 'Loading the standard firewall rules again (/etc/pf.conf)' },
     // The program's name is the step's target; the label is the back end's own words.

@@ -22,6 +22,7 @@ const isStop = (id: string) => id === 'undo_record' || STOPS.some((prefix) => id
 
 const isRoute = (id: string) => id === 'route_a' || id === 'route_b' || id.startsWith('route6:');
 const isTunnel = (id: string) => id.startsWith('utun_destroy:');
+const isResolver = (id: string) => id.startsWith('resolver:');
 const KNOWN = new Set([
   'restore_point_vpn',
   'dns_reset',
@@ -97,6 +98,8 @@ export function restorePlanText({ steps, standard_account }: Plan, t: T, daemon:
 
   restored('planDnsSaved', 'dns_restore', dnsLine);
   named('planDnsAuto', 'dns_reset');
+  const rules = plan.filter((e) => isResolver(e.id)).map((e) => e.id.slice('resolver:'.length));
+  if (rules.length > 0) lines.push(fillIn(t('planResolverFiles'), { list: list(rules) }));
   if (has((id) => id === 'dns_flush' || id === 'mdns_restart')) lines.push(t('planDnsCache'));
   // Only the routes that are there: the IPv4 pair is in every plan.
   counted('planRoutes', plan.filter((e) => isRoute(e.id) && e.found !== false).length);
@@ -113,7 +116,8 @@ export function restorePlanText({ steps, standard_account }: Plan, t: T, daemon:
   restored('planProxySaved', 'proxy_restore', proxyLine);
   named('planProxyOff', 'proxy_reset');
   // A step this window does not know yet keeps the back end's label.
-  for (const e of plan) if (!KNOWN.has(e.id) && !isRoute(e.id) && !isTunnel(e.id)) lines.push(e.label);
+  for (const e of plan)
+    if (!KNOWN.has(e.id) && !isRoute(e.id) && !isTunnel(e.id) && !isResolver(e.id)) lines.push(e.label);
   const turnedDown = ours.filter(refusedApart).map((e) => entryLabel(e, t));
   if (turnedDown.length > 0) lines.push(fillIn(t('planRefused'), { list: list(turnedDown) }));
 

@@ -37,6 +37,8 @@ const PREFIXED: readonly [prefix: string, key: MessageKey][] = [
   ['agent:', 'stepAgentStop'],
   ['pid:', 'stepPidStop'],
   ['service:', 'stepServiceStop'],
+  ['resolver:', 'stepResolverMove'],
+  ['resolver_back:', 'stepResolverBack'],
 ];
 
 // "Remove IPv6 route 8000::/1 (utun4)" from `route6:8000::/1%utun4`.

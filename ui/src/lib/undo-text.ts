@@ -1,6 +1,6 @@
 // What "Undo last repair" will put back, and the steps of repairs and undos
 // that this window words itself.
-import type { RestoreStep, UndoRecord } from '../bridge/records';
+import type { RestoreStep, UndoRecord, UndoRootDaemon } from '../bridge/records';
 import type { Lang, MessageKey } from '../i18n';
 import { skippedForPassword } from './cancelled-text';
 import { fillIn } from './fill-in';
@@ -19,6 +19,18 @@ export type UndoText = {
   rootItems: string[];
 };
 
+// The system daemons, and the names of the DNS rules, undo brings back as
+// administrator.
+function rootItemsByKind(record: UndoRecord): { daemons: UndoRootDaemon[]; rules: string[] } {
+  const daemons: UndoRootDaemon[] = [];
+  const rules: string[] = [];
+  for (const item of record.root_items) {
+    if (item.kind === 'resolver_file') rules.push(item.name);
+    else daemons.push(item);
+  }
+  return { daemons, rules };
+}
+
 export function undoText(record: UndoRecord, t: T, lang: Lang): UndoText {
   const when = formatWhen(record.saved_at, lang);
   const head = fillIn(t(record.before === 'stop_all' ? 'undoLastStopAll' : 'undoLastRestore'), { when });
@@ -28,9 +40,9 @@ export function undoText(record: UndoRecord, t: T, lang: Lang): UndoText {
   // The user's own items; a system one comes back only as a root item.
   const own = record.launchd_jobs.filter((job) => job.domain !== 'system').length;
   if (own > 0) lines.push(fillIn(t('undoJobs'), { count: own }));
-  const rootItems = record.root_items.map(({ label, plist }) =>
-    label ? fillIn(t('undoRootItem'), { label, plist }) : plist,
-  );
+  const { daemons, rules } = rootItemsByKind(record);
+  if (rules.length > 0) lines.push(fillIn(t('undoResolverFiles'), { list: rules.join(t('listSeparator')) }));
+  const rootItems = daemons.map(({ label, plist }) => (label ? fillIn(t('undoRootItem'), { label, plist }) : plist));
   return { head, lines, rootItems };
 }
 
@@ -53,13 +65,15 @@ export function undoPlanText(record: UndoRecord, t: T): UndoPlanText {
   for (const job of record.launchd_jobs) {
     if (job.domain !== 'system') lines.push(fillIn(t('undoPlanJob'), { name: job.label || job.plist }));
   }
-  for (const item of record.root_items) {
+  const { daemons, rules } = rootItemsByKind(record);
+  for (const item of daemons) {
     lines.push(
       fillIn(t('undoPlanJob'), {
         name: item.label ? fillIn(t('undoRootItem'), { label: item.label, plist: item.plist }) : item.plist,
       }),
     );
   }
+  for (const name of rules) lines.push(fillIn(t('undoPlanResolver'), { name }));
   const leftovers: string[] = [];
   for (const found of record.left_behind ?? []) {
     const sets = record.settings.find((s) => s.service === found.service);

@@ -33,6 +33,7 @@ export function InternetLine({
       {busy && <p className="progress-line">{t('internetChecking')}</p>}
       <p className="internet-head">{line.text}</p>
       {line.detail && <p className="small-text">{line.detail}</p>}
+      {line.scoped && <p className="small-text internet-scoped">{line.scoped}</p>}
     </div>
   );
 }

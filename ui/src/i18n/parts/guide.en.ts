@@ -45,8 +45,17 @@ export const guideEn = {
   resolverOwn: 'your own rule',
   resolverLink: 'a symbolic link — left as it is',
   resolverUnreadable: 'could not be read: {why}',
-  vNetResolverLeftover:
-    'DNS rules of a VPN that is no longer running are still there: {list}. Lookups of those names may hang.',
   vNetDeadTunnelDns:
     'Lookups of {domains} still go to a VPN tunnel that is gone ({interface}). Reconnect or quit the VPN app, or restart the Mac: restoring the network does not clear this.',
+  vNetResolverLeftover:
+    'DNS rules of a VPN that is no longer running are still there: {list}. Lookups of those names may hang. “Restore network” moves them into a backup folder, and “Undo last repair” puts them back.',
+  planResolverFiles: 'Set aside the DNS rules a VPN left behind: {list}. They are kept in a backup folder.',
+  stepResolverMove: 'Setting aside the DNS rule {name}',
+  stepResolverBack: 'Putting back the DNS rule {name}',
+  undoResolverFiles: 'Also puts back the DNS rules it set aside, with the administrator password: {list}.',
+  undoPlanResolver: 'Put the DNS rule back: {name}',
+  inetScopedProxies: 'Set for one connection or domain only, so the check did not use it: {list}.',
+  inetScopedAuto: 'automatic configuration',
+  // Between items that have lists of their own.
+  groupSeparator: '; ',
 } satisfies Record<keyof typeof guideRu, string>;

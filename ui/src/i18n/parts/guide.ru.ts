@@ -43,7 +43,18 @@ export const guideRu = {
   resolverOwn: 'ваше собственное правило',
   resolverLink: 'символическая ссылка — не изменяется',
   resolverUnreadable: 'не удалось прочитать: {why}',
-  vNetResolverLeftover: 'Остались DNS-правила VPN, который уже не запущен: {list}. Поиск этих имён может зависать.',
   vNetDeadTunnelDns:
     'Поиск имён {domains} всё ещё идёт в туннель VPN, которого больше нет ({interface}). Переподключите или закройте VPN-приложение либо перезагрузите Mac: восстановление сети это не убирает.',
+  vNetResolverLeftover:
+    'Остались DNS-правила VPN, который уже не запущен: {list}. Поиск этих имён может зависать. «Восстановить сеть» переносит их в резервную папку, а «Отменить последнее исправление» возвращает.',
+  planResolverFiles: 'Убрать DNS-правила, которые оставил VPN: {list}. Они сохранятся в резервной папке.',
+  stepResolverMove: 'Перенос DNS-правила {name} в резервную папку',
+  stepResolverBack: 'Возврат DNS-правила {name}',
+  undoResolverFiles: 'Также вернёт убранные DNS-правила (нужен пароль администратора): {list}.',
+  undoPlanResolver: 'Вернуть DNS-правило: {name}',
+  inetScopedProxies:
+    'Прокси задан только для одного подключения или домена, поэтому проверка через него не шла: {list}.',
+  inetScopedAuto: 'автоматическая настройка',
+  // Between items that have lists of their own.
+  groupSeparator: '; ',
 };

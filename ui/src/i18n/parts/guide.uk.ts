@@ -44,7 +44,17 @@ export const guideUk = {
   resolverOwn: 'ваше власне правило',
   resolverLink: 'символічне посилання — не змінюється',
   resolverUnreadable: 'не вдалося прочитати: {why}',
-  vNetResolverLeftover: 'Залишилися DNS-правила VPN, який уже не запущено: {list}. Пошук цих імен може зависати.',
   vNetDeadTunnelDns:
     'Пошук імен {domains} досі йде в тунель VPN, якого вже немає ({interface}). Перепідключіть або закрийте VPN-програму чи перезавантажте Mac: відновлення мережі цього не прибирає.',
+  vNetResolverLeftover:
+    'Залишилися DNS-правила VPN, який уже не запущено: {list}. Пошук цих імен може зависати. «Відновити мережу» переносить їх у резервну папку, а «Скасувати останнє виправлення» повертає.',
+  planResolverFiles: 'Прибрати DNS-правила, які залишив VPN: {list}. Вони збережуться в резервній папці.',
+  stepResolverMove: 'Перенесення DNS-правила {name} у резервну папку',
+  stepResolverBack: 'Повернення DNS-правила {name}',
+  undoResolverFiles: 'Також поверне прибрані DNS-правила (потрібен пароль адміністратора): {list}.',
+  undoPlanResolver: 'Повернути DNS-правило: {name}',
+  inetScopedProxies: 'Проксі задано лише для одного підключення чи домену, тому перевірка через нього не йшла: {list}.',
+  inetScopedAuto: 'автоматичне налаштування',
+  // Between items that have lists of their own.
+  groupSeparator: '; ',
 } satisfies Record<keyof typeof guideRu, string>;

@@ -39,7 +39,17 @@ export const guideZh = {
   resolverOwn: '您自己的规则',
   resolverLink: '符号链接——保持不变',
   resolverUnreadable: '无法读取：{why}',
-  vNetResolverLeftover: '已不再运行的 VPN 留下了 DNS 规则：{list}。这些名称的查询可能会卡住。',
   vNetDeadTunnelDns:
     '{domains} 的查询仍发往已不存在的 VPN 隧道（{interface}）。请重新连接或退出 VPN 应用，或重启 Mac：恢复网络无法清除它。',
+  vNetResolverLeftover:
+    '已不再运行的 VPN 留下了 DNS 规则：{list}。这些名称的查询可能会卡住。“恢复网络”会把它们移到备份文件夹，“撤销上次修复”可以放回。',
+  planResolverFiles: '移走 VPN 留下的 DNS 规则：{list}。它们会保存在备份文件夹中。',
+  stepResolverMove: '正在把 DNS 规则 {name} 移到备份文件夹',
+  stepResolverBack: '正在放回 DNS 规则 {name}',
+  undoResolverFiles: '还会放回已移走的 DNS 规则（需要管理员密码）：{list}。',
+  undoPlanResolver: '放回 DNS 规则：{name}',
+  inetScopedProxies: '仅为某个连接或域设置的代理，因此检查没有经过它：{list}。',
+  inetScopedAuto: '自动配置',
+  // Between items that have lists of their own.
+  groupSeparator: '；',
 } satisfies Record<keyof typeof guideRu, string>;

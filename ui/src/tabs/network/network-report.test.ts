@@ -7,6 +7,7 @@ import { overallSeverity } from '../../lib/verdict';
 import { diagnoseDetail } from '../../log/log-words';
 import {
   diffLines,
+  networkNextStep,
   networkReport,
   networkVerdicts,
   restoreDetail,
@@ -405,9 +406,9 @@ test('a proxy line without a record stays as it came', () => {
   expect(proxyText({ line: 'Wi-Fi — SOCKS: 127.0.0.1:1080', record: null }, t)).toBe('Wi-Fi — SOCKS: 127.0.0.1:1080');
 });
 
-// The rules of /etc/resolver: in the box only as information (the restore
-// does not take them away), in the report as a ninth block only when there
-// are any, each with who wrote it.
+// The rules of /etc/resolver: a leftover is a problem the restore repairs,
+// in the report as a ninth block only when there are any, each with who
+// wrote it.
 test('resolver files: a leftover is said, the user own listed as such', () => {
   const rule = {
     port: null,
@@ -435,10 +436,14 @@ test('resolver files: a leftover is said, the user own listed as such', () => {
   const state = clean({ resolver_files: [tailscale, dnsmasq] });
   const verdicts = networkVerdicts(state, t);
   expect(verdicts).toContainEqual({
-    severity: 'info',
+    severity: 'warn',
     text: fillIn(t('vNetResolverLeftover'), { list: 'search.tailscale' }),
   });
-  expect(overallSeverity(verdicts)).toBe('ok');
+  expect(networkNextStep({ state, internet: null, afterRepair: false, repairUnchecked: false })?.button).toBe(
+    'restore',
+  );
+  // The user's own rule alone is nothing to repair.
+  expect(overallSeverity(networkVerdicts(clean({ resolver_files: [dnsmasq] }), t))).toBe('ok');
   expect(networkReport(state).split('\n\n').at(-1)).toBe(
     'DNS-правила доменов (/etc/resolver):\n' +
       '  - search.tailscale: к коротким именам добавляется example-tailnet.ts.net; оставил tailscaled, который сейчас не запущен\n' +

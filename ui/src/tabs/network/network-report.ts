@@ -75,7 +75,7 @@ function judge(
   if (pfReadable(state) && state.pf_anchors.length > 0) verdicts.push({ severity: 'info', text: t('vNetPfInfo') });
   if (state.utun_interfaces.length > 0) verdicts.push({ severity: 'info', text: t('vNetUtunInfo') });
   if (state.vpn_processes.length > 0) verdicts.push({ severity: 'info', text: t('vNetVpnProcInfo') });
-  // Information until the restore can take them away: the advice stays one.
+  // The restore sets these aside: a problem it repairs.
   const leftRules = leftoverResolverFiles(state.resolver_files).map((file) => file.name);
   // configd keeps these until the VPN app or a restart clears them.
   for (const dead of state.dead_tunnel_resolvers ?? []) {
@@ -85,7 +85,7 @@ function judge(
   }
   if (leftRules.length > 0) {
     verdicts.push({
-      severity: 'info',
+      severity: 'warn',
       text: fillIn(t('vNetResolverLeftover'), { list: leftRules.join(t('listSeparator')) }),
     });
   }
