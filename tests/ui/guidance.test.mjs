@@ -3,6 +3,8 @@
 // confirmed, a saved report they can find, and an undo that shows what it
 // brings back before it runs.
 import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { test } from 'node:test';
 import { eventually, openApp } from './harness.mjs';
 
@@ -85,4 +87,29 @@ test('a saved report can be found: "Show in Finder" follows "Save to report" and
   await show.click();
   const path = status.slice('Saved: '.length);
   await eventually(() => app.calls().some((argv) => argv[0] === 'open' && argv[1] === '-R' && argv[2]?.endsWith(path.slice(path.lastIndexOf('/')))));
+});
+
+test('a DNS rule a quit VPN left is set aside by the restore and put back by undo, each said before it runs', async (t) => {
+  const app = await openApp({ scenario: 'dns-leftovers', language: 'en', systemLanguage: 'en-US' });
+  t.after(() => app.close());
+  const { page } = app;
+  const rule = join(app.simDir, 'sysroot', 'etc', 'resolver', 'search.tailscale');
+  const bytes = readFileSync(rule);
+  const network = page.getByRole('tabpanel', { name: 'Network' });
+  await network.getByText('DNS rules of a VPN that is no longer running are still there: search.tailscale', { exact: false }).waitFor();
+  await network.locator('.next-step-banner').getByRole('button', { name: 'Restore network' }).click();
+  const plan = page.getByRole('dialog', { name: 'Restore the network?' });
+  // The user's own rule is not in the plan.
+  await plan.getByText('Set aside the DNS rules a VPN left behind: search.tailscale.', { exact: false }).waitFor();
+  assert.equal(await plan.getByText('test', { exact: true }).count(), 0);
+  await plan.getByRole('button', { name: /^Restore/ }).click();
+  await eventually(() => !existsSync(rule));
+  assert.ok(existsSync(join(app.simDir, 'sysroot', 'etc', 'resolver', 'test')));
+
+  await network.getByRole('button', { name: 'Undo last repair' }).click();
+  const undo = page.getByRole('dialog', { name: 'Undo the last repair?' });
+  await undo.getByText('Put the DNS rule back: search.tailscale').waitFor();
+  await undo.getByRole('button', { name: /^(Undo|Put back)/ }).click();
+  await eventually(() => existsSync(rule));
+  assert.deepEqual(readFileSync(rule), bytes);
 });
