@@ -153,7 +153,7 @@ Answer cmd_check_internet(const Args&, const Context& ctx) {
 }
 
 Answer cmd_scan_vpn(const Args&, const Context& ctx) {
-  return Answer::of(scan_vpn(ctx).to_json());
+  return Answer::of(scan_vpn(ctx).to_json(ctx.platform));
 }
 
 const std::vector<Command>& table() {

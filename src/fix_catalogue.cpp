@@ -1,6 +1,9 @@
 #include "fix_catalogue.h"
 
+#include <sys/stat.h>
+
 #include "core/text.h"
+#include "vpn_clients.h"
 #include "internet.h"
 #include "logger.h"
 
@@ -88,6 +91,25 @@ FixResult open_settings(const Context& ctx, const FixArgs& args) {
   return run_capture(ctx, "open", {*url}, ctx.platform.repair_timeout);
 }
 
+// The app a VPN's maker names for its own clean-up, by the catalogue's
+// name: only its documented .app, and only when it is there.
+FixResult open_vpn_app(const Context& ctx, const FixArgs& args) {
+  if (!present(args.arg)) return refused("no app");
+  for (const VpnClient& client : vpn_catalogue().clients) {
+    if (client.name != *args.arg) continue;
+    for (const OwnCleanup& o : client.own_cleanup) {
+      if (o.kind != "app") continue;
+      const std::string path = ctx.platform.system_path(o.path);
+      struct stat info{};
+      if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        return run_capture(ctx, "open", {path}, ctx.platform.repair_timeout);
+      }
+    }
+    return refused("the app is not on this Mac");
+  }
+  return refused("not an app of the catalogue");
+}
+
 // As the user first; administrator rights only for a service macOS lists
 // now, so a service that is gone costs no password prompt.
 FixResult disconnect_vpn(const Context& ctx, const FixArgs& args) {
@@ -118,6 +140,7 @@ constexpr Fix kCatalogue[] = {
     {"disable_agent", disable_agent},
     {"open_settings", open_settings},
     {"disconnect_vpn", disconnect_vpn},
+    {"open_vpn_app", open_vpn_app},
 };
 
 }  // namespace

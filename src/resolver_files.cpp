@@ -11,6 +11,7 @@
 
 #include "core/paths.h"
 #include "core/sha256.h"
+#include "vpn_clients.h"
 #include "core/text.h"
 
 namespace medic {
@@ -35,6 +36,7 @@ Json ResolverFile::to_json() const {
   out["domain"] = domain.empty() ? Json(nullptr) : Json(domain);
   out["symlink"] = symlink;
   out["unreadable"] = optional_text(unreadable);
+  out["app"] = optional_text(app);
   return out;
 }
 
@@ -71,10 +73,10 @@ ResolverFile parse_resolver_file(std::string name, std::string_view text) {
 
 bool resolver_leftover(const std::optional<std::string>& added_by, const std::set<std::string>& running) {
   if (!added_by) return false;
-  for (const ResolverOwner& owner : kResolverOwners) {
-    if (*added_by == owner.comment) return running.count(std::string(owner.process)) == 0;
-  }
-  return false;
+  const VpnClient* client = client_of(vpn_catalogue(), {"", "", "", "", *added_by});
+  if (!client) return false;
+  return std::none_of(client->processes.begin(), client->processes.end(),
+                      [&](const std::string& process) { return running.count(process) > 0; });
 }
 
 std::optional<std::string> resolver_folder(const Platform& platform) {
@@ -126,6 +128,9 @@ std::vector<ResolverFile> read_resolver_files(const Platform& platform, const st
     ResolverFile file = parse_resolver_file(name, decode_utf8(read->text));
     file.digest = sha256_hex(read->text);
     file.leftover = resolver_leftover(file.added_by, running);
+    if (file.added_by) {
+      if (const VpnClient* client = client_of(vpn_catalogue(), {"", "", "", "", *file.added_by})) file.app = client->name;
+    }
     files.push_back(std::move(file));
   }
   return files;

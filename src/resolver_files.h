@@ -22,6 +22,8 @@ struct ResolverFile {
   std::vector<std::string> search;  // "search" domains, each bare host name gets them
   // The program a first-line comment "# Added by NAME" names.
   std::optional<std::string> added_by;
+  // The VPN app of the catalogue that comment names; none when none does.
+  std::optional<std::string> app;
   // Written by a VPN client that is not running now.
   bool leftover = false;
   bool symlink = false;  // listed, never read through, never removed
@@ -32,7 +34,7 @@ struct ResolverFile {
   std::string digest;
 
   // Keys name, nameservers, port, search, added_by, leftover, domain,
-  // symlink, unreadable (null when none).
+  // symlink, unreadable, app (null when none).
   Json to_json() const;
   bool operator==(const ResolverFile&) const = default;
 };
@@ -41,14 +43,9 @@ struct ResolverFile {
 // "search" lines; "#" starts a comment.
 ResolverFile parse_resolver_file(std::string name, std::string_view text);
 
-// The VPN clients whose owner comment marks a leftover while their process
-// is not running: owner comment, then the process's name.
-struct ResolverOwner {
-  std::string_view comment, process;
-};
-inline constexpr ResolverOwner kResolverOwners[] = {{"tailscaled", "tailscaled"}};
-
-// Whether a file of that owner is left behind, with these programs running.
+// Whether a file of that owner is left behind, with these programs
+// running: its owner comment names a client of the VPN catalogue none of
+// whose programs runs.
 bool resolver_leftover(const std::optional<std::string>& added_by, const std::set<std::string>& running);
 
 // /etc/resolver below the system root with every link resolved, as root

@@ -9,7 +9,10 @@
 
 #include "core/json.h"
 #include "core/context.h"
+#include "tools/ps.h"
 #include "tools/scutil.h"
+#include "tools/systemextensionsctl.h"
+#include "vpn_clients.h"
 
 namespace medic {
 
@@ -26,9 +29,35 @@ struct VpnTrace {
   std::optional<std::string> pid;   // decimal text; processes only
   std::optional<std::string> path;  // daemon, agent or app path; a service's UUID
   std::optional<NcService> connection;  // a service's row of `scutil --nc list`
+  // The app of the catalogue it came from; none when nothing there names it.
+  std::optional<std::string> app;
+  // What ties it to an app; not in the JSON.
+  TraceMarks marks;
 
   Json to_json() const;
-  bool operator==(const VpnTrace&) const = default;
+  // As the window sees it: the marks are how, not what.
+  bool operator==(const VpnTrace& other) const { return to_json() == other.to_json(); }
+};
+
+// One app of the catalogue the scan found. JSON keys "name", "category",
+// "traces" (indexes into the scan's traces), "running", "own_cleanup"
+// ([{"kind", "text", "path", "command", "present"}]: an app or uninstaller
+// path only when it is on this Mac, "present" true then).
+struct VpnApp {
+  const VpnClient* client = nullptr;
+  std::vector<size_t> traces;
+  bool running = false;
+
+  Json to_json(const Platform& platform) const;
+};
+
+// Two at once: "two_vpns" (two or more VPNs running, a connected service no
+// app of the catalogue claims counted by its own name) or "filter_and_vpn"
+// (a content filter or DNS proxy running beside a VPN). JSON keys "apps",
+// "kind".
+struct VpnConflict {
+  std::vector<std::string> apps;
+  std::string kind;
 };
 
 struct VpnScan {
@@ -37,9 +66,23 @@ struct VpnScan {
   // The tools whose output was cut at the read-only limit: what was read
   // from them may be incomplete.
   std::vector<std::string> incomplete;
+  std::vector<VpnApp> apps;
+  std::vector<VpnConflict> conflicts;
 
-  Json to_json() const;
+  Json to_json(const Platform& platform) const;
 };
+
+// What the scan read, for the catalogue to be matched against all of it,
+// not only the traces its name test let through.
+struct ScanRows {
+  std::vector<ProcessRow> processes;
+  std::vector<ExtensionRow> extensions;
+  std::vector<NcService> services;
+};
+
+// Sets each trace's `app` from its marks (a generic program only when its
+// client shows a mark of its own), and makes the scan's apps and conflicts.
+void attribute_scan(const VpnCatalogue& catalogue, const ScanRows& rows, VpnScan& scan);
 
 // The scanner's traces from its tools' text, through each tool's reader.
 // Each never fails: lines that do not fit are skipped.

@@ -28,7 +28,7 @@ struct Request {
 // Every command that starts tools, with arguments that make it do real work
 // on the active-vpn Mac in `sim_dir`.
 std::vector<Request> tool_commands(const std::string& sim_dir) {
-  const std::string daemon = sim_dir + "/sysroot/Library/LaunchDaemons/com.wireguard.wg-quick.plist";
+  const std::string daemon = sim_dir + "/sysroot/Library/LaunchDaemons/com.wireguard.wg0.plist";
   const std::string agent =
       sim_dir + "/home/Library/LaunchAgents/com.wireguard.macos.login-item-helper.plist";
   const std::string service = "D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11";

@@ -36,6 +36,8 @@ TEST(DiagnoseNetwork, ResolverFilesAndWhoLeftThem) {
   ASSERT_EQ(2u, files.size()) << files;
   EXPECT_EQ("search.tailscale", files[0]["name"]);
   EXPECT_EQ("tailscaled", files[0]["added_by"]);
+  EXPECT_EQ("Tailscale", files[0]["app"]);  // the catalogue's name for it
+  EXPECT_EQ(nullptr, files[1]["app"]);
   EXPECT_EQ(true, files[0]["leftover"]);
   EXPECT_EQ(Json::array({"drake-halosaur.ts.net"}), files[0]["search"]);
   EXPECT_EQ("test", files[1]["name"]);

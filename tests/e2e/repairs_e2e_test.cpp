@@ -141,7 +141,7 @@ TEST(RestoreNetwork, ThePasswordPromptSaysWhatItIsForInTheChosenLanguage) {
 TEST(StopAll, ActiveVpnEndsWithNoVpnRunning) {
   TempDir sim;
   const std::string root = sim.path() + "/sysroot", home = sim.path() + "/home";
-  Json args = {{"daemonPaths", {root + "/Library/LaunchDaemons/com.wireguard.wg-quick.plist",
+  Json args = {{"daemonPaths", {root + "/Library/LaunchDaemons/com.wireguard.wg0.plist",
                                 home + "/Library/LaunchAgents/com.wireguard.macos.login-item-helper.plist"}},
                {"pids", {"812", "813", "815", "", "12x"}},
                {"serviceIds", {"D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11"}}};
@@ -190,15 +190,15 @@ TEST(StopAll, DaemonsThatCanOnlyBeDisabled) {
     s["launchd_jobs"][0]["bootout_fails"] = true;
   });
   const std::string root = sim.path() + "/sysroot";
-  Json args = {{"daemonPaths", {root + "/Library/LaunchDaemons/com.wireguard.wg-quick.plist"}},
+  Json args = {{"daemonPaths", {root + "/Library/LaunchDaemons/com.wireguard.wg0.plist"}},
                {"pids", Json::array()},
                {"serviceIds", Json::array()}};
   auto r = run_cli_in_sim(scenario, sim.path(), {"invoke", "stop_all_vpn_and_restore", to_text(args)});
   Json stop = r.answer()["stop"];
-  EXPECT_EQ(Json::array({"com.wireguard.wg-quick.plist"}), stop["disabled_only"]);
+  EXPECT_EQ(Json::array({"com.wireguard.wg0.plist"}), stop["disabled_only"]);
   EXPECT_EQ(true, stop["ok"]);
   EXPECT_TRUE(stop["detail"].get<std::string>().ends_with(
-      "Отключение демона com.wireguard.wg-quick.plist: OK; ⚠️ com.wireguard.wg-quick.plist: "
+      "Отключение демона com.wireguard.wg0.plist: OK; ⚠️ com.wireguard.wg0.plist: "
       "отключён от будущей загрузки, но может оставаться активным до перезагрузки или официального "
       "удаления — macOS не даёт выгрузить этот демон немедленно"))
       << stop["detail"];

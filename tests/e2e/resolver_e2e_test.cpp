@@ -161,7 +161,7 @@ TEST(ResolverLeftovers, TheStopAllRecordsThemWithItsDaemons) {
     s["files"]["/etc/resolver/search.tailscale"] = kTailscale;
   });
   invoke(scenario, sim.path(), "app_version");
-  const Json args = {{"daemonPaths", {sim.path() + "/sysroot/Library/LaunchDaemons/com.wireguard.wg-quick.plist"}},
+  const Json args = {{"daemonPaths", {sim.path() + "/sysroot/Library/LaunchDaemons/com.wireguard.wg0.plist"}},
                      {"pids", Json::array()},
                      {"serviceIds", Json::array()}};
   const Json plan = invoke(scenario, sim.path(), "plan_stop_all", args);

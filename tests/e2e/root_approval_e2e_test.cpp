@@ -19,7 +19,7 @@ namespace {
 
 using test::TempDir;
 
-const std::string kWgDaemon = "/Library/LaunchDaemons/com.wireguard.wg-quick.plist";
+const std::string kWgDaemon = "/Library/LaunchDaemons/com.wireguard.wg0.plist";
 const std::string kCorpDaemon = "/Library/LaunchDaemons/com.corp.remote-access.plist";
 const std::string kUndoFolder = "/home/Library/Application Support/NetworkMedic";
 const std::string kRootRecord = "/sysroot/Library/Application Support/KorvelVPNMedic/undo-root.json";
@@ -203,8 +203,8 @@ TEST(RootUndo, TurnsBackOnlyWhatWasOnAndUsesTheRecordOnce) {
     }
     EXPECT_EQ(c.root, launchctl);
     EXPECT_EQ(c.root.empty() ? 0 : 1, prompts(sim.path()));
-    EXPECT_EQ(c.disabled, job_state(sim.path(), "com.wireguard.wg-quick")["disabled"]);
-    EXPECT_EQ(c.loaded && !c.disabled, job_state(sim.path(), "com.wireguard.wg-quick")["loaded"]);
+    EXPECT_EQ(c.disabled, job_state(sim.path(), "com.wireguard.wg0")["disabled"]);
+    EXPECT_EQ(c.loaded && !c.disabled, job_state(sim.path(), "com.wireguard.wg0")["loaded"]);
     // A record that was acted on is gone with the same prompt.
     EXPECT_EQ(c.root.empty(), std::filesystem::exists(sim.path() + kRootRecord)) << steps;
   }

@@ -108,7 +108,7 @@ TEST(RootTargets, DaemonPropertyLists) {
   TempDir sim;
   ASSERT_EQ(0, run_cli_in_sim("active-vpn", sim.path(), {"invoke", "app_version"}).exit_status);
   const std::string daemons = sim.path() + "/sysroot/Library/LaunchDaemons";
-  const std::string real = daemons + "/com.wireguard.wg-quick.plist";
+  const std::string real = daemons + "/com.wireguard.wg0.plist";
   // A file the user wrote, carrying the label of a security agent.
   const std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
                             "\t<key>Label</key>\n\t<string>com.google.santa.daemon</string>\n</dict>\n</plist>\n";
@@ -134,7 +134,7 @@ TEST(RootTargets, DaemonPropertyLists) {
       {real, "выгружен немедленно",
        {"plutil -convert json -o - " + real, "launchctl bootout system " + real + " (root)"}},
       // Through a link to the folder: root acts on the resolved path.
-      {sim.path() + "/home/LaunchDaemons/com.wireguard.wg-quick.plist", "выгружен немедленно",
+      {sim.path() + "/home/LaunchDaemons/com.wireguard.wg0.plist", "выгружен немедленно",
        {"plutil -convert json -o - " + real, "launchctl bootout system " + real + " (root)"}},
       {downloads, refused + "not directly in /Library/LaunchDaemons", {}},
       {daemons + "/sub/santa.plist", refused + "not directly in /Library/LaunchDaemons", {}},
@@ -334,7 +334,7 @@ TEST(Bounds, PropertyListReadsAreBounded) {
   for (const std::string& call : calls_of(sim.path(), {"plutil"})) EXPECT_EQ(std::string::npos, call.find(fifo));
 
   // A plutil that hangs ends at the read-only limit; the unload goes on.
-  const std::string daemon = sim.path() + "/sysroot/Library/LaunchDaemons/com.wireguard.wg-quick.plist";
+  const std::string daemon = sim.path() + "/sysroot/Library/LaunchDaemons/com.wireguard.wg0.plist";
   auto hung = run_cli_in_sim("active-vpn", sim.path(),
                              {"invoke", "apply_fix", to_text(Json{{"fixId", "disable_agent"}, {"arg", daemon}})},
                              {"MEDIC_SIM_FAULT=hang", "MEDIC_SIM_FAULT_TOOLS=plutil", "KORVEL_MEDIC_TOOL_TIMEOUT=1"});

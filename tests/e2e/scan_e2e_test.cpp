@@ -57,16 +57,22 @@ TEST(ScanVpn, ActiveVpnTracesInCategoryOrder) {
   // The program's own app and process never appear; Safari is no VPN.
   EXPECT_EQ(
       R"J({"traces":[)J"
-      R"J({"category":"process","label":"WireGuard","detail":"/Applications/WireGuard.app/Contents/MacOS/WireGuard","pid":"812","path":null},)J"
-      R"J({"category":"process","label":"wireguard-go","detail":"/usr/local/bin/wireguard-go","pid":"813","path":null},)J"
-      R"J({"category":"process","label":"WireGuardLoginItemHelper","detail":"/Applications/WireGuard.app/Contents/Library/LoginItems/WireGuardLoginItemHelper.app/Contents/MacOS/WireGuardLoginItemHelper","pid":"815","path":null},)J"
-      R"J({"category":"extension","label":"WireGuardNetworkExtension","detail":"com.wireguard.macos.network-extension (1.0.16/27)","pid":null,"path":null},)J"
-      R"J({"category":"daemon","label":"com.wireguard.wg-quick.plist","detail":"SIM/sysroot/Library/LaunchDaemons/com.wireguard.wg-quick.plist","pid":null,"path":"SIM/sysroot/Library/LaunchDaemons/com.wireguard.wg-quick.plist"},)J"
-      R"J({"category":"agent","label":"com.wireguard.macos.login-item-helper.plist","detail":"SIM/home/Library/LaunchAgents/com.wireguard.macos.login-item-helper.plist","pid":null,"path":"SIM/home/Library/LaunchAgents/com.wireguard.macos.login-item-helper.plist"},)J"
+      R"J({"category":"process","label":"WireGuard","detail":"/Applications/WireGuard.app/Contents/MacOS/WireGuard","pid":"812","path":null,"app":"WireGuard"},)J"
+      R"J({"category":"process","label":"wireguard-go","detail":"/usr/local/bin/wireguard-go","pid":"813","path":null,"app":"WireGuard"},)J"
+      R"J({"category":"process","label":"WireGuardLoginItemHelper","detail":"/Applications/WireGuard.app/Contents/Library/LoginItems/WireGuardLoginItemHelper.app/Contents/MacOS/WireGuardLoginItemHelper","pid":"815","path":null,"app":"WireGuard"},)J"
+      R"J({"category":"extension","label":"WireGuardNetworkExtension","detail":"com.wireguard.macos.network-extension (1.0.16/27)","pid":null,"path":null,"app":"WireGuard"},)J"
+      R"J({"category":"daemon","label":"com.wireguard.wg0.plist","detail":"SIM/sysroot/Library/LaunchDaemons/com.wireguard.wg0.plist","pid":null,"path":"SIM/sysroot/Library/LaunchDaemons/com.wireguard.wg0.plist","app":"WireGuard"},)J"
+      R"J({"category":"agent","label":"com.wireguard.macos.login-item-helper.plist","detail":"SIM/home/Library/LaunchAgents/com.wireguard.macos.login-item-helper.plist","pid":null,"path":"SIM/home/Library/LaunchAgents/com.wireguard.macos.login-item-helper.plist","app":"WireGuard"},)J"
       R"J({"category":"service","label":"* (Connected)       D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11 VPN (com.wireguard.macos) \"WireGuard\"                      [VPN:com.wireguard.macos]","detail":"scutil --nc","pid":null,"path":"D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11",)J"
-      R"J("connection":{"id":"D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11","name":"WireGuard","kind":"VPN (com.wireguard.macos)","status":"Connected"}},)J"
-      R"J({"category":"app","label":"WireGuard.app","detail":"SIM/sysroot/Applications/WireGuard.app","pid":null,"path":"SIM/sysroot/Applications/WireGuard.app"}],)J"
-      R"J("any_active":true,"incomplete":[]})J"
+      R"J("connection":{"id":"D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11","name":"WireGuard","kind":"VPN (com.wireguard.macos)","status":"Connected"},"app":"WireGuard"},)J"
+      R"J({"category":"app","label":"WireGuard.app","detail":"SIM/sysroot/Applications/WireGuard.app","pid":null,"path":"SIM/sysroot/Applications/WireGuard.app","app":"WireGuard"}],)J"
+      R"J("any_active":true,"incomplete":[],)J"
+      // One app, running, its own clean-up first: its menu, its app (there), its command.
+      R"J("apps":[{"name":"WireGuard","category":"vpn","traces":[0,1,2,3,4,5,6,7],"running":true,"own_cleanup":[)J"
+      R"J({"kind":"menu","text":"Open the WireGuard menu bar icon and choose Deactivate; quitting WireGuard alone leaves an active tunnel up","path":"","command":"","present":false},)J"
+      R"J({"kind":"app","text":"","path":"/Applications/WireGuard.app","command":"","present":true},)J"
+      R"J({"kind":"command","text":"","path":"","command":"sudo wg-quick down <interface>","present":false}]}],)J"
+      R"J("conflicts":[]})J"
       "\n",
       scrubbed(r.out, sim.path()));
   EXPECT_EQ(std::vector<Json>{}, test::action_log(sim.path()));  // the scan writes no record
@@ -74,7 +80,26 @@ TEST(ScanVpn, ActiveVpnTracesInCategoryOrder) {
   TempDir clean;
   r = run_cli_in_sim("clean", clean.path(), {"invoke", "scan_vpn"});
   ASSERT_EQ(0, r.exit_status) << r.err;
-  EXPECT_EQ("{\"traces\":[],\"any_active\":false,\"incomplete\":[]}\n", r.out);
+  EXPECT_EQ("{\"traces\":[],\"any_active\":false,\"incomplete\":[],\"apps\":[],\"conflicts\":[]}\n", r.out);
+}
+
+// What the catalogue does not name stays unnamed; a second VPN of macOS's
+// own beside WireGuard is one conflict naming both.
+TEST(ScanVpn, WhoLeftItAndTwoAtOnce) {
+  TempDir left;
+  auto r = run_cli_in_sim("vpn-leftovers", left.path(), {"invoke", "scan_vpn"});
+  ASSERT_EQ(0, r.exit_status) << r.err;
+  for (const Json& trace : r.answer()["traces"]) EXPECT_EQ(nullptr, trace["app"]) << trace;
+  EXPECT_EQ(Json::array(), r.answer()["apps"]);
+
+  TempDir dir, sim;
+  const std::string scenario = test::patched_scenario("active-vpn", dir.path(), [](Json& s) {
+    s["nc_services"].push_back({{"id", "6A1F2C3D-1111-2222-3333-444455556666"}, {"name", "Office VPN"},
+                                {"type", "IPSec"}, {"kind", "IPSec"}, {"status", "Connected"}});
+  });
+  r = run_cli_in_sim(scenario, sim.path(), {"invoke", "scan_vpn"});
+  ASSERT_EQ(0, r.exit_status) << r.err;
+  EXPECT_EQ(Json::parse(R"([{"apps":["WireGuard","Office VPN"],"kind":"two_vpns"}])"), r.answer()["conflicts"]);
 }
 
 TEST(ScanVpn, EveryTunnelOnceEveryCopyOnce) {
@@ -140,7 +165,7 @@ TEST(CheckMacHealth, ActiveVpnRecordAndLog) {
   EXPECT_EQ(Json::array({"WireGuard"}), report["login_items"]);
   EXPECT_EQ(Json::array({"com.wireguard.macos.login-item-helper.plist"}), report["launch_agents_user"]);
   EXPECT_EQ(Json::array(), report["launch_agents_system"]);
-  EXPECT_EQ(Json::array({"com.wireguard.wg-quick.plist"}), report["launch_daemons_system"]);
+  EXPECT_EQ(Json::array({"com.wireguard.wg0.plist"}), report["launch_daemons_system"]);
   EXPECT_EQ("Filesystem        Size    Used   Avail Capacity iused ifree %iused  Mounted on\n"
             "/dev/disk3s1s1   460Gi   183Gi   262Gi    42%    459k  2.2G    0%   /\n",
             report["disk_free"]);
@@ -183,7 +208,7 @@ TEST(CheckSecurity, ActiveVpnRecordAndLog) {
   EXPECT_EQ(
       R"J({"persistence_items":[)J"
       R"J({"path":"SIM/home/Library/LaunchAgents/com.wireguard.macos.login-item-helper.plist","location":"user","signed":true,"program":"/Applications/WireGuard.app/Contents/Library/LoginItems/WireGuardLoginItemHelper.app/Contents/MacOS/WireGuardLoginItemHelper"},)J"
-      R"J({"path":"SIM/sysroot/Library/LaunchDaemons/com.wireguard.wg-quick.plist","location":"system","signed":false,"program":"/usr/local/bin/wg-quick"}],)J"
+      R"J({"path":"SIM/sysroot/Library/LaunchDaemons/com.wireguard.wg0.plist","location":"system","signed":false,"program":"/usr/local/bin/wg-quick"}],)J"
       R"J("gatekeeper_status":"assessments enabled",)J"
       R"J("firewall_status":"Firewall is disabled. (State = 0)",)J"
       R"J("dns_servers":["10.64.0.1"],)J"

@@ -42,7 +42,7 @@ TEST(SimScenarios, ExtendsMergesObjectsReplacesArraysAndPutsItsRecordingsFirst) 
   EXPECT_EQ(Json::parse(R"J({"stdout": "198.51.100.23\n", "delay_ms": 5})J"), state["curl"]);  // key by key
   EXPECT_EQ(Json::parse(R"J({"argv": ["df", "-h", "/"], "stdout": "mine\n"})J"), state["tool_outputs"][0]);
   EXPECT_EQ(6u, state["tool_outputs"].size());  // one of its own, the base's five
-  EXPECT_EQ("com.wireguard.wg-quick", state["launchd_jobs"][0]["label"]);  // what it left alone
+  EXPECT_EQ("com.wireguard.wg0", state["launchd_jobs"][0]["label"]);  // what it left alone
   // Both files lists were laid out: the base's and the extension's.
   EXPECT_TRUE(std::filesystem::exists(sim.path() + "/sysroot/usr/local/bin/extra"));
   EXPECT_TRUE(std::filesystem::exists(sim.path() + "/sysroot/usr/local/bin/wg-quick"));

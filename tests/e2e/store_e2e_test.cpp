@@ -130,7 +130,7 @@ TEST(ReportCli, FailureIsAPlainMessageAndNoRecord) {
 TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
   const std::string site = Platform::from_environment().site_base_url;
   const std::string uid = std::to_string(getuid());
-  const std::string daemon = "{root}/Library/LaunchDaemons/com.wireguard.wg-quick.plist";
+  const std::string daemon = "{root}/Library/LaunchDaemons/com.wireguard.wg0.plist";
   const std::string agent = "{home}/Library/LaunchAgents/com.wireguard.macos.login-item-helper.plist";
   const std::string service = "D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11";
   const std::string wireguard_go = "/usr/local/bin/wireguard-go";
@@ -153,8 +153,8 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
   };
   const std::vector<Case> cases = {
       {"reveal", daemon, none, true, "", {{{"open", "-R", daemon}, false}}, "", nullptr},
-      {"reveal", "/Library/LaunchDaemons/com.wireguard.wg-quick.plist", none, true, "",
-       {{{"open", "-R", "/Library/LaunchDaemons/com.wireguard.wg-quick.plist"}, false}}, "", nullptr},
+      {"reveal", "/Library/LaunchDaemons/com.wireguard.wg0.plist", none, true, "",
+       {{{"open", "-R", "/Library/LaunchDaemons/com.wireguard.wg0.plist"}, false}}, "", nullptr},
       {"reveal", "/Applications/Gone.app", none, false, "The file /Applications/Gone.app does not exist.",
        {{{"open", "-R", "/Applications/Gone.app"}, false}}, "", nullptr},
       {"reveal", "", none, false, "no path", {}, "", nullptr},

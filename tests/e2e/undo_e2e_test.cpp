@@ -108,7 +108,7 @@ TEST(UndoLastRepair, SaysWhichValuesAVpnLeftBehind) {
 TEST(UndoLastRepair, AStopAllIsUndone) {
   TempDir sim;
   const std::string root = sim.path() + "/sysroot", home = sim.path() + "/home";
-  Json args = {{"daemonPaths", {root + "/Library/LaunchDaemons/com.wireguard.wg-quick.plist",
+  Json args = {{"daemonPaths", {root + "/Library/LaunchDaemons/com.wireguard.wg0.plist",
                                 home + "/Library/LaunchAgents/com.wireguard.macos.login-item-helper.plist"}},
                {"pids", {"812", "813", "815"}},
                {"serviceIds", {"D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11"}}};
@@ -119,7 +119,7 @@ TEST(UndoLastRepair, AStopAllIsUndone) {
   EXPECT_EQ("stop_all", undo["before"]);
   ASSERT_EQ(2u, undo["launchd_jobs"].size());
   EXPECT_EQ("com.wireguard.macos.login-item-helper", undo["launchd_jobs"][0]["label"]);
-  EXPECT_EQ("com.wireguard.wg-quick", undo["launchd_jobs"][1]["label"]);
+  EXPECT_EQ("com.wireguard.wg0", undo["launchd_jobs"][1]["label"]);
   EXPECT_EQ("system", undo["launchd_jobs"][1]["domain"]);
   // The VPN's DNS server went through its tunnel, which the stop-all took
   // down: undo says it would bring that back.

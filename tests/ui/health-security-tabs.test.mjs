@@ -14,7 +14,7 @@ test("health: verdict, programs by name, launch lists and the disk in words", as
   await page
     .getByRole("heading", { name: "Launch Daemons (система) (1)" })
     .waitFor();
-  await page.getByText("com.wireguard.wg-quick.plist").first().waitFor();
+  await page.getByText("com.wireguard.wg0.plist").first().waitFor();
   await page
     .getByText(
       /Всё в порядке|Есть на что обратить внимание|Обнаружены проблемы/,

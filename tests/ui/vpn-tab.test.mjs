@@ -52,7 +52,7 @@ test('an active VPN: traces by category with their buttons, then stop all', asyn
   for (const line of [
     /^Будут завершены программы: WireGuard, wireguard-go/,
     'Будут разорваны VPN-подключения: WireGuard.',
-    /^Будут выключены элементы автозагрузки \(программы, которые macOS запускает сама\): .*com\.wireguard\.wg-quick/,
+    /^Будут выключены элементы автозагрузки \(программы, которые macOS запускает сама\): .*com\.wireguard\.wg0/,
     /Кнопка «Отменить последнее исправление» включит их обратно\.$/,
     // The restore that follows, from its plan.
     /^DNS станет автоматическим \(адреса выдаст роутер\) для подключений: Wi-Fi/,
@@ -119,7 +119,7 @@ test('daemons that can only be disabled get the amber banner', async (t) => {
   t.after(() => app.close());
   const { page } = app;
   await stopAllVpn(page);
-  await page.getByText(/^⚠️ com\.wireguard\.wg-quick\.plist — отключены от автозагрузки/).waitFor({ timeout: 20000 });
+  await page.getByText(/^⚠️ com\.wireguard\.wg0\.plist — отключены от автозагрузки/).waitFor({ timeout: 20000 });
 });
 
 test('a VPN that comes back after the stop gets the reconnect banner', async (t) => {
@@ -202,18 +202,18 @@ test('undo after stop all turns the start-up items back on', async (t) => {
   await offer.getByText('С паролем администратора отмена также снова включит:').waitFor();
   await offer
     .getByRole('listitem')
-    .filter({ hasText: /^com\.wireguard\.wg-quick \(\/.*\/Library\/LaunchDaemons\/com\.wireguard\.wg-quick\.plist\)$/ })
+    .filter({ hasText: /^com\.wireguard\.wg0 \(\/.*\/Library\/LaunchDaemons\/com\.wireguard\.wg0\.plist\)$/ })
     .waitFor();
   const scans = app.requests.filter((r) => r.name === 'scan_vpn').length;
   await offer.getByRole('button', { name: 'Отменить последнее исправление' }).click();
   // The plan says the DNS server it brings back is the VPN's.
   const plan = page.getByRole('dialog', { name: 'Отменить последнее исправление?' });
   await plan.getByText('Это вернёт DNS-сервер, который оставил VPN: 10.64.0.1', { exact: false }).waitFor();
-  await plan.getByRole('listitem').filter({ hasText: 'com.wireguard.wg-quick' }).first().waitFor();
+  await plan.getByRole('listitem').filter({ hasText: 'com.wireguard.wg0' }).first().waitFor();
   await plan.getByRole('button', { name: 'Вернуть как было' }).click();
 
   const progress = page.locator('.undo-progress');
-  for (const label of ['com.wireguard.wg-quick', 'com.wireguard.macos.login-item-helper']) {
+  for (const label of ['com.wireguard.wg0', 'com.wireguard.macos.login-item-helper']) {
     await progress.locator('.steps li', { hasText: `Включение элемента автозагрузки (${label})` }).locator('.badge-ok').waitFor();
   }
   await progress.getByText(/^Удалённые маршруты VPN, закрытые туннели и перезагруженные правила брандмауэра не возвращаются/).waitFor();

@@ -69,8 +69,9 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
   const Answer cancel = says(test::cancelled_prompt());
   const Answer vpnd = says(test::printed("/usr/local/bin/vpnd\n"));
   test::TempDir root;
-  const std::string daemon = root.path() + "/Library/LaunchDaemons/com.wireguard.wg-quick.plist";
+  const std::string daemon = root.path() + "/Library/LaunchDaemons/com.wireguard.wg0.plist";
   ASSERT_TRUE(make_dirs(root.path() + "/Library/LaunchDaemons").has_value());
+  ASSERT_TRUE(make_dirs(root.path() + "/Applications/WireGuard.app").has_value());
   ASSERT_TRUE(write_file(daemon, {"<plist/>"}).has_value());
   const std::string elsewhere = "/Users/me/Downloads/LaunchDaemons/com.security.agent.plist";
   const std::string agent = root.path() + "/Users/me/Library/LaunchAgents/it's an agent.plist";
@@ -167,13 +168,13 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
                "--setglobalstate on")}},
        "/tmp/sim \"it's\""},
       // disable_agent: a checked daemon as root, anything else as the user
-      {"disable_agent", daemon, {{"plutil", says(test::printed(R"({"Label":"com.wireguard.wg-quick"})"))},
+      {"disable_agent", daemon, {{"plutil", says(test::printed(R"({"Label":"com.wireguard.wg0"})"))},
                                {"osascript", says(test::printed(""))}},
        true, "выгружен немедленно",
        {{"plutil", "-convert", "json", "-o", "-", daemon},
         {"osascript", "-e",
          admin_applescript(
-             root_file_guard(daemon, bootout_or_disable_shell("system", daemon, std::string("com.wireguard.wg-quick"))),
+             root_file_guard(daemon, bootout_or_disable_shell("system", daemon, std::string("com.wireguard.wg0"))),
              kFixPrompt)}},
        root.path()},
       {"disable_agent", elsewhere, {}, false, "refused as administrator: not directly in /Library/LaunchDaemons",
@@ -205,6 +206,12 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
       {"disconnect_vpn", "-r", {}, false, "invalid service id", {}},
       {"disconnect_vpn", "", {}, false, "no service id", {}},
       {"disconnect_vpn", std::nullopt, {}, false, "no service id", {}},
+      // open_vpn_app: only the app the catalogue names for its maker, and
+      // only when it is there; a path is never taken from the caller.
+      {"open_vpn_app", "WireGuard", {}, true, "", {{"open", root.path() + "/Applications/WireGuard.app"}}, root.path()},
+      {"open_vpn_app", "Proton VPN", {}, false, "the app is not on this Mac", {}, root.path()},
+      {"open_vpn_app", "/Applications/WireGuard.app", {}, false, "not an app of the catalogue", {}, root.path()},
+      {"open_vpn_app", std::nullopt, {}, false, "no app", {}},
       // ids are compared byte for byte
       {"Reveal", "/x", {}, false, "unknown fix", {}},
       {"reveal ", "/x", {}, false, "unknown fix", {}},

@@ -201,12 +201,13 @@ TEST(AnyVpnActive, OnlyProcessesOtherThanTheHelper) {
 }
 
 TEST(VpnTrace, JsonKeysInOrderWithNulls) {
-  EXPECT_EQ(R"({"category":"process","label":"WireGuard","detail":"/a/WireGuard","pid":"812","path":null})",
+  EXPECT_EQ(R"({"category":"process","label":"WireGuard","detail":"/a/WireGuard","pid":"812","path":null,"app":null})",
             to_text(process("812", "WireGuard", "/a/WireGuard").to_json()));
   VpnScan scan{{service("* (Connected) ID VPN \"x vpn\"", "ID")}, false};
   EXPECT_EQ(R"({"traces":[{"category":"service","label":"* (Connected) ID VPN \"x vpn\"","detail":"scutil --nc","pid":null,"path":"ID",)"
-            R"("connection":{"id":"ID","name":"x vpn","kind":"VPN","status":"Connected"}}],"any_active":false,"incomplete":[]})",
-            to_text(scan.to_json()));
+            R"("connection":{"id":"ID","name":"x vpn","kind":"VPN","status":"Connected"},"app":null}],"any_active":false,)"
+            R"("incomplete":[],"apps":[],"conflicts":[]})",
+            to_text(scan.to_json(Platform{})));
 }
 
 }  // namespace
