@@ -55,6 +55,9 @@ export type ResolverFileRecord = {
   symlink: boolean;
   // Why it could not be read.
   unreadable: string | null;
+  // The VPN app that comment names, by the catalogue; missing from older
+  // back ends.
+  app?: string | null;
 };
 
 export type ProxyRecord = {
@@ -379,6 +382,36 @@ export type VpnTrace = {
   // A service's row of `scutil --nc list`; other categories have none, and
   // older back ends send none at all.
   connection?: ConnectionRecord;
+  // The VPN app it came from, by the catalogue's name; null when nothing
+  // there names it. Missing from older back ends.
+  app?: string | null;
+};
+
+// A maker's own way to clean up: a menu item (`text`, in English, as the
+// maker words it), an app or uninstaller on this Mac (`path`, `present`),
+// or a command for the user to copy (`command`), never run.
+export type OwnCleanup = {
+  kind: 'menu' | 'app' | 'uninstaller' | 'command';
+  text: string;
+  path: string;
+  command: string;
+  present: boolean;
+};
+
+export type VpnApp = {
+  name: string;
+  category: 'vpn' | 'corporate' | 'mesh' | 'filter';
+  // Indexes into the scan's traces.
+  traces: number[];
+  running: boolean;
+  own_cleanup: OwnCleanup[];
+};
+
+// Two at once: VPNs running together, or a content filter or DNS proxy
+// beside a VPN; `apps` by name (a connection no app claims by its own).
+export type VpnConflict = {
+  apps: string[];
+  kind: 'two_vpns' | 'filter_and_vpn';
 };
 
 export type VpnScan = {
@@ -388,6 +421,9 @@ export type VpnScan = {
   // limit: what they printed past it is missing. Empty when nothing was cut;
   // missing from older back ends.
   incomplete?: string[];
+  // Missing from older back ends.
+  apps?: VpnApp[];
+  conflicts?: VpnConflict[];
 };
 
 export type StopAllResult = {

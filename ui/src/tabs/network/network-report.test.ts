@@ -422,6 +422,7 @@ test('resolver files: a leftover is said, the user own listed as such', () => {
     nameservers: [],
     search: ['example-tailnet.ts.net'],
     added_by: 'tailscaled',
+    app: 'Tailscale',
     leftover: true,
   };
   const dnsmasq = {
@@ -446,7 +447,7 @@ test('resolver files: a leftover is said, the user own listed as such', () => {
   expect(overallSeverity(networkVerdicts(clean({ resolver_files: [dnsmasq] }), t))).toBe('ok');
   expect(networkReport(state).split('\n\n').at(-1)).toBe(
     'DNS-правила доменов (/etc/resolver):\n' +
-      '  - search.tailscale: к коротким именам добавляется example-tailnet.ts.net; оставил tailscaled, который сейчас не запущен\n' +
+      '  - search.tailscale: к коротким именам добавляется example-tailnet.ts.net; оставил Tailscale, который сейчас не запущен\n' +
       '  - test: имена в «test» ищутся через 127.0.0.1:35353; ваше собственное правило',
   );
   // No files: the eight blocks alone.

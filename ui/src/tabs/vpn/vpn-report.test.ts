@@ -198,8 +198,8 @@ test.each([
       trace('process', { label: 'wireguard-go', pid: '814' }),
       trace('extension', { label: 'WireGuardNetworkExtension' }),
       trace('daemon', {
-        label: 'com.wireguard.wg-quick.plist',
-        path: '/Library/LaunchDaemons/com.wireguard.wg-quick.plist',
+        label: 'com.wireguard.wg0.plist',
+        path: '/Library/LaunchDaemons/com.wireguard.wg0.plist',
       }),
       trace('agent', {
         label: 'com.wireguard.helper.plist',
@@ -214,7 +214,7 @@ test.each([
     lines: [
       'These programs are ended: WireGuard, wireguard-go.',
       'These VPN connections are disconnected: WireGuard Home.',
-      'These start-up items (programs macOS starts by itself) are turned off: com.wireguard.wg-quick, com.wireguard.helper.',
+      'These start-up items (programs macOS starts by itself) are turned off: com.wireguard.wg0, com.wireguard.helper.',
       'If one cannot be stopped at once, it is switched off so that it does not start again after a restart. "Undo last repair" turns them back on.',
     ],
   },
@@ -285,8 +285,8 @@ test.each([
       agents_total: 1,
       daemons_stopped: 0,
       daemons_total: 1,
-      failed: ['Отключение демона com.wireguard.wg-quick.plist', 'Завершение процесса 813', 'Новый шаг'],
-      failed_ids: ['daemon:com.wireguard.wg-quick.plist', 'pid:813', 'new:x'],
+      failed: ['Отключение демона com.wireguard.wg0.plist', 'Завершение процесса 813', 'Новый шаг'],
+      failed_ids: ['daemon:com.wireguard.wg0.plist', 'pid:813', 'new:x'],
     },
     restoreOk: [true, true, false],
     lines: [
@@ -294,7 +294,7 @@ test.each([
       'VPN connections disconnected: 1 of 1',
       'Start-up items turned off: 1 of 2',
       'Network restore steps done: 2 of 3',
-      'Did not work: turn off com.wireguard.wg-quick.plist, end process 813, Новый шаг',
+      'Did not work: turn off com.wireguard.wg0.plist, end process 813, Новый шаг',
     ],
   },
   {

@@ -6,6 +6,7 @@ import { internetDetail } from '../../lib/internet-text';
 import { outcomeText } from '../../lib/outcome-text';
 import { restorePlanText } from '../../lib/restore-plan';
 import { vpnStatus } from '../../findings/vpn-profiles';
+import { VpnAppsCard } from '../../findings/vpn-apps-card';
 import { ACTION, scanDetail, TAB } from '../../log/log-words';
 import { useLoggedCommand } from '../../log/use-logged-command';
 import { doneSince, repairUndone } from '../../state/mac-state';
@@ -209,6 +210,11 @@ export function VpnTab() {
     return buttons;
   };
 
+  // The app's own window, for its own way to turn off; nothing while the
+  // result is out of date.
+  const openApp = (app: string, label: string) =>
+    stale ? null : <FixButton fixId="open_vpn_app" arg={app} label={label} tabName={tab} />;
+
   const traces = (scan?.traces ?? []).filter((trace) => !trace.pid || !ended.has(trace.pid));
   const next = vpnNextStep({
     scan: stale ? null : scan,
@@ -292,8 +298,13 @@ export function VpnTab() {
         {((scan?.any_active && !stale) || cancelled) && inBanner !== 'stopAll' && stopButton}
       </div>
       <UndoCard undo={undo} disabled={busy !== null} refresh={afterUndo} started={work.started} />
+      {/* Apps in each other's way matter even when they left nothing to list. */}
+      {traces.length === 0 && scan && !stale && (scan.conflicts?.length ?? 0) > 0 && (
+        <VpnAppsCard scan={scan} open={openApp} />
+      )}
       {traces.length > 0 && (
         <StaleResult refreshing={doing !== null} outOfDate={stale}>
+          {scan && <VpnAppsCard scan={scan} open={openApp} />}
           {/* Above the traces: its "buttons below" are theirs. */}
           <p className="hint">{t('vpnCleanupNote')}</p>
           {CATEGORIES.map(({ category, heading }) => {
