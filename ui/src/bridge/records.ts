@@ -57,7 +57,7 @@ export type ResolverFileRecord = {
   unreadable: string | null;
   // The VPN app that comment names, by the catalogue; missing from older
   // back ends.
-  app?: string | null;
+  vpn_app?: string | null;
 };
 
 export type ProxyRecord = {
@@ -75,6 +75,8 @@ export type RouteRecord = {
   // "" when the line names none.
   interface: string;
   family: 'inet' | 'inet6';
+  // The VPN app it came from, by the catalogue's name; null or missing when unknown.
+  vpn_app?: string | null;
 };
 
 export type ProcessRecord = {
@@ -86,6 +88,8 @@ export type ProcessRecord = {
   // characters; null when there is none or it is the program's own name.
   // Missing from older back ends.
   app?: string | null;
+  // The VPN app it came from, by the catalogue's name; null or missing when unknown.
+  vpn_app?: string | null;
 };
 
 export type ExtensionRecord = {
@@ -101,6 +105,8 @@ export type ExtensionRecord = {
   // "network_extension", "endpoint_security", "driver_extension", or ""
   // for a row before any group header.
   category: string;
+  // The VPN app it came from, by the catalogue's name; null or missing when unknown.
+  vpn_app?: string | null;
 };
 
 export type ConnectionRecord = {
@@ -110,6 +116,8 @@ export type ConnectionRecord = {
   kind: string;
   // scutil's own word: "Connected", "Disconnected", …
   status: string;
+  // The VPN app it came from, by the catalogue's name; null or missing when unknown.
+  vpn_app?: string | null;
 };
 
 // A restore point's copy of a network state: the lines, not the readings.

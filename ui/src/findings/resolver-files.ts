@@ -20,7 +20,7 @@ export function resolverFileParts(file: ResolverFileRecord, t: T): { rule: strin
   if (file.search.length > 0) parts.push(fillIn(t('resolverSearch'), { list: file.search.join(t('listSeparator')) }));
   const rule = parts.length > 0 ? parts.join(t('listSeparator')) : file.name;
   const who = file.added_by
-    ? fillIn(t(file.leftover ? 'resolverLeftBy' : 'resolverWrittenBy'), { app: file.app ?? file.added_by })
+    ? fillIn(t(file.leftover ? 'resolverLeftBy' : 'resolverWrittenBy'), { app: file.vpn_app ?? file.added_by })
     : t('resolverOwn');
   return { rule, who, leftover: file.leftover };
 }

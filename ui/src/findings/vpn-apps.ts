@@ -43,11 +43,14 @@ export function appSummary(app: VpnApp, traces: readonly VpnTrace[], t: T, lang:
   }))
     .filter(({ count }) => count > 0)
     .map(({ forms, count }) => plural(t(forms), count, lang));
-  if (counts.length === 0) return app.running ? fillIn(t('vpnAppRunningOnly'), { app: app.name }) : app.name;
-  return fillIn(t(app.running ? 'vpnAppRunning' : 'vpnAppLeft'), {
-    app: app.name,
-    list: counts.join(t('listSeparator')),
-  });
+  return summaryLine(app.name, app.running, counts, t);
+}
+
+// "Left by NAME: …" or "NAME is running: …" over what was counted; with
+// nothing counted, that it runs or the name alone.
+export function summaryLine(name: string, running: boolean, counted: readonly string[], t: T): string {
+  if (counted.length === 0) return running ? fillIn(t('vpnAppRunningOnly'), { app: name }) : name;
+  return fillIn(t(running ? 'vpnAppRunning' : 'vpnAppLeft'), { app: name, list: counted.join(t('listSeparator')) });
 }
 
 export type CleanupLine =

@@ -36,4 +36,8 @@ export const findingsEn = {
   vpnConflictFilters:
     '{filter} filter the traffic beside {vpn}: if sites do not open, turn off their filters first, then try again.',
   listLastSeparator: ' and ',
+  networkAppRoutes: 'one {a route} other {# routes}',
+  networkAppPrograms: 'one {a process} other {# processes}',
+  networkAppResolverFiles: 'one {a DNS rule} other {# DNS rules}',
+  networkAppsOwnWay: "Each app's own way to turn it off is on the VPN tab.",
 } satisfies Record<keyof typeof findingsRu, string>;

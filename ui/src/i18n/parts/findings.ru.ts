@@ -42,4 +42,8 @@ export const findingsRu = {
   vpnConflictFilters:
     '{filter} фильтруют трафик рядом с {vpn}: если сайты не открываются, сначала выключите их фильтры, затем попробуйте снова.',
   listLastSeparator: ' и ',
+  networkAppRoutes: 'one {# маршрут} few {# маршрута} many {# маршрутов} other {# маршрута}',
+  networkAppPrograms: 'one {# процесс} few {# процесса} many {# процессов} other {# процесса}',
+  networkAppResolverFiles: 'one {# DNS-правило} few {# DNS-правила} many {# DNS-правил} other {# DNS-правила}',
+  networkAppsOwnWay: 'Как выключить каждое приложение его собственным способом — на вкладке «VPN».',
 };

@@ -38,4 +38,8 @@ export const findingsUk = {
   vpnConflictFilters:
     '{filter} фільтрують трафік поряд із {vpn}: якщо сайти не відкриваються, спершу вимкніть їхні фільтри, потім спробуйте знову.',
   listLastSeparator: ' і ',
+  networkAppRoutes: 'one {# маршрут} few {# маршрути} many {# маршрутів} other {# маршруту}',
+  networkAppPrograms: 'one {# програма} few {# програми} many {# програм} other {# програми}',
+  networkAppResolverFiles: 'one {# DNS-правило} few {# DNS-правила} many {# DNS-правил} other {# DNS-правила}',
+  networkAppsOwnWay: 'Як вимкнути кожну програму її власним способом — на вкладці «VPN».',
 } satisfies Record<keyof typeof findingsRu, string>;

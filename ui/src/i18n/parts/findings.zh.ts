@@ -34,4 +34,8 @@ export const findingsZh = {
     '{filter} 正在 {vpn} 之外另行过滤流量：如果网站打不开，请先关闭 {filter} 的过滤功能，然后再试一次。',
   vpnConflictFilters: '{filter} 正在 {vpn} 之外另行过滤流量：如果网站打不开，请先关闭它们的过滤功能，然后再试一次。',
   listLastSeparator: ' 和 ',
+  networkAppRoutes: 'other {# 条路由}',
+  networkAppPrograms: 'other {# 个程序}',
+  networkAppResolverFiles: 'other {# 条 DNS 规则}',
+  networkAppsOwnWay: '每个应用自带的关闭方式——请见“VPN”标签页。',
 } satisfies Record<keyof typeof findingsRu, string>;

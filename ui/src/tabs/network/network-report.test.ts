@@ -422,7 +422,7 @@ test('resolver files: a leftover is said, the user own listed as such', () => {
     nameservers: [],
     search: ['example-tailnet.ts.net'],
     added_by: 'tailscaled',
-    app: 'Tailscale',
+    vpn_app: 'Tailscale',
     leftover: true,
   };
   const dnsmasq = {

@@ -37,6 +37,7 @@ import { ReportActions } from '../../widgets/report-actions';
 import { StepsList } from '../../widgets/steps-list';
 import { serviceLineText } from '../../findings/connection-text';
 import { FindingsCard } from '../../findings/findings-card';
+import { NetworkAppsCard } from '../../findings/network-apps-card';
 import { processLines, proxyLines, routeLines } from '../../findings/network-lines';
 import { ProgramCell } from '../../findings/program-cell';
 import { processName } from '../../findings/program-name';
@@ -311,6 +312,7 @@ export function NetworkTab() {
       <UndoCard undo={undo} disabled={working} refresh={afterUndo} started={work.started} />
       {state && (
         <StaleResult refreshing={doing !== null} outOfDate={stale}>
+          {!stale && <NetworkAppsCard state={state} />}
           <div className="grid-2">
             <ListCard title={t('dnsServers')} items={state.dns_servers} hint={t('dnsHint')} />
             <ListCard title={t('activeUtun')} explain={t('netExplainUtun')} items={state.utun_interfaces} />
