@@ -57,12 +57,86 @@ Json NetworkState::Proxy::to_json() const {
   return {{"service", service}, {"kind", kind}, {"address", address}};
 }
 
+namespace {
+
+// The records, each with its "vpn_app" (null when none or not named).
+template <typename Record>
+Json named_records(const std::vector<Record>& records, const std::vector<std::optional<std::string>>& apps) {
+  Json out = Json::array();
+  for (size_t i = 0; i < records.size(); ++i) {
+    Json entry = records[i].to_json();
+    entry["vpn_app"] = i < apps.size() && apps[i] ? Json(*apps[i]) : Json(nullptr);
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+bool in_range(std::string_view address, std::string_view cidr) {
+  const size_t slash = cidr.find('/');
+  std::optional<uint32_t> ip = read_ipv4(address), net = read_ipv4(cidr.substr(0, slash));
+  if (!ip || !net || slash == std::string_view::npos) return false;
+  int bits = 0;
+  for (char c : cidr.substr(slash + 1)) {
+    if (c < '0' || c > '9' || bits > 32) return false;
+    bits = bits * 10 + (c - '0');
+  }
+  if (bits < 1 || bits > 32) return false;
+  const uint32_t mask = bits == 32 ? 0xffffffffu : ~(0xffffffffu >> bits);
+  return (*ip & mask) == (*net & mask);
+}
+
+}  // namespace
+
+void attribute_network(const VpnCatalogue& catalogue, NetworkState& state) {
+  std::set<const VpnClient*> shown;
+  auto named = [&](const VpnClient* client) -> std::optional<std::string> {
+    if (!client) return std::nullopt;
+    shown.insert(client);
+    return client->name;
+  };
+  state.process_apps.clear();
+  for (const ProcessRow& p : state.processes) {
+    state.process_apps.push_back(named(client_of(catalogue, {"", p.program, p.app.value_or(""), "", ""})));
+  }
+  state.extension_apps.clear();
+  for (const ExtensionRow& e : state.extensions) {
+    state.extension_apps.push_back(named(client_of(catalogue, {e.bundle_id, "", "", "", ""})));
+  }
+  state.connection_apps.clear();
+  for (const NcService& c : state.connections) {
+    state.connection_apps.push_back(named(client_of(catalogue, {nc_provider(c.kind), "", "", "", ""})));
+  }
+  for (const ResolverFile& f : state.resolver_files) {
+    if (f.added_by) named(client_of(catalogue, {"", "", "", "", *f.added_by}));
+  }
+  // Then what is this client's only beside a mark of its own.
+  for (size_t i = 0; i < state.processes.size(); ++i) {
+    if (state.process_apps[i]) continue;
+    for (const VpnClient* client : generic_clients_of(catalogue, state.processes[i].program)) {
+      if (shown.count(client)) {
+        state.process_apps[i] = client->name;
+        break;
+      }
+    }
+  }
+  state.route_apps.clear();
+  for (const RouteRow& route : state.routes) {
+    std::optional<std::string> app;
+    for (const VpnClient* client : shown) {
+      for (const std::string& range : client->tunnel_ranges) {
+        if (!app && in_range(route.gateway, range)) app = client->name;
+      }
+    }
+    state.route_apps.push_back(app);
+  }
+}
+
 Json NetworkState::answer_json() const {
   Json out = to_json();
-  out["routes"] = json_array(routes);
-  out["processes"] = json_array(processes);
-  out["extensions"] = json_array(extensions);
-  out["connections"] = json_array(connections);
+  out["routes"] = named_records(routes, route_apps);
+  out["processes"] = named_records(processes, process_apps);
+  out["extensions"] = named_records(extensions, extension_apps);
+  out["connections"] = named_records(connections, connection_apps);
   out["proxy_settings"] = json_array(proxy_settings);
   out["incomplete"] = string_array(incomplete);
   out["resolver_files"] = json_array(resolver_files);
@@ -333,6 +407,7 @@ NetworkState diagnose_network(const Context& ctx) {
     }
   }
   state.healthy = judge_healthy(state);
+  attribute_network(vpn_catalogue(), state);
 
   Json detail = Json::object();
   detail["dns_count"] = state.dns_servers.size();

@@ -11,6 +11,7 @@
 #include "core/context.h"
 #include "core/json.h"
 #include "resolver_files.h"
+#include "vpn_clients.h"
 #include "tools/netstat.h"
 #include "tools/ps.h"
 #include "tools/scutil.h"
@@ -54,6 +55,10 @@ struct NetworkState {
   std::vector<Proxy> proxy_settings;
   // The per-domain rules of /etc/resolver; the check's answer only.
   std::vector<ResolverFile> resolver_files;
+  // The VPN app of the catalogue each route, process, extension and
+  // connection above came from, in their order; none when nothing names
+  // it. Answered as each record's "vpn_app".
+  std::vector<std::optional<std::string>> route_apps, process_apps, extension_apps, connection_apps;
   // Supplemental or scoped resolvers bound to an interface that is gone
   // (configd keeps them until the VPN app or a restart clears them): keys
   // "interface", "domains", "nameservers". The check's answer only.
@@ -106,6 +111,13 @@ std::vector<std::string> system_tunnels(std::string_view ifconfig, const std::ve
 // service's row goes to `rows` when given.
 std::vector<std::string> parse_connected_services(std::string_view scutil_nc_list,
                                                   std::vector<NcService>* rows = nullptr);
+// Names each route, process, extension, connection and resolver file of
+// the state by the catalogue: by its own marks; a generic program, or a
+// route whose gateway lies in a client's documented tunnel range, only
+// when that client shows a mark of its own here too. Ranges alone never
+// name anyone: private and shared ranges are everyone's.
+void attribute_network(const VpnCatalogue& catalogue, NetworkState& state);
+
 // The lines of VPN-like programs, trimmed; their rows go to `rows` when given.
 // `running`, when given, gets every program's name, VPN-like or not, from
 // the same pass.

@@ -36,7 +36,7 @@ Json ResolverFile::to_json() const {
   out["domain"] = domain.empty() ? Json(nullptr) : Json(domain);
   out["symlink"] = symlink;
   out["unreadable"] = optional_text(unreadable);
-  out["app"] = optional_text(app);
+  out["vpn_app"] = optional_text(app);
   return out;
 }
 

@@ -34,7 +34,7 @@ struct ResolverFile {
   std::string digest;
 
   // Keys name, nameservers, port, search, added_by, leftover, domain,
-  // symlink, unreadable, app (null when none).
+  // symlink, unreadable, vpn_app (null when none).
   Json to_json() const;
   bool operator==(const ResolverFile&) const = default;
 };

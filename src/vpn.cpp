@@ -29,12 +29,7 @@ bool is_folder(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The provider's bundle id a VPN connection names: "VPN (com.wireguard.macos)".
-std::string provider_of(const NcService& row) {
-  const size_t open = row.kind.find('('), close = row.kind.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close < open) return "";
-  return std::string(trim(std::string_view(row.kind).substr(open + 1, close - open - 1)));
-}
+std::string provider_of(const NcService& row) { return nc_provider(row.kind); }
 
 }  // namespace
 

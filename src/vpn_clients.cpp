@@ -149,6 +149,12 @@ const VpnCatalogue& vpn_catalogue(std::string* error) {
   return *read;
 }
 
+std::string nc_provider(std::string_view kind) {
+  const size_t open = kind.find('('), close = kind.rfind(')');
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return "";
+  return std::string(trim(kind.substr(open + 1, close - open - 1)));
+}
+
 const VpnClient* client_of(const VpnCatalogue& catalogue, const TraceMarks& marks) {
   auto find = [&](auto matches) -> const VpnClient* {
     for (const VpnClient& c : catalogue.clients) {

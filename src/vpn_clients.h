@@ -69,6 +69,10 @@ struct TraceMarks {
   bool operator==(const TraceMarks&) const = default;
 };
 
+// The provider's bundle id a VPN connection's kind names, from
+// `scutil --nc list`: "VPN (com.wireguard.macos)"; "" for none.
+std::string nc_provider(std::string_view kind);
+
 // The client the strongest mark names; none when nothing in the catalogue
 // does. A generic program alone names no client.
 const VpnClient* client_of(const VpnCatalogue& catalogue, const TraceMarks& marks);

@@ -36,8 +36,8 @@ TEST(DiagnoseNetwork, ResolverFilesAndWhoLeftThem) {
   ASSERT_EQ(2u, files.size()) << files;
   EXPECT_EQ("search.tailscale", files[0]["name"]);
   EXPECT_EQ("tailscaled", files[0]["added_by"]);
-  EXPECT_EQ("Tailscale", files[0]["app"]);  // the catalogue's name for it
-  EXPECT_EQ(nullptr, files[1]["app"]);
+  EXPECT_EQ("Tailscale", files[0]["vpn_app"]);  // the catalogue's name for it
+  EXPECT_EQ(nullptr, files[1]["vpn_app"]);
   EXPECT_EQ(true, files[0]["leftover"]);
   EXPECT_EQ(Json::array({"drake-halosaur.ts.net"}), files[0]["search"]);
   EXPECT_EQ("test", files[1]["name"]);
@@ -45,6 +45,33 @@ TEST(DiagnoseNetwork, ResolverFilesAndWhoLeftThem) {
   EXPECT_EQ(35353, files[1]["port"]);
   EXPECT_EQ(Json::parse(R"([{"interface":"utun6","domains":["corp.example"],"nameservers":["10.8.0.1"]}])"),
             r.answer()["dead_tunnel_resolvers"]);
+}
+
+// Each record says which app it came from, or nothing when nothing shows
+// it: WireGuard documents no tunnel range, so its routes stay unnamed.
+TEST(DiagnoseNetwork, RecordsNameTheirApp) {
+  const struct {
+    const char* scenario;
+    std::optional<std::string> app;
+    std::vector<const char*> lists;
+  } cases[] = {{"active-vpn", "WireGuard", {"processes", "extensions", "connections"}},
+               {"vpn-leftovers", std::nullopt, {"routes", "processes", "extensions", "connections"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    TempDir sim;
+    auto r = run_cli_in_sim(c.scenario, sim.path(), {"invoke", "diagnose_network"});
+    ASSERT_EQ(0, r.exit_status) << r.err;
+    const Json want = c.app ? Json(*c.app) : Json(nullptr);
+    const Json answer = r.answer();
+    size_t named = 0;
+    for (const char* list : c.lists) {
+      for (const Json& record : answer[list]) {
+        EXPECT_EQ(want, record["vpn_app"]) << list << " " << record;
+        ++named;
+      }
+    }
+    EXPECT_GT(named, 0u);
+  }
 }
 
 TEST(DiagnoseNetwork, LeftoversAreFound) {

@@ -89,8 +89,9 @@ TEST(ScanVpn, WhoLeftItAndTwoAtOnce) {
   TempDir left;
   auto r = run_cli_in_sim("vpn-leftovers", left.path(), {"invoke", "scan_vpn"});
   ASSERT_EQ(0, r.exit_status) << r.err;
-  for (const Json& trace : r.answer()["traces"]) EXPECT_EQ(nullptr, trace["app"]) << trace;
-  EXPECT_EQ(Json::array(), r.answer()["apps"]);
+  const Json answer = r.answer();
+  for (const Json& trace : answer["traces"]) EXPECT_EQ(nullptr, trace["app"]) << trace;
+  EXPECT_EQ(Json::array(), answer["apps"]);
 
   TempDir dir, sim;
   const std::string scenario = test::patched_scenario("active-vpn", dir.path(), [](Json& s) {

@@ -13,6 +13,7 @@
 #include "tools/ps.h"
 #include "tools/scutil.h"
 #include "tools/systemextensionsctl.h"
+#include "diagnostics.h"
 #include "vpn.h"
 
 namespace medic {
@@ -171,6 +172,39 @@ TEST(AttributeScan, AppsAndTwoAtOnce) {
         EXPECT_FALSE(t.app.has_value());
       }
     }
+  }
+}
+
+// The network probe's records named by the same marks: a route by its
+// gateway only beside a mark of its client's own, since a range alone is
+// anyone's.
+TEST(AttributeNetwork, RecordsByTheirMarksRangesOnlyWithAMark) {
+  const RouteRow tailnet{"100.64/10", "100.100.100.100", "utun3", "inet"};
+  const RouteRow leftover{"0/1", "10.64.0.1", "utun4", "inet"};
+  const ProcessRow tailscaled{"77", "tailscaled", "/usr/local/bin/tailscaled", std::nullopt};
+  const ProcessRow wg_go{"813", "wireguard-go", "/usr/local/bin/wireguard-go", std::nullopt};
+  const NcService wireguard{"D1B3", "WireGuard", "VPN (com.wireguard.macos)", "Connected"};
+  const struct {
+    const char* name;
+    std::vector<ProcessRow> processes;
+    std::vector<NcService> connections;
+    std::vector<std::optional<std::string>> routes, processes_named;
+  } cases[] = {
+      {"Tailscale running", {tailscaled}, {}, {"Tailscale", std::nullopt}, {"Tailscale"}},
+      {"its range with nothing of Tailscale's", {}, {}, {std::nullopt, std::nullopt}, {}},
+      {"wireguard-go beside WireGuard's connection", {wg_go}, {wireguard}, {std::nullopt, std::nullopt},
+       {"WireGuard"}},
+      {"wireguard-go alone", {wg_go}, {}, {std::nullopt, std::nullopt}, {std::nullopt}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NetworkState state;
+    state.routes = {tailnet, leftover};
+    state.processes = c.processes;
+    state.connections = c.connections;
+    attribute_network(vpn_catalogue(), state);
+    EXPECT_EQ(c.routes, state.route_apps);
+    EXPECT_EQ(c.processes_named, state.process_apps);
   }
 }
 
