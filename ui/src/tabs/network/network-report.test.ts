@@ -445,11 +445,13 @@ test('resolver files: a leftover is said, the user own listed as such', () => {
   );
   // The user's own rule alone is nothing to repair.
   expect(overallSeverity(networkVerdicts(clean({ resolver_files: [dnsmasq] }), t))).toBe('ok');
-  expect(networkReport(state).split('\n\n').at(-1)).toBe(
+  expect(networkReport(state).split('\n\n').at(-2)).toBe(
     'DNS-правила доменов (/etc/resolver):\n' +
       '  - search.tailscale: к коротким именам добавляется example-tailnet.ts.net; оставил Tailscale, который сейчас не запущен\n' +
       '  - test: имена в «test» ищутся через 127.0.0.1:35353; ваше собственное правило',
   );
+  // A finding that names its app adds the apps' block, in Russian.
+  expect(networkReport(state).split('\n\n').at(-1)).toBe('Приложения VPN:\n  - Осталось от Tailscale: 1 DNS-правило');
   // No files: the eight blocks alone.
   expect(networkReport(clean({ resolver_files: [] })).endsWith('System Extensions:\n  (пусто)')).toBe(true);
 });

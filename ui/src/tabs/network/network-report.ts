@@ -11,6 +11,7 @@ import { restoreCancelled, skippedForPassword, stepsOutcome } from '../../lib/ca
 import { fillIn } from '../../lib/fill-in';
 import { connectionLine } from '../../lib/connection-state';
 import { tunnelRoute } from '../../findings/network-lines';
+import { networkApps } from '../../findings/network-apps';
 import { leftoverResolverFiles, resolverFileParts } from '../../findings/resolver-files';
 import type { LineRecord } from '../../findings/record-lines';
 import { vpnStatus } from '../../findings/vpn-profiles';
@@ -175,6 +176,7 @@ export function networkReport(state: NetworkState, internet: InternetCheck | nul
     const { rule, who } = resolverFileParts(file, inRussian);
     return `${file.name}: ${rule === file.name ? '' : `${rule}; `}${who}`;
   });
+  const apps = networkApps(state, inRussian, 'ru');
   const anchors = pfReadable(state)
     ? list(state.pf_anchors)
     : '  (не прочитаны: для этого нужен пароль администратора; «Восстановить сеть» всё равно их перезагружает)';
@@ -191,6 +193,8 @@ export function networkReport(state: NetworkState, internet: InternetCheck | nul
     `System Extensions:\n${list(state.system_extensions)}`,
     // Only when there are any: the per-domain rules of /etc/resolver.
     ...(resolverFiles.length > 0 ? [`DNS-правила доменов (/etc/resolver):\n${list(resolverFiles)}`] : []),
+    // Only when a finding names its app.
+    ...(apps ? [`Приложения VPN:\n${list(apps.map((app) => app.summary))}`] : []),
   ].join('\n\n');
 }
 

@@ -70,6 +70,28 @@ test('the report has all six blocks, headings in the interface language, "(пу�
   );
 });
 
+test('with the scan, a last block says which app left what and which two are on at once', () => {
+  const t = (key: MessageKey) => translate('en', key);
+  const traces = [
+    { ...trace('app', { label: 'WireGuard.app', detail: '/Applications/WireGuard.app' }), app: 'WireGuard' },
+  ];
+  const scan = {
+    traces,
+    any_active: true,
+    apps: [{ name: 'WireGuard', category: 'vpn' as const, traces: [0], running: true, own_cleanup: [] }],
+    conflicts: [{ apps: ['WireGuard', 'Office VPN'], kind: 'two_vpns' as const }],
+  };
+  const blocks = vpnReport(traces, t, { scan, lang: 'en' }).split('\n\n');
+  expect(blocks).toHaveLength(7);
+  expect(blocks[6]).toMatch(
+    /^Which app left this:\n {2}- WireGuard and Office VPN are on at the same time.*\n {2}- WireGuard is running: an application$/,
+  );
+  // Without any app, the six blocks alone.
+  expect(vpnReport(traces, t, { scan: { ...scan, apps: [], conflicts: [] }, lang: 'en' }).split('\n\n')).toHaveLength(
+    6,
+  );
+});
+
 describe('the list words a service by its record', () => {
   const en = (key: MessageKey) => translate('en', key);
   const zh = (key: MessageKey) => translate('zh', key);

@@ -7,7 +7,8 @@ import type {
   VpnTrace,
   VpnTraceCategory,
 } from '../../bridge/records';
-import type { MessageKey } from '../../i18n';
+import type { Lang, MessageKey } from '../../i18n';
+import { vpnApps } from '../../findings/vpn-apps';
 import { doneWithoutPassword, stepsOutcome } from '../../lib/cancelled-text';
 import { fillIn } from '../../lib/fill-in';
 import { planChanged } from '../../lib/restore-plan';
@@ -51,11 +52,21 @@ export function stopAllArgs(scan: VpnScan): StopAllArgs {
 
 // One block per category, all six. Unlike the other reports, the headings
 // follow the interface language; "(пусто)" stays Russian.
-export function vpnReport(traces: readonly VpnTrace[], t: (key: MessageKey) => string): string {
-  return CATEGORIES.map(({ category, heading }) => {
+// With the scan, a last block says which app left what and which get in
+// each other's way, when any does.
+export function vpnReport(
+  traces: readonly VpnTrace[],
+  t: (key: MessageKey) => string,
+  named?: { scan: VpnScan; lang: Lang },
+): string {
+  const blocks = CATEGORIES.map(({ category, heading }) => {
     const items = traces.filter((trace) => trace.category === category).map((trace) => traceLine(trace, t));
     return `${t(heading)}:\n${formatList(items)}`;
-  }).join('\n\n');
+  });
+  const apps = named ? vpnApps(named.scan, t, named.lang) : null;
+  if (apps)
+    blocks.push(`${t('vpnAppsTitle')}:\n${formatList([...apps.conflicts, ...apps.apps.map((a) => a.summary)])}`);
+  return blocks.join('\n\n');
 }
 
 // A service's record when it names the service: a nameless one, or none

@@ -52,7 +52,7 @@ const live = (trace: VpnTrace) => {
 };
 
 export function VpnTab() {
-  const { t } = useI18n();
+  const { t, lang } = useI18n();
   const mac = useMacState();
   const changed = useChanged();
   // What the last repair changed is read on opening, before the check.
@@ -330,7 +330,12 @@ export function VpnTab() {
               </section>
             );
           })}
-          <ReportActions section="VPN" text={vpnReport(traces, t)} tabName={tab} outOfDate={stale} />
+          <ReportActions
+            section="VPN"
+            text={vpnReport(traces, t, scan ? { scan, lang } : undefined)}
+            tabName={tab}
+            outOfDate={stale}
+          />
         </StaleResult>
       )}
       {asking && (
