@@ -119,16 +119,18 @@ void attribute_network(const VpnCatalogue& catalogue, NetworkState& state) {
       }
     }
   }
-  state.route_apps.clear();
-  for (const RouteRow& route : state.routes) {
-    std::optional<std::string> app;
+  auto by_range = [&](std::string_view address) -> std::optional<std::string> {
     for (const VpnClient* client : shown) {
       for (const std::string& range : client->tunnel_ranges) {
-        if (!app && in_range(route.gateway, range)) app = client->name;
+        if (in_range(address, range)) return client->name;
       }
     }
-    state.route_apps.push_back(app);
-  }
+    return std::nullopt;
+  };
+  state.route_apps.clear();
+  for (const RouteRow& route : state.routes) state.route_apps.push_back(by_range(route.gateway));
+  state.dns_server_apps.clear();
+  for (const std::string& server : state.dns_servers) state.dns_server_apps.push_back(by_range(server));
 }
 
 Json NetworkState::answer_json() const {
@@ -137,6 +139,11 @@ Json NetworkState::answer_json() const {
   out["processes"] = named_records(processes, process_apps);
   out["extensions"] = named_records(extensions, extension_apps);
   out["connections"] = named_records(connections, connection_apps);
+  Json servers = Json::array();
+  for (size_t i = 0; i < dns_servers.size(); ++i) {
+    servers.push_back(i < dns_server_apps.size() && dns_server_apps[i] ? Json(*dns_server_apps[i]) : Json(nullptr));
+  }
+  out["dns_server_apps"] = std::move(servers);
   out["proxy_settings"] = json_array(proxy_settings);
   out["incomplete"] = string_array(incomplete);
   out["resolver_files"] = json_array(resolver_files);

@@ -59,6 +59,9 @@ struct NetworkState {
   // connection above came from, in their order; none when nothing names
   // it. Answered as each record's "vpn_app".
   std::vector<std::optional<std::string>> route_apps, process_apps, extension_apps, connection_apps;
+  // The same for each of dns_servers: answered as "dns_server_apps", in
+  // their order.
+  std::vector<std::optional<std::string>> dns_server_apps;
   // Supplemental or scoped resolvers bound to an interface that is gone
   // (configd keeps them until the VPN app or a restart clears them): keys
   // "interface", "domains", "nameservers". The check's answer only.
@@ -111,10 +114,11 @@ std::vector<std::string> system_tunnels(std::string_view ifconfig, const std::ve
 // service's row goes to `rows` when given.
 std::vector<std::string> parse_connected_services(std::string_view scutil_nc_list,
                                                   std::vector<NcService>* rows = nullptr);
-// Names each route, process, extension, connection and resolver file of
-// the state by the catalogue: by its own marks; a generic program, or a
-// route whose gateway lies in a client's documented tunnel range, only
-// when that client shows a mark of its own here too. Ranges alone never
+// Names each route, process, extension, connection, resolver file and DNS
+// server of the state by the catalogue: by its own marks; a generic
+// program, or a route's gateway or a DNS server in a client's documented
+// tunnel range, only when that client shows a mark of its own here too. A
+// proxy shows no mark of its maker: it is never named. Ranges alone never
 // name anyone: private and shared ranges are everyone's.
 void attribute_network(const VpnCatalogue& catalogue, NetworkState& state);
 

@@ -16,7 +16,7 @@ TEST(DiagnoseNetwork, CleanMacIsHealthy) {
   ASSERT_EQ(0, r.exit_status) << r.err;
   EXPECT_EQ(
       R"x({"dns_servers":["192.168.1.1"],"utun_interfaces":[],"suspicious_routes":[],"pf_anchors":[],"vpn_processes":[],"system_extensions":["0 extension(s)"],"proxies":[],"healthy":true,"pf_readable":false,"connected_services":[],)x"
-      R"x("routes":[],"processes":[],"extensions":[],"connections":[],"proxy_settings":[],"incomplete":[],"resolver_files":[],"dead_tunnel_resolvers":[]})x"
+      R"x("routes":[],"processes":[],"extensions":[],"connections":[],"dns_server_apps":[null],"proxy_settings":[],"incomplete":[],"resolver_files":[],"dead_tunnel_resolvers":[]})x"
       "\n",
       r.out);
   auto log = test::action_log(sim.path());

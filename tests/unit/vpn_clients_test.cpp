@@ -189,8 +189,9 @@ TEST(AttributeNetwork, RecordsByTheirMarksRangesOnlyWithAMark) {
     std::vector<ProcessRow> processes;
     std::vector<NcService> connections;
     std::vector<std::optional<std::string>> routes, processes_named;
+    std::optional<std::string> quad100 = std::nullopt;  // what 100.100.100.100 as a DNS server is
   } cases[] = {
-      {"Tailscale running", {tailscaled}, {}, {"Tailscale", std::nullopt}, {"Tailscale"}},
+      {"Tailscale running", {tailscaled}, {}, {"Tailscale", std::nullopt}, {"Tailscale"}, "Tailscale"},
       {"its range with nothing of Tailscale's", {}, {}, {std::nullopt, std::nullopt}, {}},
       {"wireguard-go beside WireGuard's connection", {wg_go}, {wireguard}, {std::nullopt, std::nullopt},
        {"WireGuard"}},
@@ -202,9 +203,11 @@ TEST(AttributeNetwork, RecordsByTheirMarksRangesOnlyWithAMark) {
     state.routes = {tailnet, leftover};
     state.processes = c.processes;
     state.connections = c.connections;
+    state.dns_servers = {"100.100.100.100", "192.168.1.1"};
     attribute_network(vpn_catalogue(), state);
     EXPECT_EQ(c.routes, state.route_apps);
     EXPECT_EQ(c.processes_named, state.process_apps);
+    EXPECT_EQ((std::vector<std::optional<std::string>>{c.quad100, std::nullopt}), state.dns_server_apps);
   }
 }
 

@@ -38,6 +38,9 @@ export type NetworkState = {
   // Per-domain resolvers still bound to a tunnel that is gone, one per
   // interface. The check's answer only; missing from older back ends.
   dead_tunnel_resolvers?: { interface: string; domains: string[]; nameservers: string[] }[];
+  // The VPN app each of dns_servers came from, in their order; null when
+  // nothing names it. The check's answer only; missing from older back ends.
+  dns_server_apps?: (string | null)[];
 };
 
 export type ResolverFileRecord = {

@@ -54,8 +54,13 @@ describe('networkApps', () => {
     {
       name: 'a DNS rule and a route, in English',
       lang: 'en' as const,
-      state: cleanNetwork({ routes: [route()], resolver_files: [resolver()] }),
-      expected: ['Left by Tailscale: a route, a DNS rule'],
+      state: cleanNetwork({
+        routes: [route()],
+        resolver_files: [resolver()],
+        dns_servers: ['100.100.100.100', '192.168.1.1'],
+        dns_server_apps: ['Tailscale', null],
+      }),
+      expected: ['Left by Tailscale: a route, a DNS server, a DNS rule'],
     },
     {
       name: 'Russian plural forms',

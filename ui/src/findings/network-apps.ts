@@ -9,11 +9,12 @@ import { summaryLine } from './vpn-apps';
 
 type T = (key: MessageKey) => string;
 
-type Kind = 'route' | 'program' | 'extension' | 'connection' | 'resolver';
+type Kind = 'route' | 'dns' | 'program' | 'extension' | 'connection' | 'resolver';
 
 // In the order of the kinds on the line.
 const COUNTED: { kind: Kind; forms: MessageKey }[] = [
   { kind: 'route', forms: 'networkAppRoutes' },
+  { kind: 'dns', forms: 'networkAppDnsServers' },
   { kind: 'program', forms: 'networkAppPrograms' },
   { kind: 'extension', forms: 'vpnAppExtensions' },
   { kind: 'connection', forms: 'vpnAppServices' },
@@ -28,6 +29,7 @@ const named = (app: string | null | undefined) => (app ? app : null);
 function claims(state: NetworkState): Claim[] {
   const all = [
     ...state.routes.map((r) => ({ app: named(r.vpn_app), kind: 'route' as const, running: false })),
+    ...(state.dns_server_apps ?? []).map((app) => ({ app: named(app), kind: 'dns' as const, running: false })),
     // A listed process is one that runs now.
     ...state.processes.map((p) => ({ app: named(p.vpn_app), kind: 'program' as const, running: true })),
     ...state.extensions.map((e) => ({ app: named(e.vpn_app), kind: 'extension' as const, running: false })),

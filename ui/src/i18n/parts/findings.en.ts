@@ -38,6 +38,7 @@ export const findingsEn = {
   listLastSeparator: ' and ',
   networkAppRoutes: 'one {a route} other {# routes}',
   networkAppPrograms: 'one {a process} other {# processes}',
+  networkAppDnsServers: 'one {a DNS server} other {# DNS servers}',
   networkAppResolverFiles: 'one {a DNS rule} other {# DNS rules}',
   networkAppsOwnWay: "Each app's own way to turn it off is on the VPN tab.",
 } satisfies Record<keyof typeof findingsRu, string>;

@@ -44,6 +44,7 @@ export const findingsRu = {
   listLastSeparator: ' и ',
   networkAppRoutes: 'one {# маршрут} few {# маршрута} many {# маршрутов} other {# маршрута}',
   networkAppPrograms: 'one {# процесс} few {# процесса} many {# процессов} other {# процесса}',
+  networkAppDnsServers: 'one {# DNS-сервер} few {# DNS-сервера} many {# DNS-серверов} other {# DNS-сервера}',
   networkAppResolverFiles: 'one {# DNS-правило} few {# DNS-правила} many {# DNS-правил} other {# DNS-правила}',
   networkAppsOwnWay: 'Как выключить каждое приложение его собственным способом — на вкладке «VPN».',
 };

@@ -40,6 +40,7 @@ export const findingsUk = {
   listLastSeparator: ' і ',
   networkAppRoutes: 'one {# маршрут} few {# маршрути} many {# маршрутів} other {# маршруту}',
   networkAppPrograms: 'one {# програма} few {# програми} many {# програм} other {# програми}',
+  networkAppDnsServers: 'one {# DNS-сервер} few {# DNS-сервери} many {# DNS-серверів} other {# DNS-сервера}',
   networkAppResolverFiles: 'one {# DNS-правило} few {# DNS-правила} many {# DNS-правил} other {# DNS-правила}',
   networkAppsOwnWay: 'Як вимкнути кожну програму її власним способом — на вкладці «VPN».',
 } satisfies Record<keyof typeof findingsRu, string>;

@@ -36,6 +36,7 @@ export const findingsZh = {
   listLastSeparator: ' 和 ',
   networkAppRoutes: 'other {# 条路由}',
   networkAppPrograms: 'other {# 个程序}',
+  networkAppDnsServers: 'other {# 个 DNS 服务器}',
   networkAppResolverFiles: 'other {# 条 DNS 规则}',
   networkAppsOwnWay: '每个应用自带的关闭方式——请见“VPN”标签页。',
 } satisfies Record<keyof typeof findingsRu, string>;
