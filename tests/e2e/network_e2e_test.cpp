@@ -112,17 +112,23 @@ TEST(TypedRecords, BesideTheLinesTheyComeFrom) {
   const Json vpn = run_cli_in_sim("active-vpn", a.path(), {"invoke", "diagnose_network"}).answer();
   // One route per suspicious route, in the same order.
   ASSERT_EQ(vpn["suspicious_routes"].size(), vpn["routes"].size());
-  EXPECT_EQ(Json({{"destination", "0/1"}, {"gateway", "10.64.0.1"}, {"interface", "utun4"}, {"family", "inet"}}),
+  // WireGuard documents no tunnel range: its route stays unnamed.
+  EXPECT_EQ(Json({{"destination", "0/1"}, {"gateway", "10.64.0.1"}, {"interface", "utun4"}, {"family", "inet"},
+                  {"vpn_app", nullptr}}),
             vpn["routes"][0]);
   ASSERT_EQ(vpn["vpn_processes"].size(), vpn["processes"].size());
-  EXPECT_EQ(Json({{"pid", "813"}, {"program", "wireguard-go"}, {"path", "/usr/local/bin/wireguard-go"}, {"app", nullptr}}),
+  EXPECT_EQ(Json({{"pid", "813"},
+                  {"program", "wireguard-go"},
+                  {"path", "/usr/local/bin/wireguard-go"},
+                  {"app", nullptr},
+                  {"vpn_app", "WireGuard"}}),
             vpn["processes"][1]);
   // Only real extensions: no count or header line.
   ASSERT_EQ(1u, vpn["extensions"].size());
   EXPECT_EQ("com.wireguard.macos.network-extension", vpn["extensions"][0]["bundle_id"]);
   EXPECT_EQ("327YA3JNGT", vpn["extensions"][0]["team_id"]);
   EXPECT_EQ(Json({{"id", "D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11"}, {"name", "WireGuard"},
-                  {"kind", "VPN (com.wireguard.macos)"}, {"status", "Connected"}}),
+                  {"kind", "VPN (com.wireguard.macos)"}, {"status", "Connected"}, {"vpn_app", "WireGuard"}}),
             vpn["connections"][0]);
 
   const Json leftovers = run_cli_in_sim("vpn-leftovers", b.path(), {"invoke", "diagnose_network"}).answer();
