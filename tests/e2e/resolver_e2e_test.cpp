@@ -94,7 +94,8 @@ TEST(ResolverLeftovers, MovedAsideAndPutBackByteForByte) {
   EXPECT_EQ((std::vector<std::string>{"test", "ts.net"}), names_in(sim.path() + kResolver));
   ASSERT_EQ(1u, names_in(sim.path() + kBackups).size());
   EXPECT_EQ(kTailscale, text_of(sim.path() + kBackups + "/" + names_in(sim.path() + kBackups)[0]));
-  for (const Json& file : invoke(scenario, sim.path(), "diagnose_network")["resolver_files"]) {
+  const Json after = invoke(scenario, sim.path(), "diagnose_network");
+  for (const Json& file : after["resolver_files"]) {
     EXPECT_EQ(false, file["leftover"]) << file;
   }
 
