@@ -63,7 +63,7 @@ int serve(const medic::Context& ctx) {
 
 int main(int argc, char** argv) {
   const medic::Platform platform = medic::Platform::from_environment();
-  medic::ProcessRunner runner;
+  medic::ProcessRunner runner(platform.child_environment());
   const medic::SystemClock clock;
   const medic::Context ctx{platform, runner, clock};
   std::string mode = argc > 1 ? argv[1] : "";

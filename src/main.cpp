@@ -164,7 +164,7 @@ int fail_to_start(const std::string& why) {
 
 int run_app() {
   const Platform platform = Platform::from_environment();
-  ProcessRunner runner;
+  ProcessRunner runner(platform.child_environment());
   const SystemClock clock;
   const Context ctx{platform, runner, clock};
   WindowConfig config = main_window_config();

@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     std::fputs("usage: korvel-sim setup SCENARIO.json DIR\n", stderr);
     return 64;
   }
+  // Not a macOS tool of its own: the shell every other runs in.
+  if (name == "sh") return sim::shell(argc, argv);
   const char* state = std::getenv("MEDIC_SIM_STATE");
   if (!state || !*state) {
     std::fputs("korvel-sim: no simulator state (MEDIC_SIM_STATE); refusing to run\n", stderr);

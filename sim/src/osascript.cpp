@@ -2,12 +2,16 @@
 // privileges': the administrator prompt ("prompt": "cancel" cancels it) and a
 // root shell. Any other script (the login-item query) answers from
 // recordings only.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 
 #include "core/process.h"
 #include "core/text.h"
 #include "sim.h"
+
+extern char** environ;
 
 namespace sim {
 namespace {
@@ -69,11 +73,15 @@ bool is_admin_script(const std::vector<std::string>& args) {
 ToolOutput osascript_admin_shell(const std::string& source, const Json& state) {
   if (text_of(state, "prompt") == "cancel") return execution_error(source, "User canceled.", -128);
   std::string text = unescape_applescript(shell_literal(source).value_or(""));
-  // The root shell: `kill` must reach the fake, never the real processes.
-  const char* bin = std::getenv("MEDIC_SIM_BIN");
-  std::string script = std::string("kill() { '") + (bin ? bin : "") + "/kill' \"$@\"; }\n" + text;
-  setenv("MEDIC_SIM_AS_ROOT", "1", 1);
-  medic::RunResult r = medic::run({"sh", {"-c", script}, std::nullopt});
+  // The root shell gets osascript's whole environment, as nothing says a
+  // Mac would not pass it on, and runs as root. The simulated Mac's own sh
+  // maps `kill` to the fake tool, never to the real processes.
+  medic::Environment env;
+  for (char** entry = environ; *entry; ++entry) {
+    if (!medic::starts_with(*entry, "MEDIC_SIM_AS_ROOT=")) env.push_back(*entry);
+  }
+  env.push_back("MEDIC_SIM_AS_ROOT=1");
+  medic::RunResult r = medic::run({"sh", {"-c", text}, std::nullopt}, env);
   if (!r.succeeded()) {
     std::string message = medic::decode_utf8(r.err);
     while (!message.empty() && message.back() == '\n') message.pop_back();

@@ -119,4 +119,9 @@ std::string first_plist_error(std::string_view& xml);
 bool is_admin_script(const std::vector<std::string>& args);
 ToolOutput osascript_admin_shell(const std::string& source, const Json& state);
 
+// sh: execs the system's /bin/sh with the arguments, `sh -c TEXT`'s text
+// led by a `kill` function that calls the fake kill (sh.cpp). Returns only
+// when /bin/sh cannot start.
+int shell(int argc, char** argv);
+
 }  // namespace sim

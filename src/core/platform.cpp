@@ -38,6 +38,7 @@ constexpr Tool kTools[] = {
     {"curl", "/usr/bin/curl"},
     {"df", "/bin/df"},
     {"dscacheutil", "/usr/bin/dscacheutil"},
+    {"env", "/usr/bin/env", true},
     {"dsmemberutil", "/usr/bin/dsmemberutil"},
     {"grep", "/usr/bin/grep", true},
     {"id", "/usr/bin/id", true},
@@ -97,6 +98,16 @@ std::string Platform::system_path(std::string_view absolute) const {
 #endif
 }
 
+std::vector<std::string> Platform::child_environment() const {
+  std::vector<std::string> env = {"PATH=" + tool_search_path, "LANG=" + std::string(kChildLocale),
+                                  "LC_ALL=" + std::string(kChildLocale)};
+  if (home) env.push_back("HOME=" + *home);
+#ifndef MEDIC_DISTRIBUTION
+  env.insert(env.end(), sim_environment.begin(), sim_environment.end());
+#endif
+  return env;
+}
+
 std::string Platform::home_path(std::string_view relative) const {
   return home ? join_path(*home, relative) : std::string(relative);
 }
@@ -107,6 +118,12 @@ Platform Platform::from_environment() {
   if (const char* root = std::getenv("KORVEL_MEDIC_SYSROOT")) p.sysroot = root;
   while (!p.sysroot.empty() && p.sysroot.back() == '/') p.sysroot.pop_back();
   p.own_pid = positive_int("KORVEL_MEDIC_SIM_PID", static_cast<int>(::getpid()), 99999);
+  if (const char* path = std::getenv("MEDIC_SIM_PATH"); path && *path) p.tool_search_path = path;
+  for (std::string_view name : kSimVariables) {
+    if (const char* value = std::getenv(std::string(name).c_str())) {
+      p.sim_environment.push_back(std::string(name) + "=" + value);
+    }
+  }
 #else
   p.own_pid = static_cast<int>(::getpid());
 #endif

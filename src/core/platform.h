@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/product.h"
 
@@ -18,6 +19,28 @@ inline constexpr const char* kAppVersion = MEDIC_VERSION;
 inline constexpr int kDefaultJobs = 32;
 inline constexpr int kDefaultToolTimeoutSeconds = 30;
 inline constexpr int kDefaultRepairTimeoutSeconds = 120;
+
+// The system's tool folders, the search path of every child process.
+inline constexpr std::string_view kSystemToolPath = "/usr/bin:/bin:/usr/sbin:/sbin";
+
+// The locale every child process runs in: UTF-8, so that Cyrillic and
+// Chinese texts reach osascript and the tools intact, and the same on every
+// Mac. macOS has no C.UTF-8 before 13; Linux (the simulated Mac) has no
+// en_US.UTF-8 unless someone generated it.
+#ifdef __APPLE__
+inline constexpr std::string_view kChildLocale = "en_US.UTF-8";
+#else
+inline constexpr std::string_view kChildLocale = "C.UTF-8";
+#endif
+
+#ifndef MEDIC_DISTRIBUTION
+// The simulated Mac's own variables (sim/README.md), which its fake tools
+// need wherever they run, the administrator shell included; MEDIC_SIM_PATH
+// is where they are, the search path of every child there.
+inline constexpr std::array<std::string_view, 7> kSimVariables = {
+    "MEDIC_SIM_STATE",       "MEDIC_SIM_BIN",     "MEDIC_SIM_LATENCY_MS", "MEDIC_SIM_FAULT",
+    "MEDIC_SIM_FAULT_TOOLS", "MEDIC_SIM_AS_ROOT", "MEDIC_SIM_PATH"};
+#endif
 
 struct Platform {
 #ifndef MEDIC_DISTRIBUTION
@@ -38,6 +61,20 @@ struct Platform {
   std::string site_base_url;        // the maker's site: scheme and host, no trailing slash
   std::string ip_lookup_url;        // the public-IP service
   std::string check_host;           // what the internet check resolves and fetches from
+  // Where a child process looks for tools: the system's tool folders. The
+  // simulated Mac names its own (MEDIC_SIM_PATH; absent from distributable
+  // builds).
+  std::string tool_search_path = std::string(kSystemToolPath);
+#ifndef MEDIC_DISTRIBUTION
+  // The simulated Mac's variables of kSimVariables that are set, as
+  // "NAME=value"; absent from distributable builds.
+  std::vector<std::string> sim_environment;
+#endif
+
+  // The whole environment of every child process, whatever the program's
+  // own holds: the search path, a fixed UTF-8 locale and HOME (when known);
+  // in builds with test seams, the simulated Mac's own variables too.
+  std::vector<std::string> child_environment() const;
 
   // An absolute system path as seen through the system root.
   std::string system_path(std::string_view absolute) const;

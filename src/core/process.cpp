@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +17,6 @@
 
 #include "core/paths.h"
 #include "core/text.h"
-
-extern char** environ;
 
 namespace medic {
 namespace {
@@ -95,8 +94,32 @@ bool holds_nul(const RunRequest& request) {
   return false;
 }
 
+#ifndef MEDIC_DISTRIBUTION
+// A bare name as found in the folders of the environment's PATH (the first
+// executable regular file); a path as it is. None when no folder has it.
+std::optional<std::string> on_search_path(const std::string& name, char* const* envp) {
+  if (name.find('/') != std::string::npos) return name;
+  std::string_view path;
+  for (char* const* entry = envp; *entry; ++entry) {
+    if (starts_with(*entry, "PATH=")) path = std::string_view(*entry).substr(5);
+  }
+  while (!path.empty()) {
+    const size_t colon = path.find(':');
+    const std::string_view folder = path.substr(0, colon);
+    path = colon == std::string_view::npos ? std::string_view() : path.substr(colon + 1);
+    if (folder.empty()) continue;
+    std::string candidate = std::string(folder) + "/" + name;
+    struct stat info{};
+    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return std::nullopt;
+}
+#endif
+
 // Starts one child in its own process group with /dev/null as standard input.
-std::unique_ptr<Child> start(const RunRequest& request, size_t index, RunResult& result) {
+std::unique_ptr<Child> start(const RunRequest& request, size_t index, RunResult& result, char* const* envp) {
   if (holds_nul(request)) {
     result.start_error = "an argument holds a NUL byte";
     return nullptr;
@@ -146,9 +169,12 @@ std::unique_ptr<Child> start(const RunRequest& request, size_t index, RunResult&
   const std::string program = tool_path(request.program);
   int err = program.find('/') == std::string::npos
                 ? ENOENT
-                : posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+                : posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp);
 #else
-  int err = posix_spawnp(&pid, request.program.c_str(), &actions, &attr, argv.data(), environ);
+  // posix_spawnp would look the name up on the program's own PATH, not the
+  // child's: look it up on the child's.
+  const std::optional<std::string> program = on_search_path(request.program, envp);
+  int err = !program ? ENOENT : posix_spawn(&pid, program->c_str(), &actions, &attr, argv.data(), envp);
 #endif
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
@@ -196,9 +222,25 @@ bool finish_if_done(Child& child, RunResult& result, bool pipes_may_linger) {
   return true;
 }
 
+// The child's environment as execve takes it: pointers into `environment`,
+// which outlives them.
+std::vector<char*> environment_pointers(const Environment& environment) {
+  std::vector<char*> out;
+  for (const std::string& entry : environment) out.push_back(const_cast<char*>(entry.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
 }  // namespace
 
-std::vector<RunResult> run_many(std::span<const RunRequest> requests, int jobs) {
+const Environment& minimal_environment() {
+  static const Environment kMinimal = {"PATH=" + std::string(kSystemToolPath), "LANG=" + std::string(kChildLocale),
+                                       "LC_ALL=" + std::string(kChildLocale)};
+  return kMinimal;
+}
+
+std::vector<RunResult> run_many(std::span<const RunRequest> requests, int jobs, const Environment& environment) {
+  const std::vector<char*> envp = environment_pointers(environment);
   std::vector<RunResult> results(requests.size());
   std::vector<std::unique_ptr<Child>> running;
   size_t next = 0;
@@ -207,7 +249,7 @@ std::vector<RunResult> run_many(std::span<const RunRequest> requests, int jobs) 
 
   for (;;) {
     while (next < requests.size() && running.size() < static_cast<size_t>(jobs)) {
-      auto child = start(requests[next], next, results[next]);
+      auto child = start(requests[next], next, results[next], envp.data());
       if (child) running.push_back(std::move(child));
       ++next;
     }
@@ -259,8 +301,8 @@ std::vector<RunResult> run_many(std::span<const RunRequest> requests, int jobs) 
   return results;
 }
 
-RunResult run(const RunRequest& request) {
-  return std::move(run_many(std::span<const RunRequest>(&request, 1), 1).front());
+RunResult run(const RunRequest& request, const Environment& environment) {
+  return std::move(run_many(std::span<const RunRequest>(&request, 1), 1, environment).front());
 }
 
 namespace {
@@ -269,11 +311,12 @@ namespace {
 // had, the run happens when its result is asked for.
 class ThreadRun final : public PendingRun {
  public:
-  explicit ThreadRun(RunRequest request) : request_(std::move(request)) {
+  ThreadRun(RunRequest request, Environment environment)
+      : request_(std::move(request)), environment_(std::move(environment)) {
     try {
       thread_ = std::thread([this] {
         try {
-          result_ = medic::run(request_);
+          result_ = medic::run(request_, environment_);
         } catch (const std::exception& e) {
           // Out of memory on this thread: as if the tool could not start.
           result_ = RunResult{};
@@ -288,13 +331,14 @@ class ThreadRun final : public PendingRun {
     if (thread_.joinable()) thread_.join();
   }
   RunResult result() override {
-    if (deferred_) return medic::run(request_);
+    if (deferred_) return medic::run(request_, environment_);
     if (thread_.joinable()) thread_.join();
     return std::move(result_);
   }
 
  private:
   RunRequest request_;
+  Environment environment_;
   RunResult result_;
   bool deferred_ = false;
   std::thread thread_;  // last: starts once everything above exists
@@ -322,7 +366,7 @@ std::optional<RunResult> refusal(const RunRequest& request) {
 
 RunResult ProcessRunner::run(const RunRequest& request) {
   if (std::optional<RunResult> refused = refusal(request)) return std::move(*refused);
-  return medic::run(request);
+  return medic::run(request, environment_);
 }
 
 std::vector<RunResult> ProcessRunner::run_many(std::span<const RunRequest> requests, int jobs) {
@@ -337,14 +381,14 @@ std::vector<RunResult> ProcessRunner::run_many(std::span<const RunRequest> reque
       place.push_back(i);
     }
   }
-  std::vector<RunResult> ran = medic::run_many(listed, jobs);
+  std::vector<RunResult> ran = medic::run_many(listed, jobs, environment_);
   for (size_t k = 0; k < ran.size(); ++k) results[place[k]] = std::move(ran[k]);
   return results;
 }
 
 std::unique_ptr<PendingRun> ProcessRunner::start(RunRequest request) {
   if (std::optional<RunResult> refused = refusal(request)) return std::make_unique<Refused>(std::move(*refused));
-  return std::make_unique<ThreadRun>(std::move(request));
+  return std::make_unique<ThreadRun>(std::move(request), environment_);
 }
 
 RunRequest read_only(const Platform& platform, std::string program,
@@ -354,13 +398,28 @@ RunRequest read_only(const Platform& platform, std::string program,
                     kMaxReadOnlyStreamBytes};
 }
 
+namespace {
+
+std::string command_line(const RunRequest& request) {
+  std::string line(last_path_piece(request.program));
+  for (const std::string& arg : request.args) line += " " + arg;
+  return line;
+}
+
+}  // namespace
+
 std::vector<std::string> cut_outputs(std::span<const RunRequest> requests, std::span<const RunResult> results) {
   std::vector<std::string> out;
   for (size_t i = 0; i < requests.size() && i < results.size(); ++i) {
-    if (!results[i].out_cut) continue;
-    std::string line(last_path_piece(requests[i].program));
-    for (const std::string& arg : requests[i].args) line += " " + arg;
-    out.push_back(std::move(line));
+    if (results[i].out_cut) out.push_back(command_line(requests[i]));
+  }
+  return out;
+}
+
+std::vector<std::string> unread_outputs(std::span<const RunRequest> requests, std::span<const RunResult> results) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < requests.size() && i < results.size(); ++i) {
+    if (!results[i].succeeded() || results[i].out_cut) out.push_back(command_line(requests[i]));
   }
   return out;
 }

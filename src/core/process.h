@@ -70,23 +70,36 @@ class ToolRunner {
   virtual std::unique_ptr<PendingRun> start(RunRequest request) = 0;
 };
 
+// A child's whole environment, as "NAME=value" entries.
+using Environment = std::vector<std::string>;
+
+// The fixed minimal environment: the system's tool folders and the UTF-8
+// locale, nothing else.
+const Environment& minimal_environment();
+
 // The real runner: the functions below, and a thread for a started run. It
 // starts only the tools the program lists (listed_tool); anything else
-// fails to start, saying so.
+// fails to start, saying so. Every child gets `environment` and nothing of
+// the program's own (Platform::child_environment()).
 class ProcessRunner final : public ToolRunner {
  public:
+  explicit ProcessRunner(Environment environment) : environment_(std::move(environment)) {}
   RunResult run(const RunRequest& request) override;
   std::vector<RunResult> run_many(std::span<const RunRequest> requests, int jobs) override;
   std::unique_ptr<PendingRun> start(RunRequest request) override;
+
+ private:
+  Environment environment_;
 };
 
-// Runs one tool to its end (or its time limit). Standard input is /dev/null.
-// A program or argument holding a NUL byte is not started: the OS would
-// silently cut it there.
-RunResult run(const RunRequest& request);
+// Runs one tool to its end (or its time limit) with exactly `environment`.
+// Standard input is /dev/null. A program or argument holding a NUL byte is
+// not started: the OS would silently cut it there.
+RunResult run(const RunRequest& request, const Environment& environment = minimal_environment());
 
 // Runs up to `jobs` requests at once; results come back in request order.
-std::vector<RunResult> run_many(std::span<const RunRequest> requests, int jobs);
+std::vector<RunResult> run_many(std::span<const RunRequest> requests, int jobs,
+                                const Environment& environment = minimal_environment());
 
 // A read-only request carrying the platform's tool time limit and the
 // read-only stream limit.
@@ -96,6 +109,10 @@ RunRequest read_only(const Platform& platform, std::string program,
 // The command lines ("netstat -rn -f inet", the program by its file name)
 // of the runs whose standard output was cut, in request order.
 std::vector<std::string> cut_outputs(std::span<const RunRequest> requests, std::span<const RunResult> results);
+
+// The command lines, as cut_outputs gives them, of the runs that did not
+// run through: not started, timed out, ended by a signal, failed, or cut.
+std::vector<std::string> unread_outputs(std::span<const RunRequest> requests, std::span<const RunResult> results);
 
 // Standard output decoded as UTF-8 (U+FFFD for bad bytes); "" when not started.
 std::string stdout_text(const RunResult& result);

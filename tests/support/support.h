@@ -52,7 +52,8 @@ class ScopedEnv {
   std::optional<std::string> saved_;
 };
 
-// A platform whose home is a fresh folder and whose tools are the real PATH;
+// A platform whose home is a fresh folder and whose children look for tools in
+// the system's folders (or the simulated Mac's, under sim/run);
 // the program's own pid is launchd's, so that no test pid is ever it.
 Platform platform_with_home(const std::string& home);
 

@@ -40,9 +40,11 @@ TEST(Tools, OneListWithPathsFakesReadersAndRecordings) {
   EXPECT_EQ(nullptr, listed_tool("/tmp/ps"));
 
   // Every macOS tool has its fake on the simulated Mac, and every fake is
-  // a listed tool; POSIX's own utilities are the real ones there.
+  // a listed tool; POSIX's own utilities are the real ones there (sh too,
+  // only with the fake kill bound).
   std::set<std::string> fakes = names_in(MEDIC_SIM_BIN);
   fakes.erase("korvel-sim");
+  fakes.erase("sh");
   for (const Tool& tool : tools()) {
     EXPECT_EQ(!tool.posix, fakes.count(std::string(tool.name)) == 1) << tool.name;
   }

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include "core/text.h"
+#include "support.h"
 
 namespace medic {
 namespace {
@@ -83,6 +84,24 @@ TEST(RunMany, ResultsComeBackInRequestOrder) {
   ASSERT_EQ(5u, results.size());
   for (int i = 0; i < 4; ++i) EXPECT_EQ(std::to_string(i) + "\n", results[i].out);
   EXPECT_FALSE(results[4].started);
+}
+
+TEST(ProcessRunner, AChildGetsItsEnvironmentAndNothingOfTheProgramsOwn) {
+  test::ScopedEnv planted("PERL5OPT", "-MEvil");
+  test::ScopedEnv path("PATH", "/nowhere");
+  Platform platform;
+  platform.home = "/Users/someone";
+  ProcessRunner runner(platform.child_environment());
+  // env prints exactly what it was given; it is found on the child's PATH.
+  RunResult r = runner.run({"env", {}});
+  ASSERT_TRUE(r.succeeded()) << r.start_error << r.err;
+  const std::string locale(kChildLocale);
+  EXPECT_EQ("PATH=" + std::string(kSystemToolPath) + "\nLANG=" + locale + "\nLC_ALL=" + locale +
+                "\nHOME=/Users/someone\n",
+            r.out);
+  // The bare functions give the fixed minimal one.
+  EXPECT_EQ("PATH=" + std::string(kSystemToolPath) + "\nLANG=" + locale + "\nLC_ALL=" + locale + "\n",
+            run({"env", {}}).out);
 }
 
 }  // namespace
