@@ -60,11 +60,25 @@ int parse_status(std::string_view text) {
 }  // namespace
 
 std::string batch_script(const std::vector<AdminJob>& jobs, std::string_view token) {
-  std::vector<std::string> fragments;
+  // The statuses with which the program's own texts end well.
+  std::vector<std::string> fine = {"0"};
+  for (int status = 1; status < 256; ++status) {
+    if (std::optional<OwnEnd> end = own_status(status); end && end->ok) fine.push_back(std::to_string(status));
+  }
+  std::vector<std::string> fragments = {"medic_failed="};
   for (size_t i = 0; i < jobs.size(); ++i) {
+    const AdminJob& job = jobs[i];
     std::string mark = shell_single_quote(std::string(token) + ":" + std::to_string(i));
-    fragments.push_back("printf '@@B:%s@@\\n' " + mark + "; { " + jobs[i].shell +
-                        " ; } 2>&1; printf '@@E:%s:%s@@\\n' " + mark + " \"$?\"");
+    std::string text = job.shell;
+    if (job.after_all_ok) {
+      text = "if [ -z \"$medic_failed\" ]; then " + text + " ; else echo 'left as it is: an earlier step failed'; " +
+             exit_with(kExitKept) + "; fi";
+    }
+    const std::string failed = job.own_statuses || job.after_all_ok
+                                   ? "case \"$medic_s\" in " + join(fine, "|") + ") ;; *) medic_failed=1 ;; esac"
+                                   : "[ \"$medic_s\" = 0 ] || medic_failed=1";
+    fragments.push_back("printf '@@B:%s@@\\n' " + mark + "; { " + text + " ; } 2>&1; medic_s=$?; printf '@@E:%s:%s@@\\n' " +
+                        mark + " \"$medic_s\"; " + failed);
   }
   return join(fragments, "; ") + "; true";
 }
@@ -91,7 +105,7 @@ std::vector<RestoreStep> read_batch_output(const std::vector<AdminJob>& jobs, st
       s.ok = status == "0";
       s.detail = said.empty() ? "ok" : std::string(said);
       std::optional<OwnEnd> end;
-      if (job.own_statuses) end = own_status(parse_status(status));
+      if (job.own_statuses || job.after_all_ok) end = own_status(parse_status(status));
       if (end) {
         s.ok = end->ok;
         s.detail_code = end->code;
@@ -166,7 +180,8 @@ bool any_prompt_cancelled(const std::vector<RestoreStep>& steps) {
   return std::any_of(steps.begin(), steps.end(), [](const RestoreStep& s) { return s.detail_code == Code::prompt_cancelled; });
 }
 
-std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJob> jobs, AdminPurpose purpose) {
+std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJob> jobs, AdminPurpose purpose,
+                                         UndoParts parts) {
   std::vector<RestoreStep> steps(jobs.size());
   std::vector<AdminJob> runnable;
   std::vector<size_t> place;
@@ -185,7 +200,7 @@ std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJo
   }
   if (runnable.empty()) return steps;
   const std::string token = batch_token();
-  FixResult r = osascript_admin(ctx, batch_script(runnable, token), purpose);
+  FixResult r = osascript_admin(ctx, batch_script(runnable, token), purpose, Statuses::tool, parts);
   std::vector<RestoreStep> ran;
   if (r.ok) {
     ran = read_batch_output(runnable, r.detail, token);

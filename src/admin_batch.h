@@ -36,6 +36,11 @@ struct AdminJob {
   // What it acts on (an interface, a process, a service, a launchd job):
   // its step's target.
   std::optional<std::string> target;
+  // It runs only when every job before it in the script succeeded (for a
+  // text of the program's own, by own_status); otherwise its text is
+  // skipped and it ends with kExitKept (ok, record_kept). Such a job's text
+  // is the program's own.
+  bool after_all_ok = false;
 
   bool operator==(const AdminJob&) const = default;
 };
@@ -68,7 +73,8 @@ std::string batch_token();
 // The one shell script of a batch: per job (its index in `jobs`) a begin
 // marker, the job's text with its standard error joined to its output, and
 // an end marker with its exit status; then "true". Markers are printed with
-// printf, so nothing in them is interpreted.
+// printf, so nothing in them is interpreted. The script notes whether a job
+// failed, for the jobs that run only after_all_ok.
 std::string batch_script(const std::vector<AdminJob>& jobs, std::string_view token);
 
 // One step per job, in job order, read from the batch's output (carriage
@@ -84,9 +90,10 @@ std::vector<RestoreStep> read_batch_output(const std::vector<AdminJob>& jobs, st
 // NUL byte in its text) fails with that reason and is not run. A refused
 // prompt fails every other job with kAuthFailedPrefix followed by
 // osascript's error text, and a cancelled one also with the code
-// prompt_cancelled. The prompt says what it is for (`purpose`). No time
-// limit: the prompt may wait.
-std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJob> jobs, AdminPurpose purpose);
+// prompt_cancelled. The prompt says what it is for (`purpose`, and an
+// undo's `parts`). No time limit: the prompt may wait.
+std::vector<RestoreStep> run_admin_batch(const Context& ctx, std::vector<AdminJob> jobs, AdminPurpose purpose,
+                                         UndoParts parts = {});
 
 // One step run as the user.
 struct UserStep {

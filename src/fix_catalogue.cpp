@@ -43,7 +43,7 @@ FixResult kill_pid(const Context& ctx, const FixArgs& args) {
   UserKill kill = kill_as_user(ctx, *pid, program);
   if (kill.outcome != UserKill::Outcome::not_permitted) return kill.result;
   if (!kill.command) return refused("no such process");
-  return osascript_admin(ctx, guarded_kill_shell(*pid, *kill.command), AdminPurpose::fix);
+  return osascript_admin(ctx, guarded_kill_shell(*pid, *kill.command), AdminPurpose::fix, Statuses::own);
 }
 
 FixResult open_web(const Context& ctx, const FixArgs& args) {

@@ -79,9 +79,12 @@ std::string applescript_escaped(std::string_view text) {
 
 }  // namespace
 
-std::string_view admin_prompt(std::string_view language, AdminPurpose purpose) {
+std::string admin_prompt(std::string_view language, AdminPurpose purpose, UndoParts parts) {
   struct Texts {
-    std::string_view language, restore, stop_all, fix, undo;
+    std::string_view language, restore, stop_all, fix;
+    // An undo's prompt: the lead, what each part of its batch does, the
+    // words that join the last two parts, and the closing sentence.
+    std::string_view undo_lead, services, dns_rules, settings, and_, comma, end;
   };
   static constexpr Texts kTexts[] = {
       {"ru",
@@ -89,40 +92,55 @@ std::string_view admin_prompt(std::string_view language, AdminPurpose purpose) {
        "брандмауэра). Для этого macOS нужен пароль администратора.",
        "Korvel VPN Medic останавливает VPN и восстанавливает сеть. Для этого macOS нужен пароль администратора.",
        "Korvel VPN Medic исправляет найденную проблему. Для этого macOS нужен пароль администратора.",
-       "Korvel VPN Medic снова включает фоновые службы, которые выключил при остановке VPN. Для этого macOS "
-       "нужен пароль администратора."},
+       "Korvel VPN Medic отменяет последнее исправление: ", "снова включает фоновые службы, которые выключил при остановке VPN",
+       "возвращает правила DNS, которые отложил", "возвращает настройки сети", " и ", ", ",
+       ". Для этого macOS нужен пароль администратора."},
       {"en",
        "Korvel VPN Medic is repairing your network: it removes what a VPN left behind (routes, network "
        "interfaces, firewall rules). macOS needs your administrator password for this.",
        "Korvel VPN Medic is stopping your VPNs and repairing your network. macOS needs your administrator "
        "password for this.",
        "Korvel VPN Medic is fixing the problem it found. macOS needs your administrator password for this.",
-       "Korvel VPN Medic is turning back on the background services it turned off when it stopped your VPNs. "
-       "macOS needs your administrator password for this."},
+       "Korvel VPN Medic is undoing its last repair: it ",
+       "turns back on the background services it turned off when it stopped your VPNs",
+       "puts back the DNS rules it set aside", "puts your network settings back", " and ", ", ",
+       ". macOS needs your administrator password for this."},
       {"uk",
        "Korvel VPN Medic відновлює мережу: прибирає те, що залишив VPN (маршрути, інтерфейси, правила "
        "брандмауера). Для цього macOS потрібен пароль адміністратора.",
        "Korvel VPN Medic зупиняє VPN і відновлює мережу. Для цього macOS потрібен пароль адміністратора.",
        "Korvel VPN Medic виправляє знайдену проблему. Для цього macOS потрібен пароль адміністратора.",
-       "Korvel VPN Medic знову вмикає фонові служби, які вимкнув під час зупинки VPN. Для цього macOS потрібен "
-       "пароль адміністратора."},
+       "Korvel VPN Medic скасовує останнє виправлення: ", "знову вмикає фонові служби, які вимкнув під час зупинки VPN",
+       "повертає правила DNS, які відклав", "повертає налаштування мережі", " і ", ", ",
+       ". Для цього macOS потрібен пароль адміністратора."},
       {"zh",
        "Korvel VPN Medic 正在修复网络：清除 VPN 留下的路由、网络接口和防火墙规则。macOS 需要您的管理员密码。",
        "Korvel VPN Medic 正在停止 VPN 并修复网络。macOS 需要您的管理员密码。",
        "Korvel VPN Medic 正在修复发现的问题。macOS 需要您的管理员密码。",
-       "Korvel VPN Medic 正在重新开启停止 VPN 时关闭的后台服务。macOS 需要您的管理员密码。"},
+       "Korvel VPN Medic 正在撤销上次修复：", "重新开启停止 VPN 时关闭的后台服务", "放回先前移开的 DNS 规则",
+       "恢复网络设置", "，并", "，", "。macOS 需要您的管理员密码。"},
   };
   const Texts* texts = &kTexts[0];
   for (const Texts& t : kTexts) {
     if (t.language == language) texts = &t;
   }
   switch (purpose) {
-    case AdminPurpose::restore: return texts->restore;
-    case AdminPurpose::stop_all: return texts->stop_all;
-    case AdminPurpose::undo: return texts->undo;
-    case AdminPurpose::fix: break;
+    case AdminPurpose::restore: return std::string(texts->restore);
+    case AdminPurpose::stop_all: return std::string(texts->stop_all);
+    case AdminPurpose::fix: return std::string(texts->fix);
+    case AdminPurpose::undo: break;
   }
-  return texts->fix;
+  std::vector<std::string_view> said;
+  if (parts.services) said.push_back(texts->services);
+  if (parts.dns_rules) said.push_back(texts->dns_rules);
+  if (parts.settings) said.push_back(texts->settings);
+  if (said.empty()) said.push_back(texts->services);
+  std::string text(texts->undo_lead);
+  for (size_t i = 0; i < said.size(); ++i) {
+    if (i > 0) text += i + 1 == said.size() ? texts->and_ : texts->comma;
+    text += said[i];
+  }
+  return text + std::string(texts->end);
 }
 
 std::string admin_applescript(std::string_view shell_text, std::string_view prompt) {
@@ -131,15 +149,38 @@ std::string admin_applescript(std::string_view shell_text, std::string_view prom
   return script + " with administrator privileges";
 }
 
-FixResult osascript_admin(const Context& ctx, std::string_view shell_text, AdminPurpose purpose) {
-  const std::string prompt(admin_prompt(load_settings(ctx.platform).language, purpose));
-  FixResult r = run_capture(ctx, "osascript", {"-e", admin_applescript(shell_text, prompt)}, std::nullopt);
+std::string clean_root_shell(std::string_view text) {
+  const std::string locale(kChildLocale);
+  const std::string tools(kSystemToolPath);
+#ifdef MEDIC_DISTRIBUTION
+  std::string env = tool_path("env") + " -i PATH=" + tools;
+#else
+  // The simulated Mac's own variables, as the shell has them: its fakes
+  // need them as root too.
+  std::string env = tool_path("env") + " -i \"PATH=${MEDIC_SIM_PATH-" + tools + "}\"";
+  for (std::string_view name : kSimVariables) {
+    const std::string n(name);
+    env += " ${" + n + "+\"" + n + "=$" + n + "\"}";
+  }
+#endif
+  env += " LANG=" + locale + " LC_ALL=" + locale + " HOME=/var/root";
+  return env + " " + tool_path("sh") + " -c " + shell_single_quote(text);
+}
+
+std::string root_applescript(std::string_view shell_text, std::string_view prompt) {
+  return admin_applescript(clean_root_shell(shell_text), prompt);
+}
+
+FixResult osascript_admin(const Context& ctx, std::string_view shell_text, AdminPurpose purpose,
+                          Statuses statuses, UndoParts parts) {
+  const std::string prompt = admin_prompt(load_settings(ctx.platform).language, purpose, parts);
+  FixResult r = run_capture(ctx, "osascript", {"-e", root_applescript(shell_text, prompt)}, std::nullopt);
   if (r.ok || r.code) return r;
   // A failing shell text's exit status is osascript's error number.
   if (std::optional<int> number = read_osascript_error_number(r.detail)) {
     if (*number == kOsascriptCancelled) {
       r.code = Code::prompt_cancelled;
-    } else {
+    } else if (statuses == Statuses::own) {
       read_own_status(r, *number);
     }
   }
@@ -155,6 +196,7 @@ std::optional<OwnEnd> own_status(int status) {
     case kExitAlreadyEnded: return OwnEnd{true, Code::already_ended};
     case kExitEnded: return OwnEnd{false, Code::no_such_process};
     case kExitNotSignalled: return OwnEnd{false, Code::not_signalled};
+    case kExitKept: return OwnEnd{true, Code::record_kept};
     default: return std::nullopt;
   }
 }
@@ -221,7 +263,7 @@ std::string turn_on_shell(std::string_view domain, const std::optional<std::stri
                           std::string_view plist_path) {
   const std::string launchctl = tool_path("launchctl");
   const std::string bootstrap = launchctl + " bootstrap " + std::string(domain) + " " + shell_single_quote(plist_path);
-  if (!label) return bootstrap;
+  if (!label) return "{ " + bootstrap + " || false; }";
   const std::string service = std::string(domain) + "/" + shell_single_quote(*label);
   // Bootstrap's own error stays hidden unless the job really is not loaded.
   return "{ " + launchctl + " enable " + service + " || false; } && { o=$(" + bootstrap + " 2>&1) || if " +
@@ -232,7 +274,7 @@ std::string turn_on_shell(std::string_view domain, const std::optional<std::stri
 FixResult bootout_or_disable(const Context& ctx, std::string_view domain,
                              std::string_view plist_path, bool as_admin) {
   std::string text = bootout_or_disable_shell(ctx, domain, plist_path);
-  FixResult r = as_admin ? osascript_admin(ctx, root_file_guard(plist_path, text), AdminPurpose::fix)
+  FixResult r = as_admin ? osascript_admin(ctx, root_file_guard(plist_path, text), AdminPurpose::fix, Statuses::own)
                          : run_own_shell(ctx, text);
   if (!r.ok || r.code) return r;
   return {true, std::string(kUnloadedNow), Code::unloaded_now};

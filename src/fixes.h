@@ -56,29 +56,60 @@ std::string shell_single_quote(std::string_view text);
 // What the administrator password is asked for; the prompt says so.
 enum class AdminPurpose { restore, stop_all, fix, undo };
 
+// What an undo's batch puts back as administrator, for its prompt to say.
+struct UndoParts {
+  bool services = false;   // background services turned back on
+  bool dns_rules = false;  // DNS rules put back in /etc/resolver
+  bool settings = false;   // network settings (a standard account's)
+
+  bool operator==(const UndoParts&) const = default;
+};
+
 // The password prompt's text for the purpose, in the interface language
-// ("ru", "en", "uk", "zh"; any other reads as "ru").
-std::string_view admin_prompt(std::string_view language, AdminPurpose purpose);
+// ("ru", "en", "uk", "zh"; any other reads as "ru"); an undo's says what
+// its batch does (`parts`).
+std::string admin_prompt(std::string_view language, AdminPurpose purpose, UndoParts parts = {});
 
 // The AppleScript that runs the shell text as root behind the password
 // prompt, which shows `prompt` when it is not empty. Both texts are escaped
 // alike.
 std::string admin_applescript(std::string_view shell_text, std::string_view prompt = {});
 
+// Root's shell text as the administrator shell runs it: in a fresh
+// environment of its own (env -i: the system's tool folders, the UTF-8
+// locale and root's HOME), whatever osascript passes on, then `sh -c TEXT`.
+// A build with test seams takes the simulated Mac's variables along, its
+// search path (MEDIC_SIM_PATH) as the tool folders.
+std::string clean_root_shell(std::string_view text);
+
+// The AppleScript osascript_admin sends: the text in its clean environment
+// behind the prompt.
+std::string root_applescript(std::string_view shell_text, std::string_view prompt);
+
+// Whose exit statuses a shell text ends with: its tools' own, passed on as
+// they are, or the program's own (kExit… below), read as their codes.
+enum class Statuses { tool, own };
+
 // Runs the shell text as root through osascript: one password prompt, whose
 // text says what it is for in the language of the settings. A refused or
 // cancelled prompt, or a failing text, gives ok false with osascript's error
-// output. The prompt waits as long as the user does.
-FixResult osascript_admin(const Context& ctx, std::string_view shell_text, AdminPurpose purpose);
+// output. The prompt waits as long as the user does. Only a text of the
+// program's own (`Statuses::own`) has its exit status read as one of the
+// program's.
+FixResult osascript_admin(const Context& ctx, std::string_view shell_text, AdminPurpose purpose,
+                          Statuses statuses = Statuses::tool, UndoParts parts = {});
 
 // The exit statuses the program's own shell texts end with, beyond 0 and
 // a plain failure: each says how the text ended. The tools inside those
-// texts never pass these on: each text turns a tool's failure into 1.
+// texts never pass these on: every tool call in such a text ends with
+// `|| false`, which turns its failure into 1 without leaving the shell the
+// batch runs every job in (where `exit 1` would end them all).
 inline constexpr int kExitDisabledOnly = 80;   // ok: disabled for future loads only
 inline constexpr int kExitAlreadyOn = 81;      // ok: the job was loaded already
 inline constexpr int kExitAlreadyEnded = 82;   // ok: the process had ended, as wanted
 inline constexpr int kExitEnded = 83;          // failed: no process to signal
 inline constexpr int kExitNotSignalled = 84;   // failed: the pid runs another program now
+inline constexpr int kExitKept = 85;           // ok: left on purpose as an earlier job failed
 
 // Text that gives a shell text the status without leaving the shell it
 // runs in (the administrator batch runs every job in one): "(exit N)".

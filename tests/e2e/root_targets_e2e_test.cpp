@@ -74,7 +74,7 @@ TEST(RootTargets, ProcessIds) {
       // Another user's: root, and only while it still runs what was read.
       {"813", "", {"kill -9 813", "ps -p 813 -o comm=", "ps -p 813 -o comm= (root)", "kill -9 813 (root)"}},
       {"813",
-       "0:" + std::to_string(admin_applescript(guard_813, kFixPrompt).size()) +
+       "0:" + std::to_string(root_applescript(guard_813, kFixPrompt).size()) +
            ": execution error: process 813 now runs another program: not signalled (84)",
        {"kill -9 813", "ps -p 813 -o comm=", "ps -p 813 -o comm= (root)"},
        [](Json& s) { s["processes"][4]["reused_by_root"] = "/System/Library/CoreServices/loginwindow"; }},

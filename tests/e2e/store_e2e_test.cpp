@@ -164,17 +164,17 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
       {"kill_pid", " 813 ", none, true, "",
        {{{"kill", "-9", "813"}, false},
         {{"ps", "-p", "813", "-o", "comm="}, false},
-        {{"osascript", "-e", admin_applescript(guarded_kill_shell("813", wireguard_go), kFixPrompt)}, false},
+        {{"osascript", "-e", root_applescript(guarded_kill_shell("813", wireguard_go), kFixPrompt)}, false},
         {{"ps", "-p", "813", "-o", "comm="}, true},
         {{"kill", "-9", "813"}, true}},
        "/processes/4/pid", 815},
       {"kill_pid", "813", cancel, false,
-       "0:" + std::to_string(admin_applescript(guarded_kill_shell("813", wireguard_go), kFixPrompt).size()) +
+       "0:" + std::to_string(root_applescript(guarded_kill_shell("813", wireguard_go), kFixPrompt).size()) +
            ": execution error: User canceled. (-128)",
        {{{"kill", "-9", "813"}, false}, {{"ps", "-p", "813", "-o", "comm="}, false}, {{"osascript"}, false}},
        "/processes/4/pid", 813, Code::prompt_cancelled},
       {"kill_pid", "813", [](Json& s) { s["processes"][4]["reused_by_root"] = "/bin/zsh"; }, false,
-       "0:" + std::to_string(admin_applescript(guarded_kill_shell("813", wireguard_go), kFixPrompt).size()) +
+       "0:" + std::to_string(root_applescript(guarded_kill_shell("813", wireguard_go), kFixPrompt).size()) +
            ": execution error: process 813 now runs another program: not signalled (84)",
        {{{"kill", "-9", "813"}, false},
         {{"ps", "-p", "813", "-o", "comm="}, false},
@@ -194,7 +194,7 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
        nullptr},
       {"open_settings", "https://example.com", none, false, "url not allowed", {}, "", nullptr},
       {"flush_dns", "ignored", none, true, "",
-       {{{"osascript", "-e", admin_applescript("dscacheutil -flushcache; killall -HUP mDNSResponder", kFixPrompt)},
+       {{{"osascript", "-e", root_applescript("dscacheutil -flushcache; killall -HUP mDNSResponder", kFixPrompt)},
          false},
         {{"dscacheutil", "-flushcache"}, true},
         {{"killall", "-HUP", "mDNSResponder"}, true}},
@@ -202,11 +202,11 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
       {"firewall_on", nullptr, none, true, "Firewall is enabled. (State = 1)",
        {{{"osascript"}, false}, {{"socketfilterfw", "--setglobalstate", "on"}, true}}, "/firewall", 1},
       {"gatekeeper_on", nullptr, none, true, "",
-       {{{"osascript", "-e", admin_applescript("spctl --master-enable", kFixPrompt)}, false},
+       {{{"osascript", "-e", root_applescript("spctl --master-enable", kFixPrompt)}, false},
         {{"spctl", "--master-enable"}, true}},
        "/gatekeeper", "enabled"},
       {"gatekeeper_on", nullptr, cancel, false,
-       "0:" + std::to_string(admin_applescript("spctl --master-enable", kFixPrompt).size()) +
+       "0:" + std::to_string(root_applescript("spctl --master-enable", kFixPrompt).size()) +
            ": execution error: User canceled. (-128)",
        {{{"osascript"}, false}}, "/gatekeeper", "disabled", Code::prompt_cancelled},
       {"disable_agent", daemon, none, true, "выгружен немедленно",
@@ -225,7 +225,7 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
        [](Json& s) { s["nc_services"][0]["stop_needs_root"] = true; }, true, "",
        {{{"scutil", "--nc", "stop", service}, false},
         {{"scutil", "--nc", "list"}, false},
-        {{"osascript", "-e", admin_applescript("scutil --nc stop '" + service + "'", kFixPrompt)}, false},
+        {{"osascript", "-e", root_applescript("scutil --nc stop '" + service + "'", kFixPrompt)}, false},
         {{"scutil", "--nc", "stop", service}, true}},
        "/nc_services/0/status", "Disconnected"},
       // Outside text reaches the root shell as one word, whatever it holds.
@@ -238,7 +238,7 @@ TEST(ApplyFixCli, EveryFixOnTheSimulatedMac) {
        {{{"scutil", "--nc", "stop", "it's \"x\"; $(touch pwned) ВПН"}, false},
         {{"scutil", "--nc", "list"}, false},
         {{"osascript", "-e",
-          admin_applescript("scutil --nc stop 'it'\\''s \"x\"; $(touch pwned) ВПН'", kFixPrompt)}, false},
+          root_applescript("scutil --nc stop 'it'\\''s \"x\"; $(touch pwned) ВПН'", kFixPrompt)}, false},
         {{"scutil", "--nc", "stop", "it's \"x\"; $(touch pwned) ВПН"}, true}},
        "/nc_services/0/status", "Disconnected"},
       // A service macOS does not list is gone: no password prompt for it.

@@ -92,7 +92,15 @@ std::string admin_text(const Argv& argv) {
     if (source[i] == '\\' && i + 1 < source.size()) ++i;
     text += source[i];
   }
-  return text;
+  // Root's text inside the clean environment it starts: env -i … sh -c 'TEXT'.
+  static const std::string kShell = " sh -c '";
+  const size_t shell = text.find(kShell);
+  if (!text.starts_with("env -i ") || shell == std::string::npos || !text.ends_with("'")) return text;
+  std::string inner = text.substr(shell + kShell.size(), text.size() - shell - kShell.size() - 1);
+  for (size_t at = inner.find("'\\''"); at != std::string::npos; at = inner.find("'\\''", at + 1)) {
+    inner.replace(at, 4, "'");
+  }
+  return inner;
 }
 
 FakeRunner::Answer accepted_prompt(std::function<std::pair<int, std::string>(std::string_view)> job) {
@@ -110,7 +118,7 @@ FakeRunner::Answer accepted_prompt(std::function<std::pair<int, std::string>(std
       size_t mark_start = at + begin.size();
       std::string mark = text.substr(mark_start, text.find('\'', mark_start) - mark_start);
       size_t shell_start = text.find("{ ", mark_start) + 2;
-      size_t shell_end = text.find(" ; } 2>&1; printf '@@E:%s:%s@@\\n' '" + mark + "'", shell_start);
+      size_t shell_end = text.find(" ; } 2>&1; medic_s=$?; printf '@@E:%s:%s@@\\n' '" + mark + "'", shell_start);
       auto [status, out] = job(std::string_view(text).substr(shell_start, shell_end - shell_start));
       output += "@@B:" + mark + "@@\n" + out + (out.empty() ? "" : "\n") + "@@E:" + mark + ":" +
                 std::to_string(status) + "@@\n";

@@ -47,7 +47,8 @@ RunResult printed(std::string out, int status = 0, std::string err = "");
 RunResult failed(std::string err, int status = 1);
 
 // The shell text inside osascript's `do shell script "…" with administrator
-// privileges`, unescaped; "" for any other argument vector.
+// privileges`, unescaped and taken out of the clean environment root's text
+// starts (env -i … sh -c 'TEXT'); "" for any other argument vector.
 std::string admin_text(const Argv& osascript_argv);
 
 // osascript as the password prompt answers it once the user agreed: a batch
@@ -85,7 +86,7 @@ struct FakeMac {
 struct LocalMac {
   TempDir home;
   Platform platform = platform_with_home(home.path());
-  ProcessRunner runner;
+  ProcessRunner runner{platform.child_environment()};
   SystemClock clock;
   Context ctx() { return Context{platform, runner, clock}; }
 };

@@ -52,6 +52,41 @@ TEST(AdminBatch, IdsAndOutputsThatLookLikeMarkers) {
   EXPECT_EQ((RestoreStep{"last", "L", true, "no line feed"}), steps[4]);
 }
 
+// A job that runs only after all before it went well (undo's clearing of
+// root's record) keeps what it would remove when one did not, so that the
+// rest can be tried again.
+TEST(AdminBatch, AfterAllOkRunsOnlyWhenEveryJobBeforeItWentWell) {
+  auto own = [](const char* id, int status) {
+    AdminJob job{id, id, exit_with(status)};
+    job.own_statuses = true;
+    return job;
+  };
+  AdminJob last{"last", "L", "echo cleared"};
+  last.after_all_ok = true;
+  const RestoreStep ran{"last", "L", true, "cleared"};
+  const RestoreStep kept{"last", "L", true, "left as it is: an earlier step failed", Code::record_kept};
+  struct Case {
+    const char* name;
+    std::vector<AdminJob> before;
+    RestoreStep expected;
+  };
+  const Case cases[] = {
+      {"nothing before", {}, ran},
+      {"all went well", {{"a", "A", "true"}, own("b", kExitAlreadyOn)}, ran},
+      {"a plain failure", {{"a", "A", "false"}, {"b", "B", "true"}}, kept},
+      {"a tool's 81 is no own status", {{"a", "A", exit_with(kExitAlreadyOn)}}, kept},
+      {"an own failure", {own("a", kExitNotSignalled)}, kept},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<AdminJob> jobs = c.before;
+    jobs.push_back(last);
+    jobs.push_back({"after", "A", "false"});  // what comes after does not count
+    std::vector<RestoreStep> steps = run_locally(jobs);
+    EXPECT_EQ(c.expected, steps[c.before.size()]);
+  }
+}
+
 TEST(ReadBatchOutput, InOrderAndCutShort) {
   std::vector<AdminJob> jobs = {{"a", "A", ""}, {"b", "B", ""}, {"c", "C", ""}};
   const std::string miss(kMarkerNotFound);
@@ -141,6 +176,39 @@ TEST(RunAdminBatch, OnePromptForTheJobsLeftAndEachJobItsOwnStep) {
   EXPECT_FALSE(any_prompt_cancelled(steps));
 }
 
+TEST(AdminPrompt, AnUndoSaysWhatItsBatchDoes) {
+  struct Case {
+    const char* language;
+    UndoParts parts;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"en", {true, false, false},
+       "Korvel VPN Medic is undoing its last repair: it turns back on the background services it turned off when "
+       "it stopped your VPNs. macOS needs your administrator password for this."},
+      {"en", {false, true, false},
+       "Korvel VPN Medic is undoing its last repair: it puts back the DNS rules it set aside. macOS needs your "
+       "administrator password for this."},
+      {"en", {true, true, true},
+       "Korvel VPN Medic is undoing its last repair: it turns back on the background services it turned off when "
+       "it stopped your VPNs, puts back the DNS rules it set aside and puts your network settings back. macOS needs "
+       "your administrator password for this."},
+      {"ru", {false, true, true},
+       "Korvel VPN Medic отменяет последнее исправление: возвращает правила DNS, которые отложил и возвращает настройки "
+       "сети. Для этого macOS нужен пароль администратора."},
+      {"uk", {false, false, true},
+       "Korvel VPN Medic скасовує останнє виправлення: повертає налаштування мережі. Для цього macOS потрібен пароль "
+       "адміністратора."},
+      {"zh", {true, true, false},
+       "Korvel VPN Medic 正在撤销上次修复：重新开启停止 VPN 时关闭的后台服务，并放回先前移开的 DNS 规则。macOS "
+       "需要您的管理员密码。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    EXPECT_EQ(c.says, admin_prompt(c.language, AdminPurpose::undo, c.parts));
+  }
+}
+
 TEST(RunAdminBatch, ThePromptSaysWhatItIsForInTheChosenLanguage) {
   struct Case {
     const char* language;  // nullptr: no settings file yet
@@ -164,7 +232,7 @@ TEST(RunAdminBatch, ThePromptSaysWhatItIsForInTheChosenLanguage) {
     const std::string script = mac.runner.calls().at(0).at(2);
     EXPECT_TRUE(contains(script, "\" with prompt \"" + std::string(c.says))) << script;
     EXPECT_TRUE(script.ends_with("\" with administrator privileges")) << script;
-    EXPECT_EQ(admin_applescript(test::admin_text(mac.runner.calls()[0]), admin_prompt(c.language ? c.language : "ru", c.purpose)),
+    EXPECT_EQ(root_applescript(test::admin_text(mac.runner.calls()[0]), admin_prompt(c.language ? c.language : "ru", c.purpose)),
               script);
   }
 }

@@ -30,9 +30,8 @@ Answer says(RunResult result) {
   return [result](const Argv&) { return result; };
 }
 
-std::string admin(const std::string& applescript_body) {
-  return "do shell script \"" + applescript_body + "\" with prompt \"" + kFixPrompt + "\" with administrator privileges";
-}
+// The osascript source that runs root's `shell` text behind the fix's prompt.
+std::string admin(const std::string& shell) { return root_applescript(shell, kFixPrompt); }
 
 TEST(IsSiteUrl, TheBaseThenASeparatorOrNothing) {
   const std::string base = "https://korvelvpn.com";
@@ -108,11 +107,11 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
       {"kill_pid", " 4242\n", {}, true, "", {{"kill", "-9", "4242"}}},
       {"kill_pid", "0042", {{"kill", fail}, {"ps", vpnd}, {"osascript", says(test::printed("root\n"))}}, true, "root",
        {{"kill", "-9", "42"}, {"ps", "-p", "42", "-o", "comm="},
-        {"osascript", "-e", admin_applescript(guarded_kill_shell("42", "/usr/local/bin/vpnd"), kFixPrompt)}}},
+        {"osascript", "-e", root_applescript(guarded_kill_shell("42", "/usr/local/bin/vpnd"), kFixPrompt)}}},
       {"kill_pid", "4242", {{"kill", fail}, {"ps", vpnd}, {"osascript", cancel}}, false,
        "0:43: execution error: User canceled. (-128)",
        {{"kill", "-9", "4242"}, {"ps", "-p", "4242", "-o", "comm="},
-        {"osascript", "-e", admin_applescript(guarded_kill_shell("4242", "/usr/local/bin/vpnd"), kFixPrompt)}}},
+        {"osascript", "-e", root_applescript(guarded_kill_shell("4242", "/usr/local/bin/vpnd"), kFixPrompt)}}},
       // A stale pid is not retried as root, where it could be anyone's now.
       {"kill_pid", "4242", {{"kill", gone}}, false, "kill: 4242: No such process", {{"kill", "-9", "4242"}}},
       {"kill_pid", "4242", {{"kill", fail}, {"ps", says(test::failed(""))}}, false, "no such process",
@@ -130,7 +129,7 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
       // Another user's, still the same program: root, guarded again.
       {"kill_pid", "4242", {{"ps", vpnd}, {"kill", fail}, {"osascript", says(test::printed(""))}}, true, "",
        {{"ps", "-p", "4242", "-o", "comm="}, {"kill", "-9", "4242"},
-        {"osascript", "-e", admin_applescript(guarded_kill_shell("4242", "/usr/local/bin/vpnd"), kFixPrompt)}},
+        {"osascript", "-e", root_applescript(guarded_kill_shell("4242", "/usr/local/bin/vpnd"), kFixPrompt)}},
        "", "/usr/local/bin/vpnd"},
       {"kill_pid", "42a", {}, false, "invalid pid", {}},
       {"kill_pid", "-1", {}, false, "invalid pid", {}},
@@ -164,8 +163,7 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
        {{"osascript", "-e", admin("/usr/libexec/ApplicationFirewall/socketfilterfw --setglobalstate on")}}},
       {"firewall_on", std::nullopt, {}, true, "",
        {{"osascript", "-e",
-         admin("'/tmp/sim \\\"it'\\\\''s\\\"/usr/libexec/ApplicationFirewall/socketfilterfw' "
-               "--setglobalstate on")}},
+         admin("'/tmp/sim \"it'\\''s\"/usr/libexec/ApplicationFirewall/socketfilterfw' --setglobalstate on")}},
        "/tmp/sim \"it's\""},
       // disable_agent: a checked daemon as root, anything else as the user
       {"disable_agent", daemon, {{"plutil", says(test::printed(R"({"Label":"com.wireguard.wg0"})"))},
@@ -173,7 +171,7 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
        true, "выгружен немедленно",
        {{"plutil", "-convert", "json", "-o", "-", daemon},
         {"osascript", "-e",
-         admin_applescript(
+         root_applescript(
              root_file_guard(daemon, bootout_or_disable_shell("system", daemon, std::string("com.wireguard.wg0"))),
              kFixPrompt)}},
        root.path()},
@@ -196,7 +194,7 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
       {"disconnect_vpn", "D1B3A1A6", {}, true, "", {{"scutil", "--nc", "stop", "D1B3A1A6"}}},
       {"disconnect_vpn", "it's VPN", {{"scutil", listed_by_name}}, true, "",
        {{"scutil", "--nc", "stop", "it's VPN"}, {"scutil", "--nc", "list"},
-        {"osascript", "-e", admin("scutil --nc stop 'it'\\\\''s VPN'")}}},
+        {"osascript", "-e", admin("scutil --nc stop 'it'\\''s VPN'")}}},
       {"disconnect_vpn", "E3A8F336-CCEB-4A29-B50A-FBAD41D84A71", {{"scutil", listed_by_name}}, true,
        "not listed by macOS any more: already gone",
        {{"scutil", "--nc", "stop", "E3A8F336-CCEB-4A29-B50A-FBAD41D84A71"}, {"scutil", "--nc", "list"}}},

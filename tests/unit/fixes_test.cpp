@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "core/paths.h"
 #include "core/process.h"
 #include "core/text.h"
@@ -61,15 +64,19 @@ TEST(OwnShellTexts, EndWithStatusesThatCarryTheirCodes) {
   test::LocalMac mac;
   const std::string bin = mac.home.path() + "/bin";
   ASSERT_TRUE(make_dirs(bin));
+  // Each subcommand exits with the status its file in the folder holds (0
+  // without one): a child's environment is the program's own, never the test's.
+  auto status = [&](const char* of) { return "\"$(cat '" + bin + "/" + of + "' 2>/dev/null || echo 0)\""; };
   ASSERT_TRUE(replace_file_atomically(bin + "/launchctl",
                                 "#!/bin/sh\ncase \"$1\" in\n"
-                                "bootout) exit \"${LC_BOOTOUT:-0}\";;\ndisable) exit \"${LC_DISABLE:-0}\";;\n"
-                                "enable) exit \"${LC_ENABLE:-0}\";;\nprint) exit \"${LC_PRINT:-0}\";;\n"
-                                "bootstrap) echo 'Bootstrap failed: 5: Input/output error'; exit \"${LC_BOOTSTRAP:-0}\";;\n"
-                                "esac\n"));
+                                "bootout) exit " + status("LC_BOOTOUT") + ";;\ndisable) exit " + status("LC_DISABLE") +
+                                    ";;\nenable) exit " + status("LC_ENABLE") + ";;\nprint) exit " + status("LC_PRINT") +
+                                    ";;\nbootstrap) echo 'Bootstrap failed: 5: Input/output error'; exit " +
+                                    status("LC_BOOTSTRAP") + ";;\nesac\n"));
   ASSERT_EQ(0, ::chmod((bin + "/launchctl").c_str(), 0755));
-  const std::string old_path = std::getenv("PATH");
-  ::setenv("PATH", (bin + ":" + old_path).c_str(), 1);
+  mac.platform.tool_search_path = bin + ":" + mac.platform.tool_search_path;
+  ProcessRunner runner(mac.platform.child_environment());
+  const Context ctx{mac.platform, runner, mac.clock};
   struct Case {
     const char* name;
     std::vector<std::pair<const char*, const char*>> statuses;
@@ -99,39 +106,51 @@ TEST(OwnShellTexts, EndWithStatusesThatCarryTheirCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* name : {"LC_BOOTOUT", "LC_DISABLE", "LC_ENABLE", "LC_PRINT", "LC_BOOTSTRAP"}) ::unsetenv(name);
-    for (const auto& [name, value] : c.statuses) ::setenv(name, value, 1);
-    FixResult r = run_own_shell(mac.ctx(), c.text);
+    for (const char* name : {"LC_BOOTOUT", "LC_DISABLE", "LC_ENABLE", "LC_PRINT", "LC_BOOTSTRAP"}) {
+      std::filesystem::remove(bin + "/" + name);
+    }
+    for (const auto& [name, value] : c.statuses) ASSERT_TRUE(replace_file_atomically(bin + "/" + name, value));
+    FixResult r = run_own_shell(ctx, c.text);
     EXPECT_EQ(c.ok, r.ok) << r.detail;
     EXPECT_EQ(c.code, r.code);
     EXPECT_EQ(c.code.has_value(), r.to_json().contains("detail_code"));
   }
-  ::setenv("PATH", old_path.c_str(), 1);
 }
 
 // Through the password prompt a failing text's status is osascript's error
-// number; -128 is the prompt cancelled, in any language.
+// number; -128 is the prompt cancelled, in any language. Only a text of the
+// program's own says more with its status: a tool's 80 to 85 (spctl,
+// launchctl) is a plain failure.
 TEST(OsascriptAdmin, ReadsTheCancelAndTheTextsStatusFromTheErrorNumber) {
   struct Case {
     std::string err;
+    Statuses statuses;
     bool ok;
     std::optional<Code> code;
   };
+  const std::string own_84 = "0:312: execution error: process 813 now runs another program: not signalled (84)";
+  auto status = [](int n) { return "0:40: execution error: The command exited with a non-zero status. (" + std::to_string(n) + ")"; };
   const Case cases[] = {
-      {test::read_fixture("osascript-errors/1.txt"), false, Code::prompt_cancelled},
-      {"0:43: execution error: Отменено пользователем. (-128)", false, Code::prompt_cancelled},
-      {test::read_fixture("osascript-errors/3.txt"), false, std::nullopt},
-      {test::read_fixture("osascript-errors/4.txt"), false, std::nullopt},
-      {"0:312: execution error: process 813 now runs another program: not signalled (84)", false,
-       Code::not_signalled},
-      {"0:40: execution error: The command exited with a non-zero status. (80)", true, Code::disabled_only},
-      {"0:40: execution error: The command exited with a non-zero status. (1)", false, std::nullopt},
+      {test::read_fixture("osascript-errors/1.txt"), Statuses::tool, false, Code::prompt_cancelled},
+      {"0:43: execution error: Отменено пользователем. (-128)", Statuses::own, false, Code::prompt_cancelled},
+      {test::read_fixture("osascript-errors/3.txt"), Statuses::own, false, std::nullopt},
+      {test::read_fixture("osascript-errors/4.txt"), Statuses::own, false, std::nullopt},
+      {own_84, Statuses::own, false, Code::not_signalled},
+      {status(80), Statuses::own, true, Code::disabled_only},
+      {status(85), Statuses::own, true, Code::record_kept},
+      {status(1), Statuses::own, false, std::nullopt},
+      {own_84, Statuses::tool, false, std::nullopt},
+      {status(80), Statuses::tool, false, std::nullopt},
+      {status(81), Statuses::tool, false, std::nullopt},
+      {status(82), Statuses::tool, false, std::nullopt},
+      {status(83), Statuses::tool, false, std::nullopt},
+      {status(85), Statuses::tool, false, std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.err);
+    SCOPED_TRACE(c.err + (c.statuses == Statuses::own ? " (own)" : " (tool)"));
     test::FakeMac mac;
     mac.runner.on({"osascript"}, test::failed(c.err));
-    FixResult r = osascript_admin(mac.ctx(), "true", AdminPurpose::fix);
+    FixResult r = osascript_admin(mac.ctx(), "true", AdminPurpose::fix, c.statuses);
     EXPECT_EQ(c.ok, r.ok);
     EXPECT_EQ(c.code, r.code);
   }
@@ -165,6 +184,26 @@ TEST(ShellSingleQuote, OneWordWhateverTheText) {
     FixResult r = run_capture(ctx, "sh", {"-c", "printf %s " + shell_single_quote(text) + "; echo ."}, std::nullopt);
     EXPECT_EQ(decode_utf8(text) + ".", r.detail);
   }
+}
+
+// However much of the caller's environment osascript hands the root shell,
+// root's text starts from its own: Perl's and the shell's start-up
+// variables never reach shasum or sh as root.
+TEST(CleanRootShell, RootsTextRunsInAFreshEnvironment) {
+  const Environment poisoned = {"PATH=/usr/bin:/bin", "PERL5OPT=-MEvil", "PERL5LIB=/tmp/evil", "ENV=/tmp/evil.sh",
+                                "HOME=/Users/someone", "LC_ALL=tr_TR.UTF-8", "MEDIC_SIM_STATE=/sim/state.json"};
+  RunResult r = run({"sh", {"-c", clean_root_shell("env; echo \"it's $0\"")}}, poisoned);
+  ASSERT_TRUE(r.succeeded()) << r.err;
+  const std::vector<std::string> lines = split_lines(r.out);
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has("HOME=/var/root")) << r.out;
+  EXPECT_TRUE(has("LC_ALL=" + std::string(kChildLocale))) << r.out;
+  EXPECT_TRUE(has("it's sh")) << r.out;
+  for (const std::string& line : lines) {
+    EXPECT_FALSE(line.starts_with("PERL5") || line.starts_with("ENV=")) << line;
+  }
+  // The simulated Mac's own variables go along where the test seams are.
+  EXPECT_TRUE(has("MEDIC_SIM_STATE=/sim/state.json")) << r.out;
 }
 
 TEST(AdminApplescript, EscapesBackslashesThenQuotes) {
