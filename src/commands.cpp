@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "core/codes.h"
+#include "core/text.h"
 #include "diagnostics.h"
 #include "fix_catalogue.h"
 #include "health.h"
@@ -61,8 +63,8 @@ Answer cmd_load_undo(const Args&, const Context& ctx) {
   return Answer::of(*record ? undo_answer(ctx, **record) : Json(nullptr));
 }
 
-Answer cmd_undo_last_repair(const Args&, const Context& ctx) {
-  Result<std::vector<RestoreStep>> steps = undo_last_repair(ctx);
+Answer cmd_undo_last_repair(const Args& args, const Context& ctx) {
+  Result<std::vector<RestoreStep>> steps = undo_last_repair(ctx, args.optional_text("undoToken"));
   if (!steps) {
     append(ctx, "network", "undo_last_repair", {{"error", steps.error()}});
     return Answer::failed(steps.error());
@@ -196,7 +198,7 @@ const std::vector<Command>& table() {
         {"pidPrograms", T::optional_text_array}},
        cmd_plan_stop_all},
       {"load_undo", {}, cmd_load_undo},
-      {"undo_last_repair", {}, cmd_undo_last_repair},
+      {"undo_last_repair", {{"undoToken", T::optional_text}}, cmd_undo_last_repair},
   };
   return kCommands;
 }
@@ -362,12 +364,65 @@ Result<Request> parse_request(std::string_view request_line) {
   return out;
 }
 
+namespace {
+
+// Four hex digits at `at`, or none.
+std::optional<unsigned> hex4(std::string_view text, size_t at) {
+  if (at + 4 > text.size()) return std::nullopt;
+  unsigned value = 0;
+  for (size_t i = at; i < at + 4; ++i) {
+    const char c = text[i];
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (digit < 0) return std::nullopt;
+    value = value * 16 + static_cast<unsigned>(digit);
+  }
+  return value;
+}
+
+// The line with what the JSON reader refuses in a string made readable: a
+// byte that is not UTF-8 becomes U+FFFD, and so does an escaped surrogate
+// without its partner. Only for finding the id to answer.
+std::string readable(std::string_view line) {
+  const std::string text = decode_utf8(line);
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 >= text.size()) {
+      out += text[i];
+      continue;
+    }
+    const std::optional<unsigned> unit = text[i + 1] == 'u' ? hex4(text, i + 2) : std::nullopt;
+    if (!unit) {
+      out.append(text, i, 2);
+      ++i;
+      continue;
+    }
+    const bool high = *unit >= 0xD800 && *unit <= 0xDBFF, low = *unit >= 0xDC00 && *unit <= 0xDFFF;
+    std::optional<unsigned> next;
+    if (high && i + 7 < text.size() && text[i + 6] == '\\' && text[i + 7] == 'u') next = hex4(text, i + 8);
+    if (high && next && *next >= 0xDC00 && *next <= 0xDFFF) {
+      out.append(text, i, 12);
+      i += 11;
+    } else if (high || low) {
+      out += "\\ufffd";
+      i += 5;
+    } else {
+      out.append(text, i, 6);
+      i += 5;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string handle_request(std::string_view request_line, const Context& ctx, std::string* command) {
   Result<Request> request = parse_request(request_line);
   if (!request) {
-    // A line that is an object may still carry an id worth echoing.
+    // A line that is an object may still carry an id worth echoing, even
+    // when a string in it is what made it unreadable: the window waits for
+    // the answer to its id.
     Json id = nullptr;
-    if (Result<Json> raw = parse_json(request_line); raw && raw->is_object() && raw->contains("id")) {
+    if (Result<Json> raw = parse_json(readable(request_line)); raw && raw->is_object() && raw->contains("id")) {
       id = raw->at("id");
     }
     return to_text(reply(id, Answer::rejected(request.error())));

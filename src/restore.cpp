@@ -118,7 +118,8 @@ std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
                                                const std::optional<std::string>& daemon_name,
                                                const std::vector<std::string>& keep,
                                                std::vector<std::string>* found,
-                                               std::vector<RootResolverFile>* moves) {
+                                               std::vector<RootResolverFile>* moves,
+                                               std::vector<std::string>* unread) {
   const Platform& platform = ctx.platform;
   const bool kills = daemon_name && !trim(*daemon_name).empty();
   // The listings the plan is made from, at once.
@@ -130,6 +131,7 @@ std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
       read_only(platform, "ps", {"-axo", "pid=,comm="}),
   };
   std::vector<RunResult> r = ctx.runner.run_many(listings, platform.jobs);
+  if (unread) *unread = unread_outputs(listings, r);
 
   const std::string route = tool_path("route"), pfctl = tool_path("pfctl");
   // Before the cache is flushed and mDNSResponder restarted: they then
@@ -252,7 +254,7 @@ RestorePlan make_restore_plan(const Context& ctx, const std::optional<std::strin
     }
   }
   UserStep flush{"dns_flush", "Очистка кэша DNS", std::nullopt, "dscacheutil", {"-flushcache"}};
-  plan.jobs = build_restore_admin_jobs(ctx, daemon_name, keep, &plan.routes_found, &plan.resolver_moves);
+  plan.jobs = build_restore_admin_jobs(ctx, daemon_name, keep, &plan.routes_found, &plan.resolver_moves, &plan.unread);
   // Flushed once the batch has moved the rules, not before.
   if (plan.resolver_moves.empty()) {
     plan.before.push_back(std::move(flush));
@@ -301,9 +303,7 @@ Json plan_json(const RestorePlan& plan, bool record) {
     out.push_back(std::move(entry));
   };
   for (const UserStep& s : plan.before) user(s);
-  if (record && !plan.resolver_moves.empty()) {
-    out.push_back({{"id", "undo_record"}, {"label", std::string(kUndoRecordLabel)}, {"as_root", true}});
-  }
+  if (record) out.push_back({{"id", "undo_record"}, {"label", std::string(kUndoRecordLabel)}, {"as_root", true}});
   for (const AdminJob& job : plan.jobs) {
     const bool runs = !job.left_alone && !job.refused;
     Json entry = {{"id", job.id}, {"label", job.label}, {"as_root", runs}};
@@ -333,6 +333,7 @@ Json plan_answer(const RestorePlan& plan) {
   out["steps"] = plan_json(plan);
   out["token"] = plan.token();
   out["standard_account"] = plan.standard_account;
+  out["unread"] = string_array(plan.unread);
   return out;
 }
 
@@ -358,11 +359,10 @@ std::vector<RestoreStep> restore_network(const Context& ctx, const std::optional
   }
   for (RestoreStep& s : run_user_steps(ctx, plan.before)) steps.push_back(std::move(s));
   // Root's record of the files it moves, first in the batch: undo puts
-  // back only what that record names.
+  // back only what that record names. Written every time, so that a record
+  // of an earlier repair never outlives the undo file it belonged to.
   std::vector<AdminJob> jobs;
-  if (!plan.resolver_moves.empty()) {
-    jobs.push_back(write_root_record_job(ctx.platform, RootRecord{undo.id, {}, plan.resolver_moves}));
-  }
+  jobs.push_back(write_root_record_job(ctx.platform, RootRecord{undo.id, {}, plan.resolver_moves}));
   for (AdminJob& job : plan.jobs) jobs.push_back(std::move(job));
   std::vector<RestoreStep> admin = run_admin_batch(ctx, std::move(jobs), AdminPurpose::restore);
   apply_utun_friendly_message(admin);

@@ -33,12 +33,14 @@ bool is_utun_name(std::string_view name);
 // refused, saying "no process named …", when none is.
 // `found`, when given, receives the ids of the route jobs whose route the
 // table lists now (the IPv4 pair is deleted either way); `moves`, root's
-// record of each resolver file moved.
+// record of each resolver file moved; `unread`, the listings that could not
+// be read (unread_outputs), whose jobs the plan may lack.
 std::vector<AdminJob> build_restore_admin_jobs(const Context& ctx,
                                                const std::optional<std::string>& daemon_name,
                                                const std::vector<std::string>& keep = {},
                                                std::vector<std::string>* found = nullptr,
-                                               std::vector<RootResolverFile>* moves = nullptr);
+                                               std::vector<RootResolverFile>* moves = nullptr,
+                                               std::vector<std::string>* unread = nullptr);
 
 // Root's text that moves the file `name` of `folder` (resolved, as
 // resolver_folder gives it) to `moved.backup`: only while the folder is
@@ -72,6 +74,9 @@ struct RestorePlan {
   // The resolver files root moves aside, for root's record of them, which
   // the run writes first in its batch.
   std::vector<RootResolverFile> resolver_moves;
+  // The listings that could not be read: what depends on them may be
+  // missing from the plan.
+  std::vector<std::string> unread;
 
   // Everything the run would do, in order, for the plan's token.
   Json canonical() const;
@@ -96,13 +101,14 @@ RestorePlan make_restore_plan(const Context& ctx, const std::optional<std::strin
 // "in_restore_point", "refused"), and for route jobs "found", where they
 // apply. A first "restore_point_vpn" entry warns when the restore point
 // shows a VPN at work. A "dns_restore" or "proxy_restore" entry carries
-// in "sets" the restore point's settings it puts back. With resolver files
-// to move, an "undo_record" entry stands before the root jobs, unless the
-// caller writes the record itself (`record` false).
+// in "sets" the restore point's settings it puts back. An "undo_record"
+// entry (root's record, which every repair batch writes first) stands
+// before the root jobs, unless the caller writes the record itself
+// (`record` false).
 Json plan_json(const RestorePlan& plan, bool record = true);
 
 // plan_restore's answer: {"steps": plan_json, "token": the plan's token,
-// "standard_account"}.
+// "standard_account", "unread"}.
 Json plan_answer(const RestorePlan& plan);
 
 // Appends the "network"/"restore" record for the steps.

@@ -52,8 +52,8 @@ Json RootDaemon::to_json() const {
   out["label"] = label;
   out["plist"] = plist;
   out["digest"] = digest;
-  out["loaded_before"] = loaded_before;
-  out["enabled_before"] = enabled_before;
+  out["loaded_before"] = loaded_before ? Json(*loaded_before) : Json(nullptr);
+  out["enabled_before"] = enabled_before ? Json(*enabled_before) : Json(nullptr);
   return out;
 }
 
@@ -82,8 +82,8 @@ std::optional<RootRecord> RootRecord::from_json(const Json& value) {
     }
     for (auto [key, member] : {std::pair{"loaded_before", &d.loaded_before}, {"enabled_before", &d.enabled_before}}) {
       auto it = item.find(key);
-      if (it == item.end() || !it->is_boolean()) return std::nullopt;
-      *member = it->get<bool>();
+      if (it == item.end() || !(it->is_boolean() || it->is_null())) return std::nullopt;
+      *member = it->is_null() ? std::nullopt : std::optional<bool>(it->get<bool>());
     }
     if (!launchd_label_ok(d.label) || d.plist.empty() || !digest_ok(d.digest)) return std::nullopt;
     record.daemons.push_back(std::move(d));
@@ -123,9 +123,20 @@ std::optional<RootDaemon> daemon_before(const Context& ctx, const std::string& l
       read_only(ctx.platform, "launchctl", {"print-disabled", "system"}),
   };
   std::vector<RunResult> r = ctx.runner.run_many(reads, ctx.platform.jobs);
-  d.loaded_before = r[0].succeeded();
-  const std::vector<std::string> disabled = parse_print_disabled(stdout_text(r[1]));
-  d.enabled_before = std::find(disabled.begin(), disabled.end(), label) == disabled.end();
+  const bool ran = r[0].started && !r[0].timed_out && r[0].signal == 0;
+  if (r[0].succeeded() && !r[0].out_cut) {
+    d.loaded_before = true;
+  } else if (ran && r[0].exit_status == kLaunchctlNoSuchService) {
+    d.loaded_before = false;
+  } else {
+    d.loaded_before = std::nullopt;
+  }
+  if (r[1].succeeded() && !r[1].out_cut) {
+    const std::vector<std::string> disabled = parse_print_disabled(stdout_text(r[1]));
+    d.enabled_before = std::find(disabled.begin(), disabled.end(), label) == disabled.end();
+  } else {
+    d.enabled_before = std::nullopt;
+  }
   return d;
 }
 

@@ -17,11 +17,12 @@ namespace medic {
 
 // A system daemon a stop-all turns off, as it was before. JSON keys
 // "label", "plist", "digest" (SHA-256 of the property list's bytes),
-// "loaded_before", "enabled_before".
+// "loaded_before", "enabled_before" (null: launchd's answer could not be
+// read, so how it was is not known).
 struct RootDaemon {
   std::string label, plist, digest;
-  bool loaded_before = false;
-  bool enabled_before = false;
+  std::optional<bool> loaded_before = false;
+  std::optional<bool> enabled_before = false;
 
   Json to_json() const;
   bool operator==(const RootDaemon&) const = default;
@@ -62,7 +63,10 @@ std::string resolver_backup_path(const Platform& platform, std::string_view name
 
 // The daemon as it is now: the digest of its property list (read as a
 // bounded state file) and whether launchd has it loaded and enabled. None
-// when the list cannot be read.
+// when the list cannot be read. A launchctl read that fails, times out or
+// is cut leaves that state unknown, never "on": `print` is loaded on
+// success and not loaded only when launchd says it has no such service;
+// `print-disabled` counts only when it ran through.
 std::optional<RootDaemon> daemon_before(const Context& ctx, const std::string& label, const std::string& plist);
 
 inline constexpr std::string_view kUndoRecordLabel = "Запись того, что может вернуть отмена";

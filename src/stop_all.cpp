@@ -99,11 +99,9 @@ Json StopAllPlan::canonical() const {
   for (const Agent& a : agents) out.push_back({"user", "agent:" + a.name, "sh", "-c", a.shell});
   for (const Process& p : processes) out.push_back({"pid", p.pid, p.shown.value_or(""), p.command.value_or("")});
   for (const AdminJob& job : daemon_jobs) out.push_back(medic::canonical(job));
-  if (!record.empty()) {
-    RootRecord unnamed = record;
-    unnamed.undo_id.clear();
-    out.push_back({"undo_record", unnamed.to_json()});
-  }
+  RootRecord unnamed = record;
+  unnamed.undo_id.clear();
+  out.push_back({"undo_record", unnamed.to_json()});
   for (Json& entry : restore.canonical()) out.push_back(std::move(entry));
   return out;
 }
@@ -132,6 +130,8 @@ Json plan_answer(const StopAllPlan& plan) {
       entry["left_alone"] = "invalid service id";
       entry["left_alone_code"] = code_text(Code::refused);
     }
+    // Root stops it when the user's own stop fails while macOS lists it.
+    entry["as_root_if_needed"] = !s.refused && s.listed == true;
     steps.push_back(std::move(entry));
   }
   for (const StopAllPlan::Agent& a : plan.agents) {
@@ -142,10 +142,13 @@ Json plan_answer(const StopAllPlan& plan) {
     Json entry = {{"id", "pid:" + p.pid}, {"label", "Завершение процесса " + p.pid}, {"as_root", false},
                   {"target", p.pid}};
     entry["program"] = p.command ? Json(*p.command) : Json(nullptr);
-    if (auto why = process_left_alone(p)) {
+    const auto why = process_left_alone(p);
+    if (why) {
       entry["left_alone"] = why->first;
       entry["left_alone_code"] = code_text(why->second);
     }
+    // Root ends it when it is another user's, which the user's kill finds.
+    entry["as_root_if_needed"] = !why && p.command.has_value();
     steps.push_back(std::move(entry));
   }
   for (const AdminJob& job : plan.daemon_jobs) {
@@ -156,14 +159,13 @@ Json plan_answer(const StopAllPlan& plan) {
     }
     steps.push_back(std::move(entry));
   }
-  if (!plan.record.empty()) {
-    steps.push_back({{"id", "undo_record"}, {"label", std::string(kUndoRecordLabel)}, {"as_root", true}});
-  }
+  steps.push_back({{"id", "undo_record"}, {"label", std::string(kUndoRecordLabel)}, {"as_root", true}});
   for (Json& entry : plan_json(plan.restore, false)) steps.push_back(std::move(entry));
   Json out = Json::object();
   out["steps"] = std::move(steps);
   out["token"] = plan.token();
   out["standard_account"] = plan.restore.standard_account;
+  out["unread"] = string_array(plan.restore.unread);
   return out;
 }
 
@@ -356,13 +358,11 @@ Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request)
   std::vector<RestoreStep> settings_steps = run_user_steps(ctx, plan.restore.before);
 
   // One batch, one password prompt: root's record of what undo may turn
-  // back on, the stop jobs, then the restore's.
+  // back on (written every time, so that a record of an earlier repair
+  // never outlives its undo file), the stop jobs, then the restore's.
   std::vector<AdminJob> jobs;
-  const bool recorded = !plan.record.empty();
-  if (recorded) {
-    plan.record.undo_id = undo.id;
-    jobs.push_back(write_root_record_job(ctx.platform, plan.record));
-  }
+  plan.record.undo_id = undo.id;
+  jobs.push_back(write_root_record_job(ctx.platform, plan.record));
   const size_t stop_begin = jobs.size();
   for (AdminJob& job : stop_jobs(plan, user)) jobs.push_back(std::move(job));
   const size_t stop_end = jobs.size();
@@ -381,7 +381,7 @@ Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request)
   // succeeded (the first of the stop jobs, in order), once root's record of
   // them is written.
   std::vector<LaunchdJob> turned_off = user.agents_off;
-  const bool record_written = recorded && results.front().ok;
+  const bool record_written = results.front().ok;
   for (size_t i = 0; i < plan.daemons.size(); ++i) {
     if (results[stop_begin + i].ok && (record_written || plan.daemons[i].digest.empty())) {
       turned_off.push_back(plan.daemons[i]);
@@ -395,7 +395,7 @@ Json stop_all_vpn_and_restore(const Context& ctx, const StopAllRequest& request)
   // The restore's steps in the plan's order: root's record first.
   std::vector<RestoreStep> restore;
   if (undo_failed) restore.push_back(std::move(*undo_failed));
-  if (recorded) restore.push_back(results.front());
+  restore.push_back(results.front());
   for (RestoreStep& s : settings_steps) restore.push_back(std::move(s));
   restore.insert(restore.end(), first + static_cast<std::ptrdiff_t>(stop_end), results.end());
   for (RestoreStep& s : run_user_steps(ctx, plan.restore.after)) restore.push_back(std::move(s));

@@ -72,6 +72,9 @@ constexpr std::string_view kNotInRecord =
 constexpr std::string_view kWasOff =
     "оставлен выключенным: он был выключен и до ремонта";
 
+constexpr std::string_view kStateUnknown =
+    "оставлен выключенным: не удалось узнать, был ли он включён до остановки";
+
 // The daemon's record entry for this undo: the same label, list and digest.
 const RootDaemon* recorded(const RootRecord& record, const LaunchdJob& job) {
   for (const RootDaemon& d : record.daemons) {
@@ -91,6 +94,12 @@ RootUndoItem root_item(const Context& ctx, const RootRecord* record, const Launc
   }
   item.loaded_before = before->loaded_before;
   item.enabled_before = before->enabled_before;
+  // How it was could not be read when it was turned off: it stays off.
+  if (!before->loaded_before || !before->enabled_before) {
+    item.left_alone = std::string(kStateUnknown);
+    item.code = Code::state_unknown;
+    return item;
+  }
   Result<std::string> checked = checked_daemon_plist(ctx.platform, job.plist);
   if (!checked) {
     item.refused = checked.error();
@@ -105,12 +114,14 @@ RootUndoItem root_item(const Context& ctx, const RootRecord* record, const Launc
     item.refused = "refused as administrator: the property list no longer names " + job.label;
     return item;
   }
-  if (!before->enabled_before) {
+  if (!*before->enabled_before) {
     item.left_alone = std::string(kWasOff);
-  } else if (before->loaded_before) {
+    item.code = Code::was_off_before;
+  } else if (*before->loaded_before) {
     item.shell = root_file_guard(*checked, turn_on_shell("system", job.label, *checked));
   } else {
-    item.shell = root_file_guard(*checked, tool_path("launchctl") + " enable system/" + shell_single_quote(job.label));
+    item.shell = root_file_guard(*checked, "{ " + tool_path("launchctl") + " enable system/" +
+                                               shell_single_quote(job.label) + " || false; }");
   }
   return item;
 }
@@ -121,7 +132,7 @@ AdminJob daemon_job(const RootUndoItem& item) {
   out.refused = item.refused;
   out.left_alone = item.left_alone;
   out.own_statuses = true;
-  if (item.left_alone) out.reason_code = Code::was_off_before;
+  if (item.left_alone) out.reason_code = item.code;
   return out;
 }
 
@@ -205,8 +216,8 @@ Json RootUndoItem::to_json() const {
   out["kind"] = "daemon";
   out["label"] = job.label;
   out["plist"] = job.plist;
-  out["loaded_before"] = loaded_before;
-  out["enabled_before"] = enabled_before;
+  out["loaded_before"] = loaded_before.value_or(false);
+  out["enabled_before"] = enabled_before.value_or(false);
   return out;
 }
 
@@ -376,13 +387,80 @@ std::vector<ResolverUndoItem> resolver_undo_items(const Context& ctx, const Undo
   return items;
 }
 
-Json undo_answer(const Context& ctx, const UndoRecord& record) {
-  Json out = record.to_json();
-  Json items = Json::array();
-  for (const RootUndoItem& item : root_undo_items(ctx, record)) {
-    if (!item.refused && !item.left_alone) items.push_back(item.to_json());
+UndoPlan make_undo_plan(const Context& ctx, const UndoRecord& record) {
+  UndoPlan plan;
+  // Settings go back only to the services that still exist.
+  std::vector<UserStep> dns, proxies;
+  const std::vector<std::string> services = network_services(ctx);
+  for (const ServiceSettings& saved : record.settings) {
+    if (std::find(services.begin(), services.end(), saved.service) == services.end()) continue;
+    const std::string suffix = std::string(kAsBefore) + " (" + saved.service + ")";
+    dns.push_back({"dns_restore", "Возврат DNS " + suffix, saved.service, "sh", {"-c", dns_restore_shell(saved)}});
+    proxies.push_back(
+        {"proxy_restore", "Возврат прокси " + suffix, saved.service, "sh", {"-c", proxy_restore_shell(saved)}});
   }
-  for (const ResolverUndoItem& item : resolver_undo_items(ctx, record)) {
+  plan.settings = std::move(dns);
+  plan.settings.insert(plan.settings.end(), proxies.begin(), proxies.end());
+  for (const LaunchdJob& job : record.launchd_jobs) {
+    if (job.domain == "system") continue;
+    std::optional<std::string> label = job.label.empty() ? std::nullopt : std::optional(job.label);
+    plan.agents.push_back({job, turn_on_shell(job.domain, label, job.plist)});
+  }
+  plan.daemons = root_undo_items(ctx, record);
+  plan.resolver_files = resolver_undo_items(ctx, record);
+
+  // A standard account may not change network settings itself: they go
+  // into the one batch, as the restore's do.
+  plan.standard_account = !plan.settings.empty() && standard_account(ctx);
+  if (plan.standard_account) {
+    for (const UserStep& step : plan.settings) plan.jobs.push_back(as_admin_job(step));
+    plan.parts.settings = true;
+    plan.settings.clear();
+  }
+  bool uses_record = false, refused = false;
+  for (const RootUndoItem& item : plan.daemons) {
+    plan.jobs.push_back(daemon_job(item));
+    uses_record = uses_record || (!item.refused && !item.left_alone);
+    plan.parts.services = plan.parts.services || (!item.refused && !item.left_alone);
+    refused = refused || item.refused;
+  }
+  for (const ResolverUndoItem& item : plan.resolver_files) {
+    plan.jobs.push_back(resolver_job(item));
+    uses_record = uses_record || (!item.refused && !item.left_alone);
+    plan.parts.dns_rules = plan.parts.dns_rules || (!item.refused && !item.left_alone);
+    refused = refused || item.refused;
+  }
+  // Root's record is used once: the batch that acts on it deletes it, but
+  // only when all it names went back, so that the rest can be tried again.
+  if (uses_record && !refused) {
+    AdminJob clear = clear_root_record_job(ctx.platform);
+    clear.after_all_ok = true;
+    plan.jobs.push_back(std::move(clear));
+  }
+  return plan;
+}
+
+Json UndoPlan::canonical(const UndoRecord& record) const {
+  Json out = Json::array();
+  out.push_back(record.to_json());
+  for (const UserStep& step : settings) out.push_back(medic::canonical(step));
+  for (const Agent& agent : agents) out.push_back({"user", job_id(agent.job), "sh", "-c", agent.shell});
+  for (const AdminJob& job : jobs) out.push_back(medic::canonical(job));
+  return out;
+}
+
+Json undo_answer(const Context& ctx, const UndoRecord& record) {
+  const UndoPlan plan = make_undo_plan(ctx, record);
+  Json out = record.to_json();
+  Json items = Json::array(), left_off = Json::array();
+  for (const RootUndoItem& item : plan.daemons) {
+    if (!item.refused && !item.left_alone) items.push_back(item.to_json());
+    if (item.left_alone && item.code == Code::state_unknown) {
+      left_off.push_back({{"kind", "daemon"}, {"label", item.job.label}, {"plist", item.job.plist},
+                          {"code", code_text(Code::state_unknown)}});
+    }
+  }
+  for (const ResolverUndoItem& item : plan.resolver_files) {
     if (!item.refused && !item.left_alone) items.push_back(item.to_json());
   }
   out["root_items"] = std::move(items);
@@ -391,6 +469,8 @@ Json undo_answer(const Context& ctx, const UndoRecord& record) {
     if (std::optional<Json> found = left_behind(sets, record.tunnel_dns)) leftovers.push_back(std::move(*found));
   }
   out["left_behind"] = std::move(leftovers);
+  out["left_off"] = std::move(left_off);
+  out["token"] = plan_token(plan.canonical(record));
   return out;
 }
 
@@ -399,42 +479,28 @@ std::optional<RestoreStep> undo_save_step(const Result<void>& saved) {
   return RestoreStep{"undo_save", "Сохранение настроек для отмены", false, saved.error(), std::nullopt, std::nullopt};
 }
 
-Result<std::vector<RestoreStep>> undo_last_repair(const Context& ctx) {
+Result<std::vector<RestoreStep>> undo_last_repair(const Context& ctx, const std::optional<std::string>& token) {
   Result<std::optional<UndoRecord>> loaded = load_undo(ctx);
   if (!loaded) return Failure{loaded.error()};
   if (!*loaded) return Failure{std::string(kNothingToUndo)};
   const UndoRecord& record = **loaded;
-
-  // Settings go back only to the services that still exist.
-  std::vector<UserStep> settings_steps, proxy_steps;
-  const std::vector<std::string> services = network_services(ctx);
-  for (const ServiceSettings& saved : record.settings) {
-    if (std::find(services.begin(), services.end(), saved.service) == services.end()) continue;
-    const std::string suffix = std::string(kAsBefore) + " (" + saved.service + ")";
-    settings_steps.push_back(
-        {"dns_restore", "Возврат DNS " + suffix, saved.service, "sh", {"-c", dns_restore_shell(saved)}});
-    proxy_steps.push_back(
-        {"proxy_restore", "Возврат прокси " + suffix, saved.service, "sh", {"-c", proxy_restore_shell(saved)}});
+  UndoPlan plan = make_undo_plan(ctx, record);
+  // The user confirmed what the card showed: nothing else runs.
+  if (token && *token != plan_token(plan.canonical(record))) {
+    std::vector<RestoreStep> steps = {plan_changed_step()};
+    log_undo(ctx, record, steps);
+    return steps;
   }
-  std::vector<RestoreStep> steps = run_user_steps(ctx, settings_steps);
-  for (RestoreStep& s : run_user_steps(ctx, proxy_steps)) steps.push_back(std::move(s));
 
-  std::vector<AdminJob> daemons;
-  for (const RootUndoItem& item : root_undo_items(ctx, record)) daemons.push_back(daemon_job(item));
-  for (const ResolverUndoItem& item : resolver_undo_items(ctx, record)) daemons.push_back(resolver_job(item));
-  // The record is used once: the batch that acts on it deletes it.
-  if (std::any_of(daemons.begin(), daemons.end(), [](const AdminJob& j) { return !j.refused && !j.left_alone; })) {
-    daemons.push_back(clear_root_record_job(ctx.platform));
-  }
-  for (const LaunchdJob& job : record.launchd_jobs) {
-    if (job.domain == "system") continue;
+  std::vector<RestoreStep> steps = run_user_steps(ctx, plan.settings);
+  for (const UndoPlan::Agent& agent : plan.agents) {
     // The user's own agents, as the user: only a property list that is a file.
-    std::optional<std::string> label = job.label.empty() ? std::nullopt : std::optional(job.label);
-    FixResult r = is_regular_file(job.plist) ? run_own_shell(ctx, turn_on_shell(job.domain, label, job.plist))
+    const LaunchdJob& job = agent.job;
+    FixResult r = is_regular_file(job.plist) ? run_own_shell(ctx, agent.shell)
                                              : FixResult{false, "no such file: " + job.plist};
     steps.push_back({job_id(job), turn_on_label(job), r.ok, turned_on_text(r.ok, r.code, r.detail), r.code, job_name(job)});
   }
-  for (RestoreStep& s : run_admin_batch(ctx, std::move(daemons), AdminPurpose::undo)) {
+  for (RestoreStep& s : run_admin_batch(ctx, std::move(plan.jobs), AdminPurpose::undo, plan.parts)) {
     if (starts_with(s.id, "job:") && (!s.detail_code || s.detail_code == Code::already_on)) {
       s.detail = turned_on_text(s.ok, s.detail_code, s.detail);
     }
@@ -445,7 +511,7 @@ Result<std::vector<RestoreStep>> undo_last_repair(const Context& ctx) {
   log_undo(ctx, record, steps);
 
   bool all_ok = true;
-  for (const RestoreStep& s : steps) all_ok = all_ok && s.ok;
+  for (const RestoreStep& s : steps) all_ok = all_ok && s.ok && s.detail_code != Code::record_kept;
   if (all_ok) {
     if (std::optional<std::string> path = undo_path(ctx.platform)) ::unlink(path->c_str());
   }

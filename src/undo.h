@@ -70,11 +70,14 @@ Result<std::optional<UndoRecord>> load_undo(const Context& ctx);
 // has that digest and label, is turned back to how it was before.
 struct RootUndoItem {
   LaunchdJob job;
-  bool loaded_before = false, enabled_before = false;
+  // As root's record has them; none: the stop could not read it.
+  std::optional<bool> loaded_before, enabled_before;
   // Set when root will not act on it, and why.
   std::optional<std::string> refused;
-  // Set when it was off before: undo leaves it off.
+  // Set when undo leaves it off: it was off before (was_off_before), or how
+  // it was could not be read (state_unknown); `code` says which.
   std::optional<std::string> left_alone;
+  std::optional<Code> code;
   std::string shell;  // what root runs, when it runs
 
   // The item as load_undo names it: "kind" ("daemon"), "label", "plist",
@@ -99,9 +102,40 @@ struct ResolverUndoItem {
 };
 std::vector<ResolverUndoItem> resolver_undo_items(const Context& ctx, const UndoRecord& record);
 
+// What undo would run now, made from the undo file and the Mac as they
+// are: the card shows it, and its token binds the run to it.
+struct UndoPlan {
+  // The settings put back as the user: every service's DNS, then its
+  // proxies (in `jobs` instead on a standard account).
+  std::vector<UserStep> settings;
+  // The user's own launchd agents turned back on as the user.
+  struct Agent {
+    LaunchdJob job;
+    std::string shell;
+  };
+  std::vector<Agent> agents;
+  std::vector<RootUndoItem> daemons;
+  std::vector<ResolverUndoItem> resolver_files;
+  // The one batch: a standard account's settings, the daemons, the
+  // resolver files, and the clearing of root's record once all went back.
+  std::vector<AdminJob> jobs;
+  bool standard_account = false;
+  // What the batch puts back, for its password prompt.
+  UndoParts parts;
+
+  // The record and every step, each root job with its shell text, for the
+  // token.
+  Json canonical(const UndoRecord& record) const;
+};
+UndoPlan make_undo_plan(const Context& ctx, const UndoRecord& record);
+
 // load_undo's answer: the record, with "root_items", the daemons undo
-// will turn back on and the resolver files it puts back as root, and "left_behind": per service, what undo
-// would put back that looks like a VPN's leftover (`left_behind`).
+// will turn back on and the resolver files it puts back as root;
+// "left_behind": per service, what undo would put back that looks like a
+// VPN's leftover (`left_behind`); "left_off": the daemons undo leaves off
+// because how they were could not be read ({"kind": "daemon", "label",
+// "plist", "code": "state_unknown"}); and "token", the digest of the plan's
+// canonical form, which undo_last_repair takes back.
 Json undo_answer(const Context& ctx, const UndoRecord& record);
 
 // What of a service's saved settings looks like a VPN left it: an enabled
@@ -122,14 +156,19 @@ std::optional<RestoreStep> undo_save_step(const Result<void>& saved);
 
 inline constexpr std::string_view kNothingToUndo = "nothing to undo";
 
-// Puts the settings back (a "dns_restore" and a "proxy_restore" step per
-// service that still exists), turns each job back on ("job:LABEL"; system
-// daemons as root behind one prompt, only as root_undo_items allows, the
-// same batch deleting the root-owned record), puts back each resolver file
-// resolver_undo_items allows ("resolver_back:NAME", in that batch), and ends with the
-// "not_brought_back" step that says what an undo cannot return. Logs
-// "network"/"undo_last_repair". The file goes when every step succeeded.
-// Fails with kNothingToUndo without a file, or with why it cannot be read.
-Result<std::vector<RestoreStep>> undo_last_repair(const Context& ctx);
+// Runs the undo plan: puts the settings back (a "dns_restore" and a
+// "proxy_restore" step per service that still exists; in the batch on a
+// standard account), turns each job back on ("job:LABEL"; system daemons
+// as root behind one prompt, only as root_undo_items allows), puts back
+// each resolver file resolver_undo_items allows ("resolver_back:NAME", in
+// that batch), deletes root's record in the batch once all of those went
+// back ("undo_record_clear"; record_kept otherwise, so undo can be tried
+// again), and ends with the "not_brought_back" step that says what an undo
+// cannot return. With `token`, a plan made now that differs runs nothing:
+// the answer is the one plan_changed_step. Logs "network"/"undo_last_repair".
+// The file goes when every step succeeded. Fails with kNothingToUndo without
+// a file, or with why it cannot be read.
+Result<std::vector<RestoreStep>> undo_last_repair(const Context& ctx,
+                                                  const std::optional<std::string>& token = std::nullopt);
 
 }  // namespace medic

@@ -28,6 +28,8 @@ constexpr std::array kTable = {
     Entry{Code::refused, "refused"},
     Entry{Code::was_off_before, "was_off_before"},
     Entry{Code::not_brought_back, "not_brought_back"},
+    Entry{Code::state_unknown, "state_unknown"},
+    Entry{Code::record_kept, "record_kept"},
     Entry{Code::no_link, "no_link"},
     Entry{Code::not_resolved, "not_resolved"},
     Entry{Code::proxy_not_resolved, "proxy_not_resolved"},

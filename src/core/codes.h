@@ -27,6 +27,8 @@ enum class Code : unsigned char {
   refused,           // the program's own check refused the target
   was_off_before,    // an undo leaves off what was off before the repair
   not_brought_back,  // what an undo cannot return
+  state_unknown,     // how it was before could not be read: undo leaves it off
+  record_kept,       // an earlier step failed: what undo needs is kept for another try
   // The internet check.
   no_link,
   not_resolved,

@@ -265,6 +265,115 @@ TEST(Faults, StateFilesThatCannotBeWrittenAreClearErrors) {
   }
 }
 
+TEST(Faults, AnActionLogThatIsNoRegularFileNeverStallsACommand) {
+  const std::string log = "/home/Library/Logs/NetworkMedic/log.jsonl";
+  struct Kind {
+    const char* name;
+    std::function<void(const std::string& sim)> make;
+    size_t records;  // in a regular file at the log's place afterwards
+  };
+  const Kind kinds[] = {
+      {"a regular file", [&](const std::string& sim) { ASSERT_TRUE(write_file(sim + log, {""}).has_value()); }, 2},
+      // No reader: a blocking open would wait for one as long as the window is open.
+      {"a FIFO", [&](const std::string& sim) { ASSERT_EQ(0, ::mkfifo((sim + log).c_str(), 0644)); }, 0},
+      {"a link to /dev/zero", [&](const std::string& sim) { ASSERT_EQ(0, ::symlink("/dev/zero", (sim + log).c_str())); }, 0},
+      {"a link to another file",
+       [&](const std::string& sim) {
+         ASSERT_TRUE(write_file(sim + "/elsewhere", {"kept\n"}).has_value());
+         ASSERT_EQ(0, ::symlink((sim + "/elsewhere").c_str(), (sim + log).c_str()));
+       },
+       0},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    TempDir sim;
+    ASSERT_EQ(0, run_cli_in_sim("clean", sim.path(), {"invoke", "app_version"}).exit_status);
+    ASSERT_TRUE(make_dirs(sim.path() + log.substr(0, log.rfind('/'))).has_value());
+    kind.make(sim.path());
+    const std::string requests = sim.path() + "-requests";
+    ASSERT_TRUE(write_file(requests, {R"({"id":1,"cmd":"plan_restore","args":{"daemonProcessName":null}})" "\n"
+                                      R"({"id":2,"cmd":"check_internet"})" "\n"
+                                      R"({"id":3,"cmd":"app_version"})" "\n"}).has_value());
+    // A hang would fail here, not stall the suite.
+    auto r = test::run_in_sim("clean", sim.path(),
+                              {"sh", "-c", "exec /usr/bin/timeout 60 \"$0\" serve --stdio < \"$1\"", test::cli_path(),
+                               requests});
+    std::filesystem::remove(requests);
+    ASSERT_EQ(0, r.exit_status) << r.err;
+    std::vector<std::string> lines = split_lines(r.out);
+    ASSERT_EQ(3u, lines.size()) << r.out;
+    for (const std::string& line : lines) EXPECT_EQ(true, parse_json(line).value()["ok"]) << line;
+    // Only a regular file was written to; a failure to log stays silent.
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(sim.path() + log))) {
+      EXPECT_EQ(kind.records, test::action_log(sim.path()).size());
+    } else {
+      EXPECT_EQ(0u, kind.records);
+    }
+    if (std::filesystem::exists(sim.path() + "/elsewhere")) {
+      EXPECT_EQ("kept\n", read_file(sim.path() + "/elsewhere").value());
+    }
+  }
+}
+
+// Only the program's own shell texts say more with their exit status than
+// "failed": a tool that exits 80 to 84 itself has failed, whatever those
+// numbers mean in the program's own texts.
+TEST(Faults, AToolsOwnExitStatusIsAPlainFailure) {
+  for (int status : {0, 80, 81, 82, 83, 84}) {
+    SCOPED_TRACE(status);
+    TempDir dir, sim;
+    const std::string scenario = test::patched_scenario("active-vpn", dir.path(), [&](Json& s) {
+      s["gatekeeper"] = "disabled";
+      if (status != 0) {
+        s["tool_outputs"].insert(s["tool_outputs"].begin(), Json{{"argv", {"spctl", "--master-enable"}}, {"stdout", ""},
+                                                                 {"stderr", ""}, {"exit", status}});
+      }
+    });
+    auto r = run_cli_in_sim(scenario, sim.path(), {"invoke", "apply_fix", R"({"fixId":"gatekeeper_on"})"});
+    ASSERT_EQ(0, r.exit_status) << r.err;
+    EXPECT_EQ(status == 0, r.answer()["ok"]) << r.answer();
+    EXPECT_FALSE(r.answer().contains("detail_code")) << r.answer();
+    EXPECT_EQ(status == 0 ? "enabled" : "disabled", test::sim_state(sim.path())["gatekeeper"]);
+  }
+  // Undo's turning on of a daemon that was on but not loaded: launchctl's
+  // own 81 is no "already on".
+  for (int status : {0, 81}) {
+    SCOPED_TRACE("launchctl enable " + std::to_string(status));
+    TempDir dir, sim;
+    const std::string scenario = test::patched_scenario("active-vpn", dir.path(), [&](Json& s) {
+      s["launchd_jobs"][0]["loaded"] = false;
+      if (status != 0) {
+        s["tool_outputs"].insert(s["tool_outputs"].begin(), Json{{"argv", {"launchctl", "enable", "system/com.wireguard.wg0"}},
+                                                                 {"stdout", ""}, {"stderr", ""}, {"exit", status}});
+      }
+    });
+    const Json args = {{"daemonPaths", {sim.path() + "/sysroot/Library/LaunchDaemons/com.wireguard.wg0.plist"}},
+                       {"pids", Json::array()},
+                       {"serviceIds", Json::array()}};
+    ASSERT_EQ(0, run_cli_in_sim(scenario, sim.path(), {"invoke", "stop_all_vpn_and_restore", to_text(args)}).exit_status);
+    auto undo = run_cli_in_sim(scenario, sim.path(), {"invoke", "undo_last_repair"});
+    ASSERT_EQ(0, undo.exit_status) << undo.err;
+    bool seen = false;
+    for (const Json& step : undo.answer()) {
+      if (step["id"] != "job:com.wireguard.wg0") continue;
+      seen = true;
+      EXPECT_EQ(status == 0, step["ok"]) << step;
+      EXPECT_FALSE(step.contains("detail_code")) << step;
+    }
+    EXPECT_TRUE(seen) << undo.answer();
+  }
+}
+
+TEST(Faults, APlanSaysWhatItCouldNotRead) {
+  TempDir sim;
+  auto plan = test::run_cli_in_sim("vpn-leftovers", sim.path(), {"invoke", "plan_restore", "{}"},
+                                   {"MEDIC_SIM_HIDE=netstat"});
+  ASSERT_EQ(0, plan.exit_status) << plan.err;
+  EXPECT_EQ(Json::array({"netstat -rn -f inet", "netstat -rn -f inet6"}), plan.answer()["unread"]);
+  auto whole = test::run_cli_in_sim("vpn-leftovers", sim.path(), {"invoke", "plan_restore", "{}"});
+  EXPECT_EQ(Json::array(), whole.answer()["unread"]);
+}
+
 TEST(Faults, StateFilesThatAreNotSmallRegularFilesNeverStallTheServer) {
   // What a state file may be made into by something else on the Mac: a FIFO
   // (an open would block), a link to an endless device, a file too large.

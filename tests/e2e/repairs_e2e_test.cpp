@@ -25,7 +25,7 @@ TEST(RestoreNetwork, LeftoversThenHealthy) {
   auto r = run_cli_in_sim("vpn-leftovers", sim.path(), {"invoke", "restore_network"});
   ASSERT_EQ(0, r.exit_status) << r.err;
   Json steps = r.answer();
-  EXPECT_EQ((std::vector<std::string>{"dns_reset", "dns_reset", "dns_reset", "dns_flush",
+  EXPECT_EQ((std::vector<std::string>{"dns_reset", "dns_reset", "dns_reset", "dns_flush", "undo_record",
                                       "mdns_restart", "route_a", "route_b", "utun_destroy:utun4",
                                       "utun_destroy:utun5", "pf_flush", "pf_reload", "proxy_reset",
                                       "proxy_reset", "proxy_reset"}),

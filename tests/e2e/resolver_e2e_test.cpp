@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/text.h"
 #include "support.h"
 
 namespace medic {
@@ -108,6 +109,15 @@ TEST(ResolverLeftovers, MovedAsideAndPutBackByteForByte) {
   EXPECT_EQ(kTailscale, text_of(sim.path() + kResolver + "/search.tailscale"));
   EXPECT_TRUE(names_in(sim.path() + kBackups).empty());
   EXPECT_FALSE(std::filesystem::exists(sim.path() + kRecord));  // used once
+  // Its one password prompt said what it was for: the DNS rule, nothing else.
+  int prompts = 0;
+  for (const Json& call : test::sim_calls(sim.path())) {
+    if (call["argv"][0] != "osascript" || !contains(call["argv"][2].get<std::string>(), "отменяет")) continue;
+    ++prompts;
+    EXPECT_TRUE(contains(call["argv"][2].get<std::string>(), "возвращает правила DNS, которые отложил")) << call;
+    EXPECT_FALSE(contains(call["argv"][2].get<std::string>(), "фоновые службы")) << call;
+  }
+  EXPECT_EQ(1, prompts);
 }
 
 // What root moves is what the plan read; what undo puts back goes only

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/paths.h"
 #include "core/text.h"
@@ -60,8 +61,9 @@ std::vector<std::string> ids(const Json& steps) {
 void forget_calls(const std::string& sim_dir) { std::filesystem::remove(sim_dir + "/calls.jsonl"); }
 
 // active-vpn with a second daemon, root's and turned off by an administrator.
-std::string with_corp_daemon(const std::string& dir) {
-  return test::patched_scenario("active-vpn", dir, [](Json& s) {
+std::string with_corp_daemon(const std::string& dir, const std::function<void(Json&)>& more = [](Json&) {}) {
+  return test::patched_scenario("active-vpn", dir, [&](Json& s) {
+    more(s);
     s["files"][kCorpDaemon] =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>Label</key>\n"
         "\t<string>com.corp.remote-access</string>\n</dict>\n</plist>\n";
@@ -124,6 +126,15 @@ TEST(RootUndo, OnlyFromRootsOwnRecord) {
          invoke(scenario, sim, "undo_last_repair");
          ASSERT_FALSE(std::filesystem::exists(sim + kRootRecord));
          test::change_sim_state(sim, [](Json& s) { s["launchd_jobs"][0]["loaded"] = false; });
+         ASSERT_TRUE(write_file(sim + kUndoFolder + "/undo.json", {undo}).has_value());
+       }},
+      // A later repair replaced the record: the earlier undo file, put back
+      // by any process of the user's, turns nothing on.
+      {"an earlier stop-all's undo file put back after a restore",
+       [&](const std::string& sim) {
+         stopped(scenario, sim);
+         const std::string undo = read_file(sim + kUndoFolder + "/undo.json").value();
+         invoke(scenario, sim, "restore_network", {{"daemonProcessName", nullptr}});
          ASSERT_TRUE(write_file(sim + kUndoFolder + "/undo.json", {undo}).has_value());
        }},
       {"a root record that is not root's",
@@ -208,6 +219,158 @@ TEST(RootUndo, TurnsBackOnlyWhatWasOnAndUsesTheRecordOnce) {
     // A record that was acted on is gone with the same prompt.
     EXPECT_EQ(c.root.empty(), std::filesystem::exists(sim.path() + kRootRecord)) << steps;
   }
+}
+
+// Undo runs what its card showed, or nothing: load_undo's token binds it.
+TEST(RootUndo, RunsWhatTheCardShowedOrNothing) {
+  TempDir sim;
+  invoke("active-vpn", sim.path(), "app_version");
+  invoke("active-vpn", sim.path(), "stop_all_vpn_and_restore", stop_all_args(sim.path()));
+  const Json shown = invoke("active-vpn", sim.path(), "load_undo");
+  ASSERT_EQ(64u, shown["token"].get<std::string>().size()) << shown;
+  ASSERT_EQ(1u, shown["root_items"].size()) << shown;
+  EXPECT_EQ(shown["token"], invoke("active-vpn", sim.path(), "load_undo")["token"]);
+
+  // The undo file rewritten after the card was shown.
+  const std::string path = sim.path() + kUndoFolder + "/undo.json";
+  Json undo = parse_json(read_file(path).value()).value();
+  undo["settings"][0]["dns_servers"] = {"203.0.113.66"};
+  ASSERT_TRUE(write_file(path, {to_text(undo)}).has_value());
+  forget_calls(sim.path());
+  const Json refused = invoke("active-vpn", sim.path(), "undo_last_repair", {{"undoToken", shown["token"]}});
+  ASSERT_EQ(1u, refused.size()) << refused;
+  EXPECT_EQ("plan_changed", refused[0]["id"]);
+  EXPECT_EQ("plan_changed", refused[0]["detail_code"]);
+  EXPECT_EQ(false, refused[0]["ok"]);
+  EXPECT_EQ(0, prompts(sim.path()));
+  for (const Json& call : test::sim_calls(sim.path())) {
+    EXPECT_FALSE(call["argv"][0] == "networksetup" && call["argv"][1].get<std::string>().starts_with("-set")) << call;
+  }
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_TRUE(std::filesystem::exists(sim.path() + kRootRecord));
+
+  // What undo would do now, once shown and confirmed, runs.
+  const Json now = invoke("active-vpn", sim.path(), "load_undo");
+  EXPECT_NE(shown["token"], now["token"]);
+  invoke("active-vpn", sim.path(), "undo_last_repair", {{"undoToken", now["token"]}});
+  EXPECT_EQ(1, prompts(sim.path()));
+  EXPECT_EQ(true, job_state(sim.path(), "com.wireguard.wg0")["loaded"]);
+}
+
+// A launchd answer the stop-all could not read never becomes "was on":
+// undo leaves such a daemon off and says why.
+TEST(RootUndo, AStateThatCouldNotBeReadStaysOff) {
+  struct Case {
+    const char* name;
+    Json outputs;                      // launchctl's answers replayed for the stop-all's reads
+    std::vector<std::string> root;     // the undo's launchctl subcommands as root
+    std::vector<std::string> left_off;  // load_undo's, by label
+  };
+  auto failing = [](const std::string& arg) {
+    return Json{{"argv", {"launchctl", arg.starts_with("system/") ? "print" : "print-disabled", arg}},
+                {"stdout", ""},
+                {"stderr", "Could not read the domain\n"},
+                {"exit", 5}};
+  };
+  const Case cases[] = {
+      // Both read: the WireGuard daemon back on, the administrator's left off.
+      {"both read", Json::array(), {"enable", "bootstrap"}, {}},
+      {"print-disabled failed", {failing("system")}, {}, {"com.wireguard.wg0", "com.corp.remote-access"}},
+      {"print failed otherwise than no such service", {failing("system/com.wireguard.wg0")}, {}, {"com.wireguard.wg0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir, sim;
+    const std::string scenario = with_corp_daemon(dir.path(), [&](Json& s) {
+      for (const Json& output : c.outputs) s["tool_outputs"].insert(s["tool_outputs"].begin(), output);
+    });
+    invoke(scenario, sim.path(), "app_version");
+    Json args = stop_all_args(sim.path());
+    args["daemonPaths"].push_back(sim.path() + "/sysroot" + kCorpDaemon);
+    invoke(scenario, sim.path(), "stop_all_vpn_and_restore", args);
+    const Json shown = invoke(scenario, sim.path(), "load_undo");
+    std::vector<std::string> left_off;
+    for (const Json& item : shown["left_off"]) {
+      EXPECT_EQ("state_unknown", item["code"]);
+      left_off.push_back(item["label"]);
+    }
+    EXPECT_EQ(c.left_off, left_off) << shown;
+    forget_calls(sim.path());
+    const Json steps = invoke(scenario, sim.path(), "undo_last_repair", {{"undoToken", shown["token"]}});
+    std::vector<std::string> launchctl;
+    for (const std::string& call : root_calls(sim.path())) {
+      if (call.starts_with("launchctl ")) launchctl.push_back(words(call)[1]);
+    }
+    EXPECT_EQ(c.root, launchctl) << steps;
+    for (const std::string& label : c.left_off) {
+      for (const Json& step : steps) {
+        if (step["id"] == "job:" + label) {
+          EXPECT_EQ(true, step["ok"]);
+          EXPECT_EQ("state_unknown", step["detail_code"]);
+        }
+      }
+    }
+    // The administrator's daemon stays off whatever could be read.
+    EXPECT_EQ(true, job_state(sim.path(), "com.corp.remote-access")["disabled"]);
+  }
+}
+
+// A put-back that fails keeps root's record, so that undo can try the rest
+// again; the record goes once everything is back.
+TEST(RootUndo, AFailedTurnOnKeepsTheRecordForAnotherTry) {
+  TempDir dir, sim;
+  const Json fails = {{"argv", {"launchctl", "bootstrap", "system", sim.path() + "/sysroot" + kWgDaemon}},
+                      {"stdout", ""},
+                      {"stderr", "Bootstrap failed: 5: Input/output error\n"},
+                      {"exit", 5}};
+  const std::string scenario = test::patched_scenario(
+      "active-vpn", dir.path(), [&](Json& s) { s["tool_outputs"].insert(s["tool_outputs"].begin(), fails); });
+  invoke(scenario, sim.path(), "app_version");
+  invoke(scenario, sim.path(), "stop_all_vpn_and_restore", stop_all_args(sim.path()));
+  Json steps = invoke(scenario, sim.path(), "undo_last_repair", {{"undoToken", invoke(scenario, sim.path(), "load_undo")["token"]}});
+  for (const Json& step : steps) {
+    if (step["id"] == "job:com.wireguard.wg0") {
+      EXPECT_EQ(false, step["ok"]) << step;
+    }
+    if (step["id"] == "undo_record_clear") {
+      EXPECT_EQ("record_kept", step["detail_code"]) << step;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(sim.path() + kRootRecord));
+  EXPECT_TRUE(std::filesystem::exists(sim.path() + kUndoFolder + "/undo.json"));
+  const Json left = invoke(scenario, sim.path(), "load_undo");
+  ASSERT_EQ(1u, left["root_items"].size()) << left;
+  EXPECT_EQ("com.wireguard.wg0", left["root_items"][0]["label"]);
+
+  // What made it fail is gone: the second try brings it back and uses the record up.
+  test::change_sim_state(sim.path(), [&](Json& s) {
+    ASSERT_EQ(fails, s["tool_outputs"][0]);
+    s["tool_outputs"].erase(s["tool_outputs"].begin());
+  });
+  steps = invoke(scenario, sim.path(), "undo_last_repair", {{"undoToken", invoke(scenario, sim.path(), "load_undo")["token"]}});
+  EXPECT_EQ(true, job_state(sim.path(), "com.wireguard.wg0")["loaded"]) << steps;
+  EXPECT_FALSE(std::filesystem::exists(sim.path() + kRootRecord)) << steps;
+  EXPECT_FALSE(std::filesystem::exists(sim.path() + kUndoFolder + "/undo.json")) << steps;
+}
+
+// Nothing of the program's own environment reaches a tool, as the user or
+// as root: Perl's start-up variables, set for the program, would otherwise
+// run code inside root's shasum.
+TEST(CleanEnvironment, NothingTheProgramInheritsReachesATool) {
+  TempDir dir, perl, sim;
+  const std::string marker = perl.file("ran");
+  ASSERT_TRUE(write_file(perl.file("Evil.pm"),
+                         {"package Evil; open(my $f, '>>', '" + marker + "'); print $f \"uid $<\\n\"; close($f); 1;\n"})
+                  .has_value());
+  const std::string scenario = test::patched_scenario("dns-leftovers", dir.path(), [](Json&) {});
+  auto r = test::run_cli_in_sim(scenario, sim.path(), {"invoke", "restore_network", "{}"},
+                                {"PERL5OPT=-MEvil", "PERL5LIB=" + perl.path()});
+  ASSERT_EQ(0, r.exit_status) << r.err;
+  // Root still ran its batch, shasum included: the rule was moved aside.
+  bool moved = false;
+  for (const Json& step : r.answer()) moved = moved || (step["id"] == "resolver:search.tailscale" && step["ok"] == true);
+  EXPECT_TRUE(moved) << r.answer();
+  EXPECT_FALSE(std::filesystem::exists(marker)) << "code ran inside a tool";
 }
 
 TEST(PlanToken, AChangedMacRunsNothing) {
@@ -298,6 +461,13 @@ TEST(PlanToken, StopAllRunsItsPlanOrNothing) {
   EXPECT_EQ("service:D1B3A1A6-5B0C-4E63-9B8E-2F4F0E6C8A11", planned[0]);
   const auto record = std::find(planned.begin(), planned.end(), "undo_record");
   ASSERT_NE(planned.end(), record);
+  // What the user's own rights may not end goes to root: the plan says so.
+  for (const Json& entry : plan["steps"]) {
+    const std::string id = entry["id"];
+    if (id.starts_with("pid:") || id.starts_with("service:")) {
+      EXPECT_EQ(true, entry["as_root_if_needed"]) << entry;
+    }
+  }
 
   // The Mac moved on: a new VPN process under a pid of the plan's.
   test::change_sim_state(sim.path(), [](Json& s) { s["processes"][4]["command"] = "/usr/local/bin/openvpn"; });
@@ -390,6 +560,35 @@ TEST(UserKill, AReusedPidIsLeftAlone) {
       const Json state = test::sim_state(sim);
       for (const Json& p : state["processes"]) textedit = textedit || p["pid"] == 815;
       EXPECT_EQ(!c.killed, textedit) << sim;
+    }
+  }
+}
+
+TEST(StandardAccount, UndoPutsTheSettingsBackInTheOneBatch) {
+  TempDir dir, sim;
+  const std::string scenario =
+      test::patched_scenario("vpn-leftovers", dir.path(), [](Json& s) { s["account"] = "standard"; });
+  Json plan = invoke(scenario, sim.path(), "plan_restore", {{"daemonProcessName", nullptr}});
+  invoke(scenario, sim.path(), "restore_network", {{"planToken", plan["token"]}});
+  const Json shown = invoke(scenario, sim.path(), "load_undo");
+  forget_calls(sim.path());
+  Json steps = invoke(scenario, sim.path(), "undo_last_repair", {{"undoToken", shown["token"]}});
+  EXPECT_EQ(1, prompts(sim.path()));
+  int set_as_root = 0;
+  for (const Json& call : test::sim_calls(sim.path())) {
+    if (call["argv"][0] == "osascript") {
+      // The prompt says what this batch does: network settings, nothing else.
+      EXPECT_TRUE(contains(call["argv"][2].get<std::string>(), "возвращает настройки сети")) << call;
+      EXPECT_FALSE(contains(call["argv"][2].get<std::string>(), "фоновые службы")) << call;
+    }
+    if (call["argv"][0] != "networksetup" || !call["argv"][1].get<std::string>().starts_with("-set")) continue;
+    EXPECT_EQ(true, call.value("root", false)) << call;
+    ++set_as_root;
+  }
+  EXPECT_GT(set_as_root, 0);
+  for (const Json& step : steps) {
+    if (step["id"] == "dns_restore" || step["id"] == "proxy_restore") {
+      EXPECT_EQ(true, step["ok"]) << step;
     }
   }
 }

@@ -76,6 +76,16 @@ TEST(HandleRequest, OneReplyPerLineEvenWhenMalformed) {
       {R"({"id":"a","cmd":"nope"})", R"({"id":"a","ok":false,"error":"unknown command \"nope\""})"},
       {R"({"id":1,"cmd":"set_consent","args":{"accepted":1}})",
        R"({"id":1,"ok":false,"error":"command \"set_consent\": argument \"accepted\" must be a boolean, not number"})"},
+      // Unreadable strings still let the window's request settle by its id.
+      {R"({"id":8,"cmd":"save_report","args":{"section":"a\ud800b","content":""}})",
+       R"({"id":8,"ok":false,"error":"malformed request: )"},
+      {R"({"id":9,"cmd":"save_report","args":{"section":"\udc00","content":"\ud800\ud800"}})",
+       R"({"id":9,"ok":false,"error":"malformed request: )"},
+      {"{\"id\":10,\"cmd\":\"save_report\",\"args\":{\"section\":\"\xff\",\"content\":\"\"}}",
+       R"({"id":10,"ok":false,"error":"malformed request: )"},
+      {R"({"cmd":"x\ud800","id":"p.3"})", R"({"id":"p.3","ok":false,"error":"malformed request: )"},
+      // A proper pair is a character, not a fault.
+      {R"({"id":11,"cmd":"nope\ud83d\ude00"})", "{\"id\":11,\"ok\":false,\"error\":\"unknown command \\\"nope\xF0\x9F\x98\x80\\\"\"}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

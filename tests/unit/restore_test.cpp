@@ -152,14 +152,16 @@ TEST(RestoreNetwork, UserStepsAroundOneBatchAndOneRecord) {
     return std::pair{0, std::string()};
   });
   std::vector<RestoreStep> steps = restore_network(mac.ctx(), std::nullopt);
-  EXPECT_EQ((std::vector<std::string>{"dns_reset", "dns_reset", "dns_flush", "mdns_restart", "route_a", "route_b",
-                                      "route6:::/1%utun4", "route6:8000::/1%utun4", "utun_destroy:utun0",
+  // Root's record first in the batch, every time: an older record never
+  // outlives the undo file it belonged to.
+  EXPECT_EQ((std::vector<std::string>{"dns_reset", "dns_reset", "dns_flush", "undo_record", "mdns_restart", "route_a",
+                                      "route_b", "route6:::/1%utun4", "route6:8000::/1%utun4", "utun_destroy:utun0",
                                       "utun_destroy:utun4", "utun_destroy:utun5", "pf_flush", "pf_reload",
                                       "proxy_reset", "proxy_reset"}),
             ids(steps));
   // macOS's own tunnel succeeds without reaching the administrator shell.
-  EXPECT_TRUE(steps[8].ok);
-  EXPECT_TRUE(steps[8].detail.starts_with("оставлен как есть")) << steps[8].detail;
+  EXPECT_TRUE(steps[9].ok);
+  EXPECT_TRUE(steps[9].detail.starts_with("оставлен как есть")) << steps[9].detail;
   EXPECT_FALSE(contains(test::admin_text(mac.runner.calls_of("osascript").front()), "utun0"));
   EXPECT_EQ((RestoreStep{"dns_reset", "Сброс DNS на автоматический (Thunderbolt Bridge)", true, "ok", std::nullopt,
                          "Thunderbolt Bridge"}),
@@ -167,8 +169,8 @@ TEST(RestoreNetwork, UserStepsAroundOneBatchAndOneRecord) {
   // A route that was not there is gone, as wanted: done, in route's own words.
   EXPECT_EQ((RestoreStep{"route_a", "Удаление маршрута 0.0.0.0/1", true, "delete net 0.0.0.0/1: not in table",
                          Code::already_gone}),
-            steps[4]);
-  EXPECT_TRUE(steps[10].detail.starts_with("интерфейс всё ещё удерживается")) << steps[10].detail;
+            steps[5]);
+  EXPECT_TRUE(steps[11].detail.starts_with("интерфейс всё ещё удерживается")) << steps[11].detail;
   EXPECT_EQ(1u, mac.runner.calls_of("osascript").size());
   EXPECT_EQ((test::Argv{"sh", "-c",
                         "networksetup -setwebproxystate 'Wi-Fi' off; networksetup -setsecurewebproxystate 'Wi-Fi' off; "
@@ -181,7 +183,7 @@ TEST(RestoreNetwork, UserStepsAroundOneBatchAndOneRecord) {
   EXPECT_EQ("restore", record["action"]);
   EXPECT_EQ(steps.size(), record["detail"]["steps"].size());
   EXPECT_EQ(R"({"detail":"delete net 0.0.0.0/1: not in table","detail_code":"already_gone","id":"route_a","ok":true})",
-            to_text(record["detail"]["steps"][4]));
+            to_text(record["detail"]["steps"][5]));
   EXPECT_EQ("2025-03-05T14:07:09+00:00", record["ts"]);
 }
 

@@ -133,7 +133,8 @@ TEST(StopAllVpnAndRestore, NothingToStopStillRestoresBehindOnePrompt) {
   Json answer = stop_all_vpn_and_restore(mac.ctx(), StopAllRequest{});
   EXPECT_EQ(Json::parse(R"({"ok":true,"detail":"подключений (scutil) разорвано: 0/0; agents без sudo: 0/0; процессов убито без sudo: 0/0; admin-пакет (0/0 успешно, один запрос пароля на всю кнопку): no admin actions needed","disabled_only":[],"services_disconnected":0,"services_total":0,"cancelled":false,"processes_stopped":0,"processes_total":0,"agents_stopped":0,"agents_total":0,"daemons_stopped":0,"daemons_total":0,"failed":[],"failed_ids":[]})"),
             answer["stop"]);
-  EXPECT_EQ(14u, answer["restore"].size());
+  EXPECT_EQ(15u, answer["restore"].size());
+  EXPECT_EQ("undo_record", answer["restore"][0]["id"]);
   EXPECT_EQ(1u, mac.runner.calls_of("osascript").size());
   // The stop phase's record comes first, then the restore's.
   std::vector<std::string> lines = split_lines(read_file(action_log_path(mac.platform).value()).value());
