@@ -137,7 +137,9 @@ InternetCheck check_internet(const Context& ctx) {
                       {proxies.secure_web, "http://", "secure web proxy", "secure_web"}};
   const auto way = std::find_if(std::begin(ways), std::end(ways), [](const Way& w) { return w.proxy.has_value(); });
   if (way != std::end(ways)) {
-    std::vector<std::string> through = {"-q", "-s", "--max-time", "5", "-x", way->scheme + *way->proxy, page};
+    // --noproxy '': no NO_PROXY may send this fetch past the proxy it tests.
+    std::vector<std::string> through = {"-q", "-s", "--noproxy", "", "--max-time", "5", "-x", way->scheme + *way->proxy,
+                                        page};
     fetched = ctx.runner.run(read_only(platform, "curl", through));
     via = {" (through the " + std::string(way->name) + " " + *way->proxy + ")", way->kind, *way->proxy};
   } else if (proxies.auto_config) {

@@ -16,6 +16,22 @@ constexpr std::string_view kCategories[] = {"vpn", "corporate", "mesh", "filter"
 constexpr std::string_view kExtensionKinds[] = {"packet_tunnel", "app_proxy", "content_filter", "dns_proxy"};
 constexpr std::string_view kCleanupKinds[] = {"menu", "app", "uninstaller", "command"};
 
+// Whether a path piece of the text is a whole commit id: 40 hex digits.
+bool names_a_revision(std::string_view text) {
+  size_t run = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    const char c = i < text.size() ? text[i] : '/';
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    if (hex) {
+      ++run;
+      continue;
+    }
+    if (run == 40 && c == '/' && i >= 41 && text[i - 41] == '/') return true;
+    run = 0;
+  }
+  return false;
+}
+
 bool one_of(std::string_view value, std::span<const std::string_view> allowed) {
   return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
 }
@@ -122,7 +138,14 @@ Result<VpnCatalogue> parse_vpn_catalogue(std::string_view text) {
       if (read.fault) return;
       if (!one_of(cleanup.kind, kCleanupKinds)) return read.fail(at + ".kind: not one of menu, app, uninstaller, command");
       if (cleanup.kind == "menu") cleanup.text = read.text(o, "text_en", at);
-      if (cleanup.kind == "command") cleanup.command = read.text(o, "command", at);
+      if (cleanup.kind == "command") {
+        cleanup.command = read.text(o, "command", at);
+        // A command that fetches code runs what that address holds when the
+        // user pastes it: only a fixed revision's, never a branch's.
+        if (!read.fault && contains(cleanup.command, "://") && !names_a_revision(cleanup.command)) {
+          read.fail(at + ".command: fetches from the web without a fixed revision");
+        }
+      }
       if (cleanup.kind == "app" || cleanup.kind == "uninstaller") {
         cleanup.path = read.text(o, "path", at);
         if (!read.fault && cleanup.path.front() != '/') read.fail(at + ".path: not an absolute path");

@@ -63,6 +63,27 @@ std::string env(const char* name) {
   return value ? value : "";
 }
 
+std::string host_of(const std::string& url) {
+  const size_t scheme = url.find("://");
+  const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+  return medic::ascii_lower(url.substr(start, url.find_first_of(":/", start) - start));
+}
+
+// A no-proxy list as curl reads it: "*" alone is every host; otherwise
+// comma-separated names, each matching itself and the names below it.
+bool host_listed(const std::string& list, const std::string& host) {
+  if (medic::trim(list) == "*") return true;
+  size_t from = 0;
+  while (from <= list.size()) {
+    const size_t comma = std::min(list.find(',', from), list.size());
+    std::string name = medic::ascii_lower(medic::trim(std::string_view(list).substr(from, comma - from)));
+    while (!name.empty() && name.front() == '.') name.erase(0, 1);
+    if (!name.empty() && (host == name || medic::ends_with(host, "." + name))) return true;
+    from = comma + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 ToolOutput curl(Call& call) {
@@ -108,6 +129,10 @@ ToolOutput curl(Call& call) {
     if (from_env.empty()) from_env = env("all_proxy");
     if (!from_env.empty()) proxy = from_env;
   }
+  // NO_PROXY (or no_proxy) sends the hosts it names direct, past a proxy
+  // given with -x too; --noproxy overrides it, "" with no host at all.
+  const std::string skip = noproxy ? *noproxy : !env("NO_PROXY").empty() ? env("NO_PROXY") : env("no_proxy");
+  if (proxy && host_listed(skip, host_of(url))) proxy.reset();
   ToolOutput answer = fetch(call, url, max_seconds, proxy);
   if (output && answer.exit == 0) {
     std::ofstream(*output) << answer.out;

@@ -118,8 +118,13 @@ Result<void> write_file(const std::string& path, std::initializer_list<std::stri
 }
 
 Result<void> append_line(const std::string& path, std::string_view line) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
   if (fd < 0) return os_failure(errno);
+  struct stat what{};
+  if (::fstat(fd, &what) != 0 || !S_ISREG(what.st_mode)) {
+    ::close(fd);
+    return Failure{"not a regular file"};
+  }
   std::string whole(line);
   whole += '\n';
   // Every writer of the log holds the lock while it appends, so the end of

@@ -39,7 +39,9 @@ Result<void> write_file(const std::string& path, std::initializer_list<std::stri
 // advisory lock (flock) that every appender takes, so a line never
 // interleaves with another writer's. A write that fails part-way is taken
 // back to where this line began, so the file never ends in half a line and
-// no other record is cut.
+// no other record is cut. Only a regular file is appended to: the path is
+// opened without blocking and without following a final symbolic link, so
+// a FIFO or a link planted there fails at once.
 Result<void> append_line(const std::string& path, std::string_view line);
 
 // True when the path (symbolic links followed; a relative one from the

@@ -54,6 +54,9 @@ TEST(CheckInternet, EachMacAsItIsConnected) {
 }
 
 TEST(CheckInternet, NothingOutsideTalksItRound) {
+  auto dead_web_proxy = [](Json& s) {
+    s["services"][0]["web_proxy"] = {{"enabled", true}, {"server", "127.0.0.1"}, {"port", 3128}, {"works", false}};
+  };
   struct Case {
     std::string name;
     std::function<void(Json&)> patch;
@@ -74,6 +77,11 @@ TEST(CheckInternet, NothingOutsideTalksItRound) {
       // A shell's proxy variables do not reroute the direct fetch.
       {"http_proxy", [](Json&) {}, {"http_proxy=http://127.0.0.1:9"}, true},
       {"ALL_PROXY", [](Json&) {}, {"ALL_PROXY=socks5h://127.0.0.1:9"}, true},
+      // A proxy left on that nothing answers is found, and NO_PROXY cannot
+      // send the check round it.
+      {"a dead web proxy", dead_web_proxy, {}, false},
+      {"a dead web proxy and NO_PROXY", dead_web_proxy, {"NO_PROXY=*"}, false},
+      {"a dead web proxy and no_proxy", dead_web_proxy, {"no_proxy=captive.apple.com"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

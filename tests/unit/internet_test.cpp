@@ -157,17 +157,18 @@ TEST(CheckInternet, ThePageGoesThroughASetProxyAsABrowserWould) {
   InternetMac mac;
   // Direct, the page answers; through the leftover proxy nothing listens.
   mac.runner.on({"scutil", "--proxy"}, test::printed(scutil_with))
-      .on({"curl", "-q", "-s", "--max-time", "5", "-x"}, test::printed("", 7));
+      .on({"curl", "-q", "-s", "--noproxy", "", "--max-time", "5", "-x"}, test::printed("", 7));
   mac.answer_the_rest();
   InternetCheck check = check_internet(mac.ctx());
   EXPECT_EQ("http", check.first_failure.value_or("none"));
   EXPECT_TRUE(contains(check.steps[2].detail, "SOCKS proxy 127.0.0.1:1080")) << check.steps[2].detail;
   EXPECT_EQ("socks", check.steps[2].proxy_kind.value_or("none"));
   EXPECT_EQ("127.0.0.1:1080", check.steps[2].proxy.value_or("none"));
-  // No ~/.curlrc for either fetch (-q comes first), and the direct one
-  // takes no proxy from the environment.
+  // No ~/.curlrc for either fetch (-q comes first), the direct one takes no
+  // proxy from the environment, and no NO_PROXY lets the other skip its proxy.
   EXPECT_EQ((std::vector<test::Argv>{{"curl", "-q", "-s", "--noproxy", "*", "--max-time", "5", kPage},
-                                     {"curl", "-q", "-s", "--max-time", "5", "-x", "socks5h://127.0.0.1:1080", kPage}}),
+                                     {"curl", "-q", "-s", "--noproxy", "", "--max-time", "5", "-x",
+                                      "socks5h://127.0.0.1:1080", kPage}}),
             mac.runner.calls_of("curl"));
 
   // A proxy auto-configuration is not evaluated, and says so.

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "support.h"
@@ -62,6 +64,29 @@ TEST(AppendLine, EachLineEndsWithALineFeed) {
   ASSERT_TRUE(append_line(path, "one").has_value());
   ASSERT_TRUE(append_line(path, "two").has_value());
   EXPECT_EQ("one\ntwo\n", read_file(path).value());
+}
+
+TEST(AppendLine, OnlyToARegularFileAndWithoutWaiting) {
+  test::TempDir dir;
+  const std::string target = dir.file("elsewhere");
+  ASSERT_TRUE(write_file(target, {"kept\n"}).has_value());
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> plant;
+  };
+  const Case cases[] = {
+      // No reader: a blocking open would wait for one forever.
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600)); }},
+      {"a link to a file", [&](const std::string& path) { ASSERT_EQ(0, ::symlink(target.c_str(), path.c_str())); }},
+      {"a folder", [](const std::string& path) { ASSERT_TRUE(make_dirs(path).has_value()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file(std::string("log-") + c.name);
+    c.plant(path);
+    EXPECT_FALSE(append_line(path, "record").has_value());
+  }
+  EXPECT_EQ("kept\n", read_file(target).value());
 }
 
 TEST(AppendLine, AWriteCutShortIsTakenBack) {

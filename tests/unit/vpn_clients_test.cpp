@@ -55,6 +55,19 @@ TEST(VpnCatalogue, ABrokenOneSaysWhere) {
       {client(with("A", "vpn", "[]", R"([{"kind": "script", "source": "https://e.org"}])")),
        "client 1 (A): .own_cleanup[0].kind: not one of"},
       {client(with("A", "vpn", "[]") + "," + with("A", "mesh", "[]")), "client 2: the name A twice"},
+      // A command that runs code from the web runs a fixed revision's, or none.
+      {client(with("A", "vpn", "[]",
+                   R"x([{"kind": "command", "command": "bash <(curl -s https://raw.example.org/a/b/master/u.sh)",
+                        "source": "https://e.org"}])x")),
+       "client 1 (A): .own_cleanup[0].command: fetches from the web without a fixed revision"},
+      {client(with("A", "vpn", "[]",
+                   R"x([{"kind": "command", "command": "bash <(curl -s https://raw.example.org/a/b/77101e87d8e92828cecb836d6ee224ef0043510/u.sh)",
+                        "source": "https://e.org"}])x")),
+       "client 1 (A): .own_cleanup[0].command: fetches from the web without a fixed revision"},
+      {client(with("A", "vpn", "[]",
+                   R"x([{"kind": "command", "command": "bash <(curl -fsSL https://raw.example.org/a/b/77101e87d8e92828cecb836d6ee224ef00435108/u.sh)",
+                        "source": "https://e.org"}])x")),
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
