@@ -16,14 +16,29 @@
 
   const describe = (error) => (error && error.message ? error.message : String(error));
 
+  // Half of a surrogate pair with no other half is no Unicode text: the
+  // native side could not read it back as the page meant it, so a request
+  // holding one, in a value or a key at any depth, is never sent.
+  // (Lookahead only: the WebKit of 10.13 has no lookbehind.)
+  const loneSurrogate = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?:^|[^\uD800-\uDBFF])[\uDC00-\uDFFF]/;
+  const notText = {};
+  function wholeText(key, value) {
+    if (loneSurrogate.test(key) || (typeof value === 'string' && loneSurrogate.test(value))) throw notText;
+    return value;
+  }
+
   function send(channel, fields) {
     return new Promise((resolve, reject) => {
       const id = `${page}.${++counter}`;
       let text;
       try {
-        text = JSON.stringify({ id, ...fields });
+        text = JSON.stringify({ id, ...fields }, wholeText);
       } catch (error) {
-        reject(`the request cannot be sent as JSON: ${describe(error)}`);
+        reject(
+          error === notText
+            ? 'the request was not sent: it holds text with a lone UTF-16 surrogate, which is not valid Unicode'
+            : `the request cannot be sent as JSON: ${describe(error)}`,
+        );
         return;
       }
       pending.set(id, { resolve, reject });

@@ -3,7 +3,7 @@
 // confirmed, a saved report they can find, and an undo that shows what it
 // brings back before it runs.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { eventually, openApp } from './harness.mjs';
@@ -112,4 +112,65 @@ test('a DNS rule a quit VPN left is set aside by the restore and put back by und
   await undo.getByRole('button', { name: /^(Undo|Put back)/ }).click();
   await eventually(() => existsSync(rule));
   assert.deepEqual(readFileSync(rule), bytes);
+});
+
+test('undo runs what its card showed: an undo file changed since runs nothing and the new offer is asked about', async (t) => {
+  const app = await openApp({ scenario: 'vpn-leftovers', language: 'en', systemLanguage: 'en-US' });
+  t.after(() => app.close());
+  const { page } = app;
+  const network = page.getByRole('tabpanel', { name: 'Network' });
+  await network.locator('.next-step-banner').getByRole('button', { name: 'Restore network' }).click();
+  const plan = page.getByRole('dialog', { name: 'Restore the network?' });
+  await plan.getByRole('button', { name: /^Restore/ }).click();
+  await network.getByRole('heading', { name: 'Restore progress' }).waitFor();
+  await network.getByRole('button', { name: 'Undo last repair' }).click();
+  const undo = page.getByRole('dialog', { name: 'Undo the last repair?' });
+  await undo.getByText('127.0.0.1:1080', { exact: false }).first().waitFor();
+
+  // Something rewrites the undo file while the question is open.
+  const file = join(app.simDir, 'home', 'Library', 'Application Support', 'NetworkMedic', 'undo.json');
+  const record = JSON.parse(readFileSync(file, 'utf8'));
+  record.settings[0].dns_servers = ['203.0.113.66'];
+  writeFileSync(file, JSON.stringify(record));
+  await undo.getByRole('button', { name: /^(Undo|Put back)/ }).click();
+  const undoes = () => app.requests.filter((r) => r.name === 'undo_last_repair');
+  await eventually(() => undoes().length === 1);
+  assert.match(undoes()[0].args.undoToken, /^[0-9a-f]{64}$/);
+  // Nothing ran; the window says so and asks about what undo would do now.
+  const asked = page.getByRole('dialog', { name: 'Undo the last repair?' });
+  await asked.getByText('What undo would do has changed since you looked', { exact: false }).waitFor();
+  assert.equal(app.state().services[0].socks_proxy?.enabled, false);
+  await asked.getByText('203.0.113.66', { exact: false }).first().waitFor();
+  await asked.getByRole('button', { name: /^(Undo|Put back)/ }).click();
+  await eventually(() => undoes().length === 2);
+  assert.notEqual(undoes()[1].args.undoToken, undoes()[0].args.undoToken);
+  await eventually(() => app.state().services[0].socks_proxy?.enabled === true);
+});
+
+test('a plan that cannot be worked out is said; the repair runs without one only after a second yes', async (t) => {
+  const app = await openApp({ scenario: 'vpn-leftovers', language: 'en', systemLanguage: 'en-US', fail: ['plan_restore'] });
+  t.after(() => app.close());
+  const { page } = app;
+  const network = page.getByRole('tabpanel', { name: 'Network' });
+  const restores = () => app.requests.filter((r) => r.name === 'restore_network');
+  const open = async () => {
+    await network.locator('.next-step-banner').getByRole('button', { name: 'Restore network' }).click();
+    return page.getByRole('dialog', { name: 'Restore the network?' });
+  };
+  let dialog = await open();
+  await dialog.getByRole('button', { name: 'Try again' }).waitFor();
+  await dialog.getByRole('button', { name: 'Try again' }).click();
+  await eventually(() => app.requests.filter((r) => r.name === 'plan_restore').length === 2);
+  // Run without a plan asks once more; called off there, nothing was sent.
+  await dialog.getByRole('button', { name: 'Run without a plan' }).click();
+  const sure = page.getByRole('dialog', { name: 'Run without seeing the steps?' });
+  await sure.getByRole('button', { name: 'Cancel' }).click();
+  await sure.waitFor({ state: 'detached' });
+  assert.equal(restores().length, 0);
+  dialog = await open();
+  await dialog.getByRole('button', { name: 'Run without a plan' }).click();
+  await sure.getByRole('button', { name: 'Run anyway' }).click();
+  await eventually(() => restores().length === 1);
+  assert.equal(restores()[0].args.planToken, undefined);
+  await network.getByRole('heading', { name: 'Restore progress' }).waitFor();
 });

@@ -56,7 +56,7 @@ test('leftovers: the routes blamed, no internet once checked, restore with progr
   await page.locator('.internet-line').getByText('Интернет снова работает ✓').waitFor();
   await page.getByRole('button', { name: /Лог/ }).click();
   await page.getByText(/OK — Проверить интернет: в сети: нет; первый сбой: \S/).waitFor();
-  await page.getByText(/OK — Восстановить сеть: все 14 шагов выполнены успешно/).waitFor();
+  await page.getByText(/OK — Восстановить сеть: все 15 шагов выполнены успешно/).waitFor();
   await page.getByText(/OK — Повторная проверка после восстановления: здорова: да/).waitFor();
   await page.getByText(/OK — Проверить интернет: в сети: да$/).waitFor();
 });

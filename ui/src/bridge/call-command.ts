@@ -47,7 +47,9 @@ export type Commands = {
   load_snapshot: { args: NoArgs; result: NetworkSnapshot | null };
   diff_snapshot: { args: NoArgs; result: SnapshotDiff };
   load_undo: { args: NoArgs; result: UndoRecord | null };
-  undo_last_repair: { args: NoArgs; result: RestoreStep[] };
+  // `undoToken`: the token of the record the window showed; undo runs
+  // nothing when what it would do now differs from that.
+  undo_last_repair: { args: { undoToken?: string | null }; result: RestoreStep[] };
   check_mac_health: { args: NoArgs; result: HealthReport };
   check_security: { args: NoArgs; result: SecurityReport };
   scan_vpn: { args: NoArgs; result: VpnScan };

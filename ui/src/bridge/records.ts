@@ -181,6 +181,9 @@ export type PlanEntry = {
   sets?: ServiceSettings;
   // A stop-all's pid: entries: the program running under that pid.
   program?: string | null;
+  // A stop-all's pid: and service: entries: the user's own attempt comes
+  // first, and the run ends it as administrator only when that fails.
+  as_root_if_needed?: boolean;
 };
 
 // A repair's plan, and the token that binds the repair to it: a repair sent
@@ -192,6 +195,10 @@ export type Plan = {
   // one administrator batch too, and macOS asks for an administrator's name
   // and password.
   standard_account: boolean;
+  // The command lines ("netstat -rn -f inet") whose read failed while the
+  // plan was made: what depends on them is not in it. Missing from older
+  // back ends.
+  unread?: string[];
 };
 
 // What the last repair changed that can be put back.
@@ -207,7 +214,15 @@ export type UndoRecord = {
   // Per service, what undo would put back that looks like a VPN left it.
   // Missing from older back ends.
   left_behind?: LeftBehind[];
+  // The digest of exactly what undo would run now: sent back with the
+  // undo, which runs nothing when it no longer matches.
+  token: string;
+  // System daemons undo leaves off: whether they were on before the stop
+  // could not be read. Missing from older back ends.
+  left_off?: UndoLeftOff[];
 };
+
+export type UndoLeftOff = { kind: 'daemon'; label: string; plist: string; code: 'state_unknown' };
 
 export type LeftBehind = {
   service: string;
@@ -251,7 +266,10 @@ export type RestoreStep = {
   // "not_brought_back" closes an undo with what it cannot return;
   // "plan_changed" is the one step of a repair that ran nothing because the
   // Mac changed since its plan; "already_on" and "was_off_before" are undo
-  // steps that found an item on, or left it off as it was before the repair.
+  // steps that found an item on, or left it off as it was before the repair;
+  // "state_unknown" an undo step that left an item off because its state
+  // before the repair could not be read; "record_kept" the undo's last step
+  // when a put-back failed and what undo needs to try again was kept.
   // A newer back end may send codes this window does not know: then
   // `detail` speaks.
   detail_code?:
@@ -269,6 +287,8 @@ export type RestoreStep = {
     | 'disabled_only'
     | 'already_on'
     | 'was_off_before'
+    | 'state_unknown'
+    | 'record_kept'
     | (string & {});
   // What the step acts on: the network service of a DNS or proxy step, the
   // interface or process where the back end names one.

@@ -206,7 +206,7 @@ export const en = {
   dialogCancel: 'Cancel',
   planIntro: 'This is what will be done:',
   planPreparing: 'Working out the steps…',
-  planUnavailable: 'The steps could not be worked out in advance (the log says why). You can still go ahead.',
+  planUnavailable: "The steps couldn't be worked out in advance — nothing has been done.",
   planRestoreTitle: 'Restore the network?',
   planRestorePointTitle: 'Return the network to the restore point?',
   planRestoreConfirm: 'Restore',

@@ -205,7 +205,7 @@ export const ru = {
   dialogCancel: 'Отмена',
   planIntro: 'Вот что будет сделано:',
   planPreparing: 'Составляю список шагов…',
-  planUnavailable: 'Не удалось заранее составить список шагов (причину смотрите в логе). Продолжить всё равно можно.',
+  planUnavailable: 'Не удалось заранее составить список шагов — пока ничего не сделано.',
   planRestoreTitle: 'Восстановить сеть?',
   planRestorePointTitle: 'Вернуть сеть к точке восстановления?',
   planRestoreConfirm: 'Восстановить',

@@ -201,7 +201,7 @@ export const zh = {
   dialogCancel: '取消',
   planIntro: '将执行以下操作：',
   planPreparing: '正在整理步骤…',
-  planUnavailable: '无法事先列出步骤（原因见日志）。仍然可以继续。',
+  planUnavailable: '无法事先列出步骤——目前什么都还没做。',
   planRestoreTitle: '恢复网络？',
   planRestorePointTitle: '将网络恢复到还原点？',
   planRestoreConfirm: '恢复',

@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import type { Plan, PlanEntry, Proxy, RestoreStep, ServiceSettings, UndoRecord } from '../bridge/records';
-import { translate, type MessageKey } from '../i18n';
+import { LANGUAGES, translate, type Lang, type MessageKey } from '../i18n';
+import { fillIn } from './fill-in';
 import { planDetail, restorePlanText } from './restore-plan';
 import { stepDetail, stepLabel } from './step-text';
 import { undoDetail, undoNote, undoPlanText, undoText } from './undo-text';
@@ -52,9 +53,11 @@ const settings = (service: string, over: Partial<ServiceSettings> = {}): Service
 describe('a restore plan in words', () => {
   test.each([
     {
+      // Every plan saves what undo needs first: no line of its own.
       name: 'a plain restore of VPN leftovers',
       daemon: null,
       plan: [
+        root('undo_record'),
         user('dns_reset', 'Wi-Fi'),
         user('dns_reset', 'Thunderbolt Bridge'),
         user('dns_flush'),
@@ -178,6 +181,54 @@ describe('a restore plan in words', () => {
     expect(text.password).toBe(password && keyed(password as MessageKey));
   });
 
+  // A stop the user's own attempt may finish needs the password only perhaps.
+  const ifNeeded = (id: string): PlanEntry => ({ ...user(id, id.slice(id.indexOf(':') + 1)), as_root_if_needed: true });
+  test.each([
+    {
+      name: 'only stops the user may finish: perhaps',
+      plan: [ifNeeded('pid:4242'), ifNeeded('service:D1B3'), user('dns_reset', 'Wi-Fi')],
+      standard: false,
+      password: 'planPasswordMaybe',
+    },
+    {
+      name: 'beside work that surely needs it: surely',
+      plan: [ifNeeded('pid:4242'), root('undo_record'), root('route_a')],
+      standard: false,
+      password: 'planPassword',
+    },
+    {
+      name: 'surely, for a user who is not an administrator',
+      plan: [ifNeeded('pid:4242'), { ...root('dns_reset'), target: 'Wi-Fi' }],
+      standard: true,
+      password: 'planPasswordStandard',
+    },
+    {
+      name: 'a pid that has ended is left alone: nothing to ask',
+      plan: [{ ...ifNeeded('pid:4242'), left_alone: 'ended', left_alone_code: 'already_ended' as const }],
+      standard: false,
+      password: null,
+    },
+  ])('the password line: $name', ({ plan, standard, password }) => {
+    expect(restorePlanText(planOf(plan, standard), keyed).password).toBe(password && keyed(password as MessageKey));
+  });
+
+  test.each([
+    {
+      unread: ['ifconfig -l', 'netstat -rn -f inet'],
+      hint: "Part of this Mac's state couldn't be read (ifconfig -l, netstat -rn -f inet) — what depends on it is not in this plan.",
+    },
+    { unread: [], hint: null },
+    // From an older back end.
+    { unread: undefined, hint: null },
+  ])('what could not be read for the plan: $unread', ({ unread, hint }) => {
+    const plan = { ...planOf([user('dns_flush')]), ...(unread ? { unread } : {}) };
+    const text = restorePlanText(plan, (key) => translate('en', key));
+    expect(text.unread).toBe(hint);
+    expect(text.lines).toEqual([
+      'The Mac forgets the site addresses it remembered (the DNS cache) and looks them up afresh.',
+    ]);
+  });
+
   test('back to a restore point: each service with the values it gets', () => {
     const on = (server: string, port: number): Proxy => ({ enabled: true, server, port, authenticated: false });
     const plan = planOf([
@@ -263,6 +314,7 @@ describe('undo in words', () => {
     settings: [],
     launchd_jobs: [],
     root_items: [],
+    token: 'cd'.repeat(32),
     ...over,
   });
 
@@ -368,6 +420,7 @@ describe('undo in words', () => {
     { s: step('proxy_restore', { target: 'Wi-Fi' }), en: 'Bringing back proxy settings (Wi-Fi)' },
     { s: step('undo_save', { ok: false }), en: 'Saving the settings for undo' },
     { s: step('undo_record'), en: 'Saving what undo may turn back on', zh: '保存撤销时可重新启用的项目' },
+    { s: step('undo_record_clear'), en: 'Clearing what undo no longer needs', zh: '清除撤销不再需要的记录' },
     { s: step('plan_changed', { ok: false }), en: 'Checking the Mac against the plan you saw' },
     { s: step('job:com.example.vpnd'), en: 'Turning a start-up item back on (com.example.vpnd)' },
     { s: step('not_brought_back'), en: 'What is not brought back' },
@@ -395,6 +448,11 @@ describe('undo in words', () => {
     { code: 'unloaded_now', en: 'stopped at once' },
     { code: 'already_on', en: 'it was already on' },
     { code: 'was_off_before', en: 'left off: it was off before the repair too' },
+    {
+      code: 'state_unknown',
+      en: "left off: it couldn't be told whether it was on before the repair. If you need it, turn it on in its own app or settings",
+    },
+    { code: 'record_kept', en: 'kept: not everything could be put back, so undo can be tried again' },
     // The tool's own text, as it is, for a code not known here or none.
     { code: 'brand_new', en: 'Operation not permitted' },
     { code: undefined, en: 'Operation not permitted' },
@@ -407,10 +465,68 @@ describe('undo in words', () => {
   test.each([
     { s: step('job:a', { detail_code: 'was_off_before' }), note: 'left off: it was off before the repair too' },
     { s: step('job:a', { detail_code: 'already_on' }), note: 'it was already on' },
+    {
+      s: step('job:a', { detail_code: 'state_unknown' }),
+      note: "left off: it couldn't be told whether it was on before the repair. If you need it, turn it on in its own app or settings",
+    },
+    {
+      s: step('undo_record_clear', { detail_code: 'record_kept' }),
+      note: 'kept: not everything could be put back, so undo can be tried again',
+    },
     { s: step('job:a'), note: null },
     { s: step('job:a', { ok: false, detail: 'boom', detail_code: 'timed_out' }), note: null },
   ])('undo note for $s.detail_code', ({ s, note }) => {
     expect(undoNote(s, (key) => translate('en', key))).toBe(note);
+  });
+
+  // The back end's own label and detail are Russian: each language words
+  // these itself, on the card, in the plan and beside the steps.
+  describe('what an undo leaves off, keeps and clears, in every language', () => {
+    const vpnd = { label: 'com.example.vpnd', plist: '/Library/LaunchDaemons/com.example.vpnd.plist' };
+    const leftOff = record({ left_off: [{ kind: 'daemon', ...vpnd, code: 'state_unknown' }] });
+    const unknown = step('job:com.example.vpnd', { detail: 'состояние неизвестно', detail_code: 'state_unknown' });
+    const kept = step('undo_record_clear', { detail: 'запись сохранена', detail_code: 'record_kept' });
+    type Tr = (key: MessageKey) => string;
+    const cases: {
+      name: string;
+      words: (t: Tr, lang: Lang) => (string | null | undefined)[];
+      said: (t: Tr) => string;
+    }[] = [
+      {
+        name: 'the step that clears the used record',
+        words: (t) => [stepLabel(kept, t)],
+        said: (t) => t('stepUndoRecordClear'),
+      },
+      {
+        name: 'a start-up item left off, its state unknown',
+        words: (t) => [stepDetail(unknown, t), undoNote(unknown, t)],
+        said: (t) => t('detailStateUnknown'),
+      },
+      {
+        name: 'the record kept for another try',
+        words: (t) => [stepDetail(kept, t), undoNote(kept, t)],
+        said: (t) => t('detailRecordKept'),
+      },
+      {
+        name: 'the daemons left off, on the card and in the plan',
+        words: (t, lang) => [undoText(leftOff, t, lang).lines.at(-1), undoPlanText(leftOff, t).leftOff],
+        said: (t) => fillIn(t('undoLeftOff'), { list: fillIn(t('undoRootItem'), vpnd) }),
+      },
+    ];
+    test.each(cases.flatMap((c) => LANGUAGES.map(({ code }) => ({ ...c, lang: code }))))(
+      '$name ($lang)',
+      ({ words, said, lang }) => {
+        const t = (key: MessageKey) => translate(lang, key);
+        for (const word of words(t, lang)) expect(word).toBe(said(t));
+        if (lang !== 'ru') expect(said(t)).not.toBe(said((key) => translate('ru', key)));
+      },
+    );
+
+    test('nothing left off: no word of it', () => {
+      const t = (key: MessageKey) => translate('en', key);
+      expect(undoText(record({}), t, 'en').lines).toEqual([]);
+      expect(undoPlanText(record({ left_off: [] }), t).leftOff).toBeNull();
+    });
   });
 
   test('the log counts the undo steps, not the closing note', () => {

@@ -10,8 +10,10 @@ export type PlanText = {
   // The restore point was taken with a VPN at work.
   warning: string | null;
   lines: string[];
-  // The one password prompt, when anything runs as administrator.
+  // The one password prompt, when anything runs as administrator, or may.
   password: string | null;
+  // What could not be read while the plan was made, so is not in it.
+  unread: string | null;
 };
 
 // The stop-all's own entries, ahead of its restore's: the dialog words
@@ -73,8 +75,17 @@ export function proxyLine(name: string, sets: ServiceSettings, t: T): string {
   return fillIn(t('planProxySet'), { name, value });
 }
 
+// The password line: sure when a job runs as administrator; perhaps when
+// the only such work is a stop that the user's own attempt may finish.
+function passwordLine({ steps, standard_account }: Plan, t: T): string | null {
+  // Not an administrator: macOS asks for an administrator's name as well.
+  if (steps.some((e) => e.as_root)) return t(standard_account ? 'planPasswordStandard' : 'planPassword');
+  return steps.some((e) => e.as_root_if_needed && !e.left_alone) ? t('planPasswordMaybe') : null;
+}
+
 // `daemon` is the program name the restore was asked to end, if any.
-export function restorePlanText({ steps, standard_account }: Plan, t: T, daemon: string | null = null): PlanText {
+export function restorePlanText(whole: Plan, t: T, daemon: string | null = null): PlanText {
+  const { steps } = whole;
   const ours = steps.filter((e) => !isStop(e.id));
   const plan = ours.filter((e) => !refusedApart(e));
   const has = (test: (id: string) => boolean) => plan.some((e) => test(e.id));
@@ -121,11 +132,12 @@ export function restorePlanText({ steps, standard_account }: Plan, t: T, daemon:
   const turnedDown = ours.filter(refusedApart).map((e) => entryLabel(e, t));
   if (turnedDown.length > 0) lines.push(fillIn(t('planRefused'), { list: list(turnedDown) }));
 
+  const unread = whole.unread ?? [];
   return {
     warning: has((id) => id === 'restore_point_vpn') ? t('planVpnWarning') : null,
     lines,
-    // Not an administrator: macOS asks for an administrator's name as well.
-    password: steps.some((e) => e.as_root) ? t(standard_account ? 'planPasswordStandard' : 'planPassword') : null,
+    password: passwordLine(whole, t),
+    unread: unread.length > 0 ? fillIn(t('planUnread'), { list: list(unread) }) : null,
   };
 }
 

@@ -24,6 +24,7 @@ const FIXED: Readonly<Record<string, MessageKey>> = {
   proxy_restore: 'stepProxyRestore',
   undo_save: 'stepUndoSave',
   undo_record: 'stepUndoRecord',
+  undo_record_clear: 'stepUndoRecordClear',
   not_brought_back: 'stepNotBroughtBack',
   plan_changed: 'stepPlanChanged',
 };
@@ -85,6 +86,8 @@ export const DETAILS: Readonly<Record<string, MessageKey>> = {
   disabled_only: 'fixDisabledOnly',
   already_on: 'detailAlreadyOn',
   was_off_before: 'detailWasOffBefore',
+  state_unknown: 'detailStateUnknown',
+  record_kept: 'detailRecordKept',
 };
 
 // Why a step went as it did, in the interface language where its code is

@@ -1,10 +1,10 @@
 // What "Undo last repair" will put back, and the steps of repairs and undos
 // that this window words itself.
-import type { RestoreStep, UndoRecord, UndoRootDaemon } from '../bridge/records';
+import type { RestoreStep, UndoLeftOff, UndoRecord, UndoRootDaemon } from '../bridge/records';
 import type { Lang, MessageKey } from '../i18n';
 import { skippedForPassword } from './cancelled-text';
 import { fillIn } from './fill-in';
-import { address, dnsLine, proxyLine } from './restore-plan';
+import { address, dnsLine, planChanged, proxyLine } from './restore-plan';
 import { stepDetail, stepLabel } from './step-text';
 import { formatWhen } from './when';
 
@@ -31,6 +31,17 @@ function rootItemsByKind(record: UndoRecord): { daemons: UndoRootDaemon[]; rules
   return { daemons, rules };
 }
 
+// A daemon by its label and file, or by its file when it has no label.
+const daemonName = ({ label, plist }: { label: string; plist: string }, t: T) =>
+  label ? fillIn(t('undoRootItem'), { label, plist }) : plist;
+
+// The system daemons undo leaves off because their state before the repair
+// could not be read, in one sentence; null when there are none.
+function leftOffLine(leftOff: readonly UndoLeftOff[] | undefined, t: T): string | null {
+  if (!leftOff || leftOff.length === 0) return null;
+  return fillIn(t('undoLeftOff'), { list: leftOff.map((item) => daemonName(item, t)).join(t('listSeparator')) });
+}
+
 export function undoText(record: UndoRecord, t: T, lang: Lang): UndoText {
   const when = formatWhen(record.saved_at, lang);
   const head = fillIn(t(record.before === 'stop_all' ? 'undoLastStopAll' : 'undoLastRestore'), { when });
@@ -42,8 +53,16 @@ export function undoText(record: UndoRecord, t: T, lang: Lang): UndoText {
   if (own > 0) lines.push(fillIn(t('undoJobs'), { count: own }));
   const { daemons, rules } = rootItemsByKind(record);
   if (rules.length > 0) lines.push(fillIn(t('undoResolverFiles'), { list: rules.join(t('listSeparator')) }));
-  const rootItems = daemons.map(({ label, plist }) => (label ? fillIn(t('undoRootItem'), { label, plist }) : plist));
-  return { head, lines, rootItems };
+  const leftOff = leftOffLine(record.left_off, t);
+  if (leftOff) lines.push(leftOff);
+  return { head, lines, rootItems: daemons.map((item) => daemonName(item, t)) };
+}
+
+// What an undo that did not finish left to put back as administrator, each
+// daemon by its label and file and each DNS rule by its name.
+export function undoLeftItems(record: UndoRecord, t: T): string[] {
+  const { daemons, rules } = rootItemsByKind(record);
+  return [...daemons.map((item) => daemonName(item, t)), ...rules];
 }
 
 export type UndoPlanText = {
@@ -52,6 +71,8 @@ export type UndoPlanText = {
   lines: string[];
   // The one password prompt, when a system item comes back as administrator.
   password: string | null;
+  // The system daemons it leaves off, and why.
+  leftOff: string | null;
 };
 
 // What "Undo last repair" will put back, before anything runs: each
@@ -66,13 +87,7 @@ export function undoPlanText(record: UndoRecord, t: T): UndoPlanText {
     if (job.domain !== 'system') lines.push(fillIn(t('undoPlanJob'), { name: job.label || job.plist }));
   }
   const { daemons, rules } = rootItemsByKind(record);
-  for (const item of daemons) {
-    lines.push(
-      fillIn(t('undoPlanJob'), {
-        name: item.label ? fillIn(t('undoRootItem'), { label: item.label, plist: item.plist }) : item.plist,
-      }),
-    );
-  }
+  for (const item of daemons) lines.push(fillIn(t('undoPlanJob'), { name: daemonName(item, t) }));
   for (const name of rules) lines.push(fillIn(t('undoPlanResolver'), { name }));
   const leftovers: string[] = [];
   for (const found of record.left_behind ?? []) {
@@ -88,7 +103,12 @@ export function undoPlanText(record: UndoRecord, t: T): UndoPlanText {
       );
     }
   }
-  return { leftovers, lines, password: record.root_items.length > 0 ? t('planPassword') : null };
+  return {
+    leftovers,
+    lines,
+    password: record.root_items.length > 0 ? t('planPassword') : null,
+    leftOff: leftOffLine(record.left_off, t),
+  };
 }
 
 // The step that closes an undo and says what it cannot return; the window
@@ -96,12 +116,19 @@ export function undoPlanText(record: UndoRecord, t: T): UndoPlanText {
 export const closesUndo = (step: RestoreStep) => step.id === 'not_brought_back';
 
 // An undo step that went well without turning its item on, for a word after
-// it: the item was on already, or stays off as it was before the repair.
+// it: the item was on already, stays off as it was before the repair or
+// because that could not be read; and the record kept for another try.
+const NOTED = new Set(['already_on', 'was_off_before', 'state_unknown', 'record_kept']);
 export const undoNote = (step: RestoreStep, t: T): string | null =>
-  step.ok && (step.detail_code === 'already_on' || step.detail_code === 'was_off_before') ? stepDetail(step, t) : null;
+  step.ok && step.detail_code !== undefined && NOTED.has(step.detail_code) ? stepDetail(step, t) : null;
+
+// A put-back failed, so the back end kept what undo needs to try again.
+export const undoUnfinished = (steps: readonly RestoreStep[]) =>
+  steps.some((s) => s.id === 'undo_record_clear' && s.detail_code === 'record_kept');
 
 // The in-window log detail of an undo.
 export function undoDetail(steps: readonly RestoreStep[], t: T): string {
+  if (planChanged(steps)) return t('detailPlanChanged');
   const counted = steps.filter((s) => !closesUndo(s));
   const skipped = counted.filter(skippedForPassword).length;
   const failed = counted.filter((s) => !s.ok && !skippedForPassword(s));

@@ -30,6 +30,8 @@ export type RunOptions<T> = {
   action?: string;
   describe?: (answer: T) => string;
   followUp?: (answer: T) => Promise<unknown>;
+  // Hears what the call failed with, for a caller that says why in place.
+  failed?: (reason: unknown) => void;
 };
 
 export type LoggedCommand<K extends CommandName> = {
@@ -80,7 +82,10 @@ export function useLoggedCommand<K extends CommandName>(
           describe,
           current.outcome,
           (reason) => failureText(reason, latest.current.t),
-        ).catch(() => undefined);
+        ).catch((reason: unknown) => {
+          run.failed?.(reason);
+          return undefined;
+        });
         if (answer === undefined) return undefined;
         setValue(answer);
         await run.followUp?.(answer);

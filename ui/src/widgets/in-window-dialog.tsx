@@ -4,8 +4,9 @@ import { useI18n } from '../i18n';
 const FOCUSABLE = 'button:not(:disabled), input:not(:disabled), [href], [tabindex]:not([tabindex="-1"])';
 
 // A question asked inside the window, over the tab: what will happen, then
-// go ahead or cancel. Focus moves into it and stays there; Escape cancels;
-// on closing, focus goes back where it was.
+// go ahead or cancel, and `extra`, a third way, between them. Focus moves
+// into it and stays there; Escape cancels; on closing, focus goes back
+// where it was.
 export function InWindowDialog({
   title,
   confirmLabel,
@@ -13,6 +14,7 @@ export function InWindowDialog({
   onCancel,
   confirmDisabled = false,
   danger = false,
+  extra,
   children,
 }: {
   title: string;
@@ -21,6 +23,7 @@ export function InWindowDialog({
   onCancel: () => void;
   confirmDisabled?: boolean;
   danger?: boolean;
+  extra?: { label: string; onClick: () => void };
   children: ReactNode;
 }) {
   const { t } = useI18n();
@@ -44,6 +47,13 @@ export function InWindowDialog({
       before?.focus();
     };
   }, []);
+
+  // A pressed button the question no longer has took focus away with it:
+  // it comes back to the dialog, not to the page behind.
+  useEffect(() => {
+    const dialog = box.current;
+    if (dialog && !dialog.contains(document.activeElement)) dialog.focus();
+  });
 
   // Tab and Shift+Tab go round the dialog's own controls.
   const keepFocus = (e: KeyboardEvent) => {
@@ -82,6 +92,11 @@ export function InWindowDialog({
           <button type="button" className="secondary" onClick={onCancel}>
             {t('dialogCancel')}
           </button>
+          {extra && (
+            <button type="button" className="secondary" onClick={extra.onClick}>
+              {extra.label}
+            </button>
+          )}
           <button
             type="button"
             className={danger ? 'danger' : 'primary'}

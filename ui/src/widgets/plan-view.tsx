@@ -2,12 +2,13 @@ import { useI18n } from '../i18n';
 import type { PlanText } from '../lib/restore-plan';
 
 // A restore's plan in a dialog: the warning first, then what will be done,
-// then the password prompt. `plan` is null while it is being worked out and
-// "failed" when it could not be.
+// what could not be read for it, then the password prompt. `plan` is null
+// while it is being worked out and "failed" when it could not be, which the
+// repair's dialog says itself.
 export function PlanView({ plan, intro }: { plan: PlanText | 'failed' | null; intro: string }) {
   const { t } = useI18n();
   if (plan === null) return <p className="hint">{t('planPreparing')}</p>;
-  if (plan === 'failed') return <p className="warn-text">{t('planUnavailable')}</p>;
+  if (plan === 'failed') return null;
   return (
     <>
       {plan.warning && (
@@ -21,6 +22,7 @@ export function PlanView({ plan, intro }: { plan: PlanText | 'failed' | null; in
           <li key={line}>{line}</li>
         ))}
       </ul>
+      {plan.unread && <p className="hint plan-unread">{plan.unread}</p>}
       {plan.password && <p className="plan-password">{plan.password}</p>}
     </>
   );

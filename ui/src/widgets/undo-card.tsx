@@ -3,7 +3,17 @@ import type { RestoreStep, UndoRecord } from '../bridge/records';
 import { useI18n } from '../i18n';
 import { stepsOutcome } from '../lib/cancelled-text';
 import { outcomeText } from '../lib/outcome-text';
-import { closesUndo, undoDetail, undoNote, undoPlanText, undoRecordDetail, undoText } from '../lib/undo-text';
+import { planChanged } from '../lib/restore-plan';
+import {
+  closesUndo,
+  undoDetail,
+  undoLeftItems,
+  undoNote,
+  undoPlanText,
+  undoRecordDetail,
+  undoText,
+  undoUnfinished,
+} from '../lib/undo-text';
 import { ACTION } from '../log/log-words';
 import { useLoggedCommand } from '../log/use-logged-command';
 import { useChanged } from '../state/provider';
@@ -19,12 +29,20 @@ export type Undo = {
   busy: boolean;
   // The steps of the undo made on this screen, until the next repair.
   steps: RestoreStep[] | null;
-  // Undoes, marks what it put back as changed, then runs `refresh` while
-  // still busy.
-  run: (refresh: () => Promise<unknown>) => Promise<void>;
+  // The last undo ran nothing: what it would do changed since the card
+  // showed it. The record has been read again.
+  changed: boolean;
+  // Undoes what the record with `token` showed, marks what it put back as
+  // changed, then runs `refresh` while still busy. When what undo would do
+  // changed since, nothing runs and the record is read again; resolves
+  // true when there is a new one to ask about.
+  run: (token: string | null, refresh: () => Promise<unknown>) => Promise<boolean>;
   // A new repair makes the steps of an earlier undo old news.
   forget: () => void;
 };
+
+// An undo that ran nothing is neither a failure nor done.
+const undoOutcome = (steps: readonly RestoreStep[]) => (planChanged(steps) ? 'not_run' : stepsOutcome(steps));
 
 // Undo of the last repair as a tab uses it: the record read when the tab
 // opens (and again after each repair), and the undo itself.
@@ -40,26 +58,44 @@ export function useUndo(tab: string): Undo {
     tab,
     action: ACTION.undo,
     describe: (steps) => undoDetail(steps, t),
-    outcome: stepsOutcome,
+    outcome: undoOutcome,
   });
   const [steps, setSteps] = useState<RestoreStep[] | null>(null);
+  const [outran, setOutran] = useState(false);
   const changed = useChanged();
   const { run: undo } = undoing;
+  const { run: reload } = loading;
   const run = useCallback(
-    async (refresh: () => Promise<unknown>) => {
-      await undo(undefined, {
-        followUp: async (answer) => {
-          setSteps(answer);
-          announce(outcomeText(t('undoBtn'), stepsOutcome(answer), t));
-          changed({ kind: 'undo' });
-          await refresh();
+    async (token: string | null, refresh: () => Promise<unknown>) => {
+      setOutran(false);
+      let askAgain = false;
+      await undo(
+        { undoToken: token },
+        {
+          followUp: async (answer) => {
+            announce(outcomeText(t('undoBtn'), undoOutcome(answer), t));
+            if (planChanged(answer)) {
+              // Nothing ran, so nothing else is out of date.
+              setSteps(null);
+              setOutran(true);
+              askAgain = Boolean(await reload());
+              return;
+            }
+            setSteps(answer);
+            changed({ kind: 'undo' });
+            await refresh();
+          },
         },
-      });
+      );
+      return askAgain;
     },
-    [undo, announce, t, changed],
+    [undo, reload, announce, t, changed],
   );
-  const forget = useCallback(() => setSteps(null), []);
-  return { loading, busy: undoing.busy, steps, run, forget };
+  const forget = useCallback(() => {
+    setSteps(null);
+    setOutran(false);
+  }, []);
+  return { loading, busy: undoing.busy, steps, changed: outran, run, forget };
 }
 
 // The offer to undo the last repair, saying what it puts back and when that
@@ -83,26 +119,55 @@ export function UndoCard({
   // One from before the last repair would undo something else.
   const record = undo.loading.outOfDate ? null : undo.loading.value;
   const { steps } = undo;
-  if (!record && !steps) return null;
+  if (!record && !steps && !undo.changed) return null;
   const text = record ? undoText(record, t, lang) : null;
   const plan = record ? undoPlanText(record, t) : null;
-  const confirm = () => {
+  // An undo that did not finish is offered again, with what is left.
+  const left = record && steps && undoUnfinished(steps) ? undoLeftItems(record, t) : null;
+  const confirm = async () => {
+    if (!record) return;
     setAsking(false);
     started?.(button.current);
-    void undo.run(refresh);
+    // Asked again, never run again of the window's own accord.
+    if (await undo.run(record.token ?? null, refresh)) setAsking(true);
   };
+  // Said on the card, where it stays, and atop the question asked again.
+  const changedNote = (live: boolean) =>
+    undo.changed && (
+      <p className="banner banner-warn undo-changed" role={live ? 'status' : undefined}>
+        <span aria-hidden="true">⚠️</span> {t(record ? 'undoChanged' : 'undoChangedNone')}
+      </p>
+    );
   return (
     <>
-      {text && (
+      {(text || undo.changed) && (
         <section className="card undo-offer">
           <h3 className="caption">{t('undoTitle')}</h3>
-          <p>{text.head}</p>
-          {text.lines.map((line) => (
+          {changedNote(true)}
+          {left && (
+            <>
+              <p className="banner banner-warn undo-unfinished">
+                <span aria-hidden="true">⚠️</span> {t('undoUnfinished')}
+              </p>
+              {left.length > 0 && (
+                <>
+                  <p className="hint">{t('undoStillLeft')}</p>
+                  <ul className="plan-lines hint undo-root-items">
+                    {left.map((item) => (
+                      <li key={item}>{item}</li>
+                    ))}
+                  </ul>
+                </>
+              )}
+            </>
+          )}
+          {text && <p>{text.head}</p>}
+          {text?.lines.map((line) => (
             <p key={line} className="hint">
               {line}
             </p>
           ))}
-          {text.rootItems.length > 0 && (
+          {text && !left && text.rootItems.length > 0 && (
             <>
               <p className="hint">{t('undoRootItems')}</p>
               <ul className="plan-lines hint undo-root-items">
@@ -112,27 +177,30 @@ export function UndoCard({
               </ul>
             </>
           )}
-          {!steps && <p className="hint">{t('undoNotBack')}</p>}
-          <div className="row undo-row">
-            <button
-              ref={button}
-              type="button"
-              className="secondary"
-              disabled={disabled || undo.busy}
-              onClick={() => setAsking(true)}
-            >
-              {undo.busy ? t('undoing') : t('undoBtn')}
-            </button>
-          </div>
+          {text && !steps && <p className="hint">{t('undoNotBack')}</p>}
+          {text && (
+            <div className="row undo-row">
+              <button
+                ref={button}
+                type="button"
+                className="secondary"
+                disabled={disabled || undo.busy}
+                onClick={() => setAsking(true)}
+              >
+                {undo.busy ? t('undoing') : t('undoBtn')}
+              </button>
+            </div>
+          )}
         </section>
       )}
       {asking && plan && (
         <InWindowDialog
           title={t('undoPlanTitle')}
           confirmLabel={t('undoPlanConfirm')}
-          onConfirm={confirm}
+          onConfirm={() => void confirm()}
           onCancel={() => setAsking(false)}
         >
+          {changedNote(false)}
           {plan.leftovers.map((line) => (
             <p key={line} className="banner banner-warn undo-leftover">
               <span aria-hidden="true">⚠️</span> {line}
@@ -144,6 +212,7 @@ export function UndoCard({
               <li key={line}>{line}</li>
             ))}
           </ul>
+          {plan.leftOff && <p className="hint undo-left-off">{plan.leftOff}</p>}
           {plan.password && <p className="plan-password">{plan.password}</p>}
         </InWindowDialog>
       )}

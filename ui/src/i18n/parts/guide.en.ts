@@ -58,4 +58,26 @@ export const guideEn = {
   inetScopedAuto: 'automatic configuration',
   // Between items that have lists of their own.
   groupSeparator: '; ',
+  // An undo's own steps and notes, and what it leaves off.
+  stepUndoRecordClear: 'Clearing what undo no longer needs',
+  detailStateUnknown:
+    "left off: it couldn't be told whether it was on before the repair. If you need it, turn it on in its own app or settings",
+  detailRecordKept: 'kept: not everything could be put back, so undo can be tried again',
+  undoLeftOff:
+    "These start-up items stay off — it couldn't be told whether they were on before the repair: {list}. If you need one, turn it on in its own app or settings.",
+  undoUnfinished: "The last undo didn't finish — you can try it again.",
+  undoStillLeft: 'Still to put back:',
+  undoChanged: 'What undo would do has changed since you looked — here is what it would do now.',
+  undoChangedNone: 'What undo would do has changed since you looked — now there is nothing left to undo.',
+  // A plan: a password only perhaps, what could not be read, and a plan that could not be made.
+  planPasswordMaybe:
+    "macOS may ask for your administrator password once — only if something can't be stopped without it.",
+  planUnread: "Part of this Mac's state couldn't be read ({list}) — what depends on it is not in this plan.",
+  planFailedChoice: 'You can try again, or run the repair without seeing its steps first.',
+  planFailedDetails: 'Details for support',
+  planRetry: 'Try again',
+  planRunWithout: 'Run without a plan',
+  planWithoutTitle: 'Run without seeing the steps?',
+  planWithoutText: 'The repair will run without you seeing first what it will change. Go ahead only if you are sure.',
+  planWithoutConfirm: 'Run anyway',
 } satisfies Record<keyof typeof guideRu, string>;

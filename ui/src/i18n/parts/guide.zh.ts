@@ -52,4 +52,24 @@ export const guideZh = {
   inetScopedAuto: '自动配置',
   // Between items that have lists of their own.
   groupSeparator: '；',
+  // An undo's own steps and notes, and what it leaves off.
+  stepUndoRecordClear: '清除撤销不再需要的记录',
+  detailStateUnknown: '保持停用：无法得知修复之前它是否已启用。如有需要，请在它自己的应用或设置中启用',
+  detailRecordKept: '已保留：有些内容没能恢复，因此可以再次尝试撤销',
+  undoLeftOff:
+    '这些自启动项将保持停用——无法得知修复之前它们是否已启用：{list}。如需使用，请在它们自己的应用或设置中启用。',
+  undoUnfinished: '上次撤销没有全部完成——可以再试一次。',
+  undoStillLeft: '还需恢复：',
+  undoChanged: '自您查看以来，撤销要做的事已经变了——以下是它现在会做的。',
+  undoChangedNone: '自您查看以来，撤销要做的事已经变了——现在没有可撤销的内容了。',
+  // A plan: a password only perhaps, what could not be read, and a plan that could not be made.
+  planPasswordMaybe: 'macOS 可能会询问一次管理员密码——仅当没有它无法停止某些项目时。',
+  planUnread: '这台 Mac 的部分状态无法读取（{list}）——依赖这些信息的内容不在此计划中。',
+  planFailedChoice: '您可以再试一次，或者不先查看步骤就运行修复。',
+  planFailedDetails: '供技术支持查看的详细信息',
+  planRetry: '再试一次',
+  planRunWithout: '不看计划直接运行',
+  planWithoutTitle: '不查看步骤就运行？',
+  planWithoutText: '修复将直接运行，您无法事先看到它会更改什么。请仅在确定时继续。',
+  planWithoutConfirm: '仍然运行',
 } satisfies Record<keyof typeof guideRu, string>;

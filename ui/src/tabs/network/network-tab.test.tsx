@@ -1,3 +1,4 @@
+import { act } from 'react';
 import { afterEach, describe, expect, test } from 'vitest';
 import type { InternetCheck, NetworkState, Plan, RestoreStep } from '../../bridge/records';
 import { mountTab, type MountedTab } from '../tab-fixture';
@@ -110,6 +111,109 @@ describe('a restore whose plan the Mac outran', () => {
     expect(t.host.textContent).not.toContain(KEEPS_CHANGING);
     expect(t.dialog()?.textContent).not.toContain(CHANGED);
   });
+});
+
+// A plan that could not be worked out: nothing runs without one until the
+// user has said so twice, and focus stays in the question throughout.
+describe('a restore whose plan failed', () => {
+  const FAILED = "The steps couldn't be worked out in advance — nothing has been done.";
+  const WITHOUT = 'Run without seeing the steps?';
+  const asks = { daemonProcessName: null, toRestorePoint: false };
+  // A plan that fails with this message, one that never answers, or a plan.
+  type Answer = string | 'pending' | Plan;
+  test.each([
+    {
+      name: 'try again, then restore with the new plan',
+      plans: ['plan: ifconfig did not start', plan('a', ['Wi-Fi'])] as Answer[],
+      presses: ['Try again', 'Restore'],
+      restores: [{ ...asks, planToken: 'a'.repeat(64) }],
+    },
+    {
+      name: 'run without a plan, then yes: no token',
+      plans: ['plan: ifconfig did not start'] as Answer[],
+      presses: ['Run without a plan', 'Run anyway'],
+      restores: [asks],
+    },
+    {
+      name: 'run without a plan, then cancel: nothing runs',
+      plans: ['plan: ifconfig did not start'] as Answer[],
+      presses: ['Run without a plan', 'Cancel'],
+      restores: [],
+    },
+    { name: 'cancel', plans: ['plan: ifconfig did not start'] as Answer[], presses: ['Cancel'], restores: [] },
+    {
+      name: 'try again while it is worked out: nothing to confirm',
+      plans: ['plan: ifconfig did not start', 'pending'] as Answer[],
+      presses: ['Try again'],
+      restores: [],
+      open: 'Working out the steps…',
+    },
+  ])('$name', async ({ plans, presses, restores, open: stillOpen }) => {
+    tab = await mountTab(<NetworkTab />, {
+      diagnose_network: () => state,
+      load_undo: () => null,
+      load_snapshot: () => null,
+      plan_restore: () => {
+        const answer = plans.shift();
+        if (answer === 'pending') return new Promise(() => undefined);
+        if (typeof answer === 'string') throw answer;
+        return answer;
+      },
+      restore_network: () => done,
+    });
+    await tab.press('Restore network');
+    const dialog = tab.dialog()!;
+    expect(dialog.querySelector('[role="alert"]')?.textContent).toBe(FAILED);
+    expect(dialog.querySelector('.plan-failure-details pre')?.textContent).toBe('plan: ifconfig did not start');
+    // The repair's own button is not there to press without a plan.
+    const labels = () => [...tab.dialog()!.querySelectorAll('button')].map((b) => b.textContent);
+    expect(labels()).toEqual(['Cancel', 'Try again', 'Run without a plan']);
+    expect(tab.argsOf('restore_network')).toEqual([]);
+
+    for (const text of presses) {
+      if (text === 'Run anyway') expect(tab.dialog()?.textContent).toContain(WITHOUT);
+      // Pressed from the keyboard: the button had focus.
+      const button = [...tab.dialog()!.querySelectorAll('button')].find((b) => b.textContent === text)!;
+      act(() => button.focus());
+      await tab.press(text);
+      const open = tab.dialog();
+      if (open) expect(open.contains(document.activeElement)).toBe(true);
+    }
+
+    expect(tab.argsOf('restore_network')).toEqual(restores);
+    expect(tab.argsOf('plan_restore')).toHaveLength(presses.includes('Try again') ? 2 : 1);
+    if (stillOpen) {
+      expect(tab.dialog()?.textContent).toContain(stillOpen);
+      const restore = [...tab.dialog()!.querySelectorAll('button')].find((b) => b.textContent === 'Restore');
+      expect(restore?.disabled).toBe(true);
+    } else {
+      expect(tab.dialog()).toBeNull();
+    }
+  });
+
+  test("the back end's own sentence is said in the interface language", async () => {
+    tab = await mountTab(<NetworkTab />, {
+      diagnose_network: () => state,
+      load_undo: () => null,
+      load_snapshot: () => null,
+      plan_restore: () => {
+        throw 'Не удалось определить домашнюю папку';
+      },
+    });
+    await tab.press('Restore network');
+    expect(tab.dialog()?.textContent).toContain("Couldn't find your home folder");
+    expect(tab.dialog()?.querySelector('.plan-failure-details pre')?.textContent).toBe(
+      'Не удалось определить домашнюю папку',
+    );
+  });
+});
+
+test('a plan says what it could not read', async () => {
+  const t = await open([{ ...plan('a', ['Wi-Fi']), unread: ['ifconfig -l'] }], []);
+  await t.press('Restore network');
+  expect(t.dialog()?.querySelector('.plan-unread')?.textContent).toBe(
+    "Part of this Mac's state couldn't be read (ifconfig -l) — what depends on it is not in this plan.",
+  );
 });
 
 test('ending a VPN-like process names the program the line shows', async () => {

@@ -32,6 +32,7 @@ import { InternetButton, InternetLine } from '../../widgets/internet-line';
 import { ListCard } from '../../widgets/list-card';
 import { PlanChanged, PlanKeepsChanging, PlanView } from '../../widgets/plan-view';
 import { NextStep } from '../../widgets/next-step';
+import { RepairDialog } from '../../widgets/repair-dialog';
 import { ProgressLine, StaleResult, useWorkFocus } from '../../widgets/refreshing';
 import { ReportActions } from '../../widgets/report-actions';
 import { StepsList } from '../../widgets/steps-list';
@@ -166,6 +167,7 @@ export function NetworkTab() {
 
   const restore = (args: RestoreArgs) => {
     const confirmed = question.confirm();
+    if (!confirmed) return;
     work.started(asker.current);
     undo.forget();
     // No re-check after a failed restore.
@@ -409,10 +411,10 @@ export function NetworkTab() {
         </section>
       )}
       {asking && (
-        <InWindowDialog
+        <RepairDialog
+          question={question}
           title={t(asking.toRestorePoint ? 'planRestorePointTitle' : 'planRestoreTitle')}
           confirmLabel={t('planRestoreConfirm')}
-          confirmDisabled={plan === null}
           onConfirm={() => restore(asking)}
           onCancel={() => question.cancel(restoreName(asking))}
         >
@@ -422,7 +424,7 @@ export function NetworkTab() {
             intro={t('planIntro')}
           />
           {asking.toRestorePoint && proxyPassword && <p className="hint">{t('snapshotProxyPassword')}</p>}
-        </InWindowDialog>
+        </RepairDialog>
       )}
       {savingBroken && (
         <InWindowDialog

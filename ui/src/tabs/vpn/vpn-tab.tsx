@@ -16,11 +16,11 @@ import { useCheck } from '../../state/use-check';
 import { CancelledBanner } from '../../widgets/cancelled-banner';
 import { FixButton } from '../../widgets/fix-button';
 import { IncompleteNotice } from '../../widgets/incomplete-notice';
-import { InWindowDialog } from '../../widgets/in-window-dialog';
 import { useAnnounce } from '../../widgets/announcer';
 import { InternetButton, InternetLine } from '../../widgets/internet-line';
 import { PlanChanged, PlanKeepsChanging, PlanView } from '../../widgets/plan-view';
 import { NextStep } from '../../widgets/next-step';
+import { RepairDialog } from '../../widgets/repair-dialog';
 import { ProgressLine, StaleResult, useWorkFocus } from '../../widgets/refreshing';
 import { ReportActions } from '../../widgets/report-actions';
 import { UndoCard, useUndo } from '../../widgets/undo-card';
@@ -114,6 +114,7 @@ export function VpnTab() {
 
   const stopAll = async (asked: VpnScan) => {
     const confirmed = question.confirm();
+    if (!confirmed) return;
     work.started(asker.current);
     undo.forget();
     const answer = await stopping.run({ ...stopAllArgs(asked), ...confirmed });
@@ -339,10 +340,10 @@ export function VpnTab() {
         </StaleResult>
       )}
       {asking && (
-        <InWindowDialog
+        <RepairDialog
+          question={question}
           title={t('planStopTitle')}
           confirmLabel={t('planStopConfirm')}
-          confirmDisabled={plan === null}
           onConfirm={() => void stopAll(asking)}
           onCancel={() => question.cancel(ACTION.stopAll)}
           danger
@@ -358,7 +359,7 @@ export function VpnTab() {
             plan={plan === null || plan === 'failed' ? plan : restorePlanText(plan, t)}
             intro={t('planStopThenRestore')}
           />
-        </InWindowDialog>
+        </RepairDialog>
       )}
     </div>
   );
