@@ -47,12 +47,14 @@ export function RepairDialog({
     <InWindowDialog
       key="plan"
       title={title}
-      confirmLabel={failed ? t('planRunWithout') : confirmLabel}
+      // Without a plan, asking again is what is offered first; running
+      // without one is the way aside.
+      confirmLabel={failed ? t('planRetry') : confirmLabel}
       confirmDisabled={plan === null}
-      onConfirm={failed ? question.runWithoutPlan : onConfirm}
+      onConfirm={failed ? () => void question.retry() : onConfirm}
       onCancel={onCancel}
-      danger={danger}
-      extra={failed ? { label: t('planRetry'), onClick: () => void question.retry() } : undefined}
+      danger={danger && !failed}
+      extra={failed ? { label: t('planRunWithout'), onClick: question.runWithoutPlan } : undefined}
     >
       {children}
       {failed && <PlanFailure failure={question.failure} />}

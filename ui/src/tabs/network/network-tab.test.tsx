@@ -167,7 +167,7 @@ describe('a restore whose plan failed', () => {
     expect(dialog.querySelector('.plan-failure-details pre')?.textContent).toBe('plan: ifconfig did not start');
     // The repair's own button is not there to press without a plan.
     const labels = () => [...tab.dialog()!.querySelectorAll('button')].map((b) => b.textContent);
-    expect(labels()).toEqual(['Cancel', 'Try again', 'Run without a plan']);
+    expect(labels()).toEqual(['Cancel', 'Run without a plan', 'Try again']);
     expect(tab.argsOf('restore_network')).toEqual([]);
 
     for (const text of presses) {
