@@ -81,6 +81,23 @@ void expect_steps(const Json& steps) {
 }
 
 // Every line of the action log is a whole record.
+// The answers of `serve --stdio` on the Mac in `sim_dir` to one request a
+// line, parsed; a server that hangs fails here instead of stalling the suite.
+std::vector<Json> served(const std::string& sim_dir, const std::vector<std::string>& requests) {
+  const std::string file = sim_dir + "-requests";
+  EXPECT_TRUE(write_file(file, {join(requests, "\n") + "\n"}).has_value());
+  auto r = test::run_in_sim("clean", sim_dir,
+                            {"sh", "-c", "exec /usr/bin/timeout 60 \"$0\" serve --stdio < \"$1\"", test::cli_path(), file});
+  std::filesystem::remove(file);
+  EXPECT_EQ(0, r.exit_status) << r.err;
+  std::vector<Json> answers;
+  for (const std::string& line : split_lines(r.out)) {
+    Result<Json> parsed = parse_json(line);
+    answers.push_back(parsed ? *parsed : Json(line));
+  }
+  return answers;
+}
+
 void expect_intact_log(const std::string& sim_dir) {
   test::expect_whole_records(sim_dir + "/home/Library/Logs/NetworkMedic/log.jsonl");
 }
@@ -290,19 +307,11 @@ TEST(Faults, AnActionLogThatIsNoRegularFileNeverStallsACommand) {
     ASSERT_EQ(0, run_cli_in_sim("clean", sim.path(), {"invoke", "app_version"}).exit_status);
     ASSERT_TRUE(make_dirs(sim.path() + log.substr(0, log.rfind('/'))).has_value());
     kind.make(sim.path());
-    const std::string requests = sim.path() + "-requests";
-    ASSERT_TRUE(write_file(requests, {R"({"id":1,"cmd":"plan_restore","args":{"daemonProcessName":null}})" "\n"
-                                      R"({"id":2,"cmd":"check_internet"})" "\n"
-                                      R"({"id":3,"cmd":"app_version"})" "\n"}).has_value());
-    // A hang would fail here, not stall the suite.
-    auto r = test::run_in_sim("clean", sim.path(),
-                              {"sh", "-c", "exec /usr/bin/timeout 60 \"$0\" serve --stdio < \"$1\"", test::cli_path(),
-                               requests});
-    std::filesystem::remove(requests);
-    ASSERT_EQ(0, r.exit_status) << r.err;
-    std::vector<std::string> lines = split_lines(r.out);
-    ASSERT_EQ(3u, lines.size()) << r.out;
-    for (const std::string& line : lines) EXPECT_EQ(true, parse_json(line).value()["ok"]) << line;
+    const std::vector<Json> answers = served(sim.path(), {R"({"id":1,"cmd":"plan_restore","args":{"daemonProcessName":null}})",
+                                                          R"({"id":2,"cmd":"check_internet"})",
+                                                          R"({"id":3,"cmd":"app_version"})"});
+    ASSERT_EQ(3u, answers.size());
+    for (const Json& answer : answers) EXPECT_EQ(true, answer["ok"]) << answer;
     // Only a regular file was written to; a failure to log stays silent.
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(sim.path() + log))) {
       EXPECT_EQ(kind.records, test::action_log(sim.path()).size());
@@ -398,22 +407,11 @@ TEST(Faults, StateFilesThatAreNotSmallRegularFilesNeverStallTheServer) {
       ASSERT_EQ(0, run_cli_in_sim("clean", sim.path(), {"invoke", "app_version"}).exit_status);
       ASSERT_TRUE(make_dirs(sim.path() + file.substr(0, file.rfind('/'))).has_value());
       kind.make(sim.path() + file);
-      const std::string requests = sim.path() + "-requests";
-      ASSERT_TRUE(write_file(requests, {R"({"id":1,"cmd":"load_settings"})" "\n"
-                                        R"({"id":2,"cmd":"load_snapshot"})" "\n"
-                                        R"({"id":3,"cmd":"diff_snapshot"})" "\n"
-                                        R"({"id":4,"cmd":"load_undo"})" "\n"
-                                        R"({"id":5,"cmd":"app_version"})" "\n"}).has_value());
-      // A hang would fail here, not stall the suite.
-      auto r = test::run_in_sim("clean", sim.path(),
-                                {"sh", "-c", "exec /usr/bin/timeout 60 \"$0\" serve --stdio < \"$1\"", test::cli_path(),
-                                 requests});
-      std::filesystem::remove(requests);
-      ASSERT_EQ(0, r.exit_status) << r.err;
-      std::vector<std::string> lines = split_lines(r.out);
-      ASSERT_EQ(5u, lines.size()) << r.out;
-      const Json answers[] = {parse_json(lines[0]).value(), parse_json(lines[1]).value(), parse_json(lines[2]).value(),
-                              parse_json(lines[3]).value(), parse_json(lines[4]).value()};
+      const std::vector<Json> answers =
+          served(sim.path(), {R"({"id":1,"cmd":"load_settings"})", R"({"id":2,"cmd":"load_snapshot"})",
+                              R"({"id":3,"cmd":"diff_snapshot"})", R"({"id":4,"cmd":"load_undo"})",
+                              R"({"id":5,"cmd":"app_version"})"});
+      ASSERT_EQ(5u, answers.size());
       // Anything but a small regular file is no file...
       EXPECT_EQ("ru", answers[0]["value"]["language"]);
       EXPECT_EQ(nullptr, answers[1]["value"]);

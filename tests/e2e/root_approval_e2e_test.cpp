@@ -275,8 +275,9 @@ TEST(RootUndo, AStateThatCouldNotBeReadStaysOff) {
   const Case cases[] = {
       // Both read: the WireGuard daemon back on, the administrator's left off.
       {"both read", Json::array(), {"enable", "bootstrap"}, {}},
-      {"print-disabled failed", {failing("system")}, {}, {"com.wireguard.wg0", "com.corp.remote-access"}},
-      {"print failed otherwise than no such service", {failing("system/com.wireguard.wg0")}, {}, {"com.wireguard.wg0"}},
+      {"print-disabled failed", Json::array({failing("system")}), {}, {"com.wireguard.wg0", "com.corp.remote-access"}},
+      {"print failed otherwise than no such service", Json::array({failing("system/com.wireguard.wg0")}), {},
+       {"com.wireguard.wg0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,6 @@
 // Records of a Mac with nothing to report, for tests to change what they
 // need: every key the back end sends, each empty or all clear.
-import type { HealthReport, NetworkState, SecurityReport, VpnScan } from './records';
+import type { HealthReport, NetworkState, Proxy, SecurityReport, ServiceSettings, VpnScan } from './records';
 
 export const cleanNetwork = (over: Partial<NetworkState> = {}): NetworkState => ({
   dns_servers: ['192.168.1.1'],
@@ -49,3 +49,20 @@ export const cleanSecurity = (over: Partial<SecurityReport> = {}): SecurityRepor
 });
 
 export const emptyScan = (over: Partial<VpnScan> = {}): VpnScan => ({ traces: [], any_active: false, ...over });
+
+export const proxyOff: Proxy = { enabled: false, server: '', port: 0, authenticated: false };
+
+// A service's own settings: DNS by hand, no proxy.
+export const serviceSettings = (service: string, over: Partial<ServiceSettings> = {}): ServiceSettings => ({
+  service,
+  dns_servers: ['1.1.1.1'],
+  search_domains: [],
+  web_proxy: proxyOff,
+  secure_web_proxy: proxyOff,
+  socks_proxy: proxyOff,
+  auto_proxy_url: '',
+  auto_proxy_enabled: false,
+  auto_discovery: false,
+  bypass_domains: [],
+  ...over,
+});

@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import type { Plan, PlanEntry, Proxy, RestoreStep, ServiceSettings, UndoRecord } from '../bridge/records';
+import type { Plan, PlanEntry, Proxy, RestoreStep, UndoRecord } from '../bridge/records';
+import { serviceSettings } from '../bridge/sample-records';
 import { LANGUAGES, translate, type Lang, type MessageKey } from '../i18n';
 import { fillIn } from './fill-in';
 import { planDetail, restorePlanText } from './restore-plan';
@@ -35,20 +36,7 @@ const planOf = (steps: PlanEntry[], standard_account = false): Plan => ({
   standard_account,
 });
 
-const off: Proxy = { enabled: false, server: '', port: 0, authenticated: false };
-const settings = (service: string, over: Partial<ServiceSettings> = {}): ServiceSettings => ({
-  service,
-  dns_servers: ['1.1.1.1'],
-  search_domains: [],
-  web_proxy: off,
-  secure_web_proxy: off,
-  socks_proxy: off,
-  auto_proxy_url: '',
-  auto_proxy_enabled: false,
-  auto_discovery: false,
-  bypass_domains: [],
-  ...over,
-});
+const settings = serviceSettings;
 
 describe('a restore plan in words', () => {
   test.each([

@@ -1,5 +1,6 @@
 import { afterEach, expect, test } from 'vitest';
 import type { RestoreStep, UndoRecord } from '../bridge/records';
+import { serviceSettings } from '../bridge/sample-records';
 import { UndoCard, useUndo } from '../widgets/undo-card';
 import { mountTab, type MountedTab } from './tab-fixture';
 
@@ -9,19 +10,7 @@ function Card() {
   return <UndoCard undo={undo} disabled={false} refresh={() => undo.loading.run()} />;
 }
 
-const off = { enabled: false, server: '', port: 0, authenticated: false };
-const settings = (service: string) => ({
-  service,
-  dns_servers: ['10.64.0.1'],
-  search_domains: [],
-  web_proxy: off,
-  secure_web_proxy: off,
-  socks_proxy: off,
-  auto_proxy_url: '',
-  auto_proxy_enabled: false,
-  auto_discovery: false,
-  bypass_domains: [],
-});
+const settings = (service: string) => serviceSettings(service, { dns_servers: ['10.64.0.1'] });
 const daemon = (name: string) => ({
   kind: 'daemon' as const,
   label: name,
