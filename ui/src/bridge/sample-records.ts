@@ -1,6 +1,14 @@
 // Records of a Mac with nothing to report, for tests to change what they
 // need: every key the back end sends, each empty or all clear.
-import type { HealthReport, NetworkState, Proxy, SecurityReport, ServiceSettings, VpnScan } from './records';
+import type {
+  HealthReport,
+  NetworkState,
+  Proxy,
+  RestoreStep,
+  SecurityReport,
+  ServiceSettings,
+  VpnScan,
+} from './records';
 
 export const cleanNetwork = (over: Partial<NetworkState> = {}): NetworkState => ({
   dns_servers: ['192.168.1.1'],
@@ -64,5 +72,14 @@ export const serviceSettings = (service: string, over: Partial<ServiceSettings> 
   auto_proxy_enabled: false,
   auto_discovery: false,
   bypass_domains: [],
+  ...over,
+});
+
+// A step that went well, its label a stand-in for the back end's.
+export const restoreStep = (id: string, over: Partial<RestoreStep> = {}): RestoreStep => ({
+  id,
+  label: `метка ${id}`,
+  ok: true,
+  detail: 'ok',
   ...over,
 });

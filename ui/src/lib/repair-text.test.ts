@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import type { Plan, PlanEntry, Proxy, RestoreStep, UndoRecord } from '../bridge/records';
-import { serviceSettings } from '../bridge/sample-records';
+import type { Plan, PlanEntry, Proxy, UndoRecord } from '../bridge/records';
+import { restoreStep, serviceSettings } from '../bridge/sample-records';
 import { LANGUAGES, translate, type Lang, type MessageKey } from '../i18n';
 import { fillIn } from './fill-in';
 import { planDetail, restorePlanText } from './restore-plan';
@@ -370,13 +370,7 @@ describe('undo in words', () => {
     expect(plan.password).toBe(translate('en', 'planPassword'));
   });
 
-  const step = (id: string, over: Partial<RestoreStep> = {}): RestoreStep => ({
-    id,
-    label: `метка ${id}`,
-    ok: true,
-    detail: 'ok',
-    ...over,
-  });
+  const step = restoreStep;
 
   test.each([
     {

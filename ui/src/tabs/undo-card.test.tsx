@@ -1,6 +1,6 @@
 import { afterEach, expect, test } from 'vitest';
 import type { RestoreStep, UndoRecord } from '../bridge/records';
-import { serviceSettings } from '../bridge/sample-records';
+import { restoreStep, serviceSettings } from '../bridge/sample-records';
 import { UndoCard, useUndo } from '../widgets/undo-card';
 import { mountTab, type MountedTab } from './tab-fixture';
 
@@ -27,13 +27,7 @@ const record = (mark: string, over: Partial<UndoRecord> = {}): UndoRecord => ({
   token: mark.repeat(64),
   ...over,
 });
-const step = (id: string, over: Partial<RestoreStep> = {}): RestoreStep => ({
-  id,
-  label: `метка ${id}`,
-  ok: true,
-  detail: 'ok',
-  ...over,
-});
+const step = restoreStep;
 const changed = [step('plan_changed', { ok: false, detail: 'changed', detail_code: 'plan_changed' })];
 
 let tab: MountedTab;
