@@ -1,10 +1,13 @@
 #include "support.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "core/paths.h"
@@ -61,6 +64,19 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+bool takes_non_utf8_names(const std::string& dir, std::string_view part) {
+  const std::string probe = dir + "/\xff-probe";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+  }
+  std::printf("[  NOT RUN ] %.*s: this file system refuses names that are not UTF-8 (%s)\n",
+              static_cast<int>(part.size()), part.data(), os_error_text(errno).c_str());
+  return false;
 }
 
 Platform platform_with_home(const std::string& home) {

@@ -52,6 +52,11 @@ class ScopedEnv {
   std::optional<std::string> saved_;
 };
 
+// Whether the file system under `dir` takes a file name that is not UTF-8.
+// Linux's take any bytes; APFS refuses such names (EILSEQ). When it does
+// not, the test's output says which part did not run.
+bool takes_non_utf8_names(const std::string& dir, std::string_view part);
+
 // A platform whose home is a fresh folder and whose children look for tools in
 // the system's folders (or the simulated Mac's, under sim/run);
 // the program's own pid is launchd's, so that no test pid is ever it.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
+
 #include "support.h"
 
 namespace medic {
@@ -24,7 +26,15 @@ TEST(Rfc3339Utc, FewestFractionDigitsThatShowTheInstant) {
       {5ns, "2025-03-05T14:07:09.000000005+00:00"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.text, rfc3339_utc(base + duration_cast<system_clock::duration>(c.extra)));
+    // macOS's clock counts microseconds, Linux's nanoseconds: an instant
+    // finer than this clock's tick cannot be made on it.
+    const auto held = duration_cast<system_clock::duration>(c.extra);
+    if (duration_cast<nanoseconds>(held) != c.extra) {
+      std::printf("[  NOT RUN ] %s: this clock counts in steps of %lld ns\n", c.text,
+                  static_cast<long long>(duration_cast<nanoseconds>(system_clock::duration(1)).count()));
+      continue;
+    }
+    EXPECT_EQ(c.text, rfc3339_utc(base + held));
   }
 }
 

@@ -165,16 +165,8 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
        {{"osascript", "-e",
          admin("'/tmp/sim \"it'\\''s\"/usr/libexec/ApplicationFirewall/socketfilterfw' --setglobalstate on")}},
        "/tmp/sim \"it's\""},
-      // disable_agent: a checked daemon as root, anything else as the user
-      {"disable_agent", daemon, {{"plutil", says(test::printed(R"({"Label":"com.wireguard.wg0"})"))},
-                               {"osascript", says(test::printed(""))}},
-       true, "выгружен немедленно",
-       {{"plutil", "-convert", "json", "-o", "-", daemon},
-        {"osascript", "-e",
-         root_applescript(
-             root_file_guard(daemon, bootout_or_disable_shell("system", daemon, std::string("com.wireguard.wg0"))),
-             kFixPrompt)}},
-       root.path()},
+      // disable_agent: a checked daemon as root (AsRootACheckedDaemon…),
+      // anything else as the user
       {"disable_agent", elsewhere, {}, false, "refused as administrator: not directly in /Library/LaunchDaemons",
        {}, root.path()},
       // An agent: its shell text as the user; the bootout failed, the disable did not.
@@ -245,6 +237,28 @@ TEST(ApplyFix, EveryFixItsChecksAndWhatRuns) {
     detail["ok"] = c.ok;
     EXPECT_EQ(to_text(detail), to_text(record["detail"]));
   }
+}
+
+// A daemon's list directly in a LaunchDaemons folder root owns goes to root;
+// only root can give the test such a folder.
+TEST(ApplyFix, AsRootACheckedDaemonIsUnloadedAsRoot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "runs as root only: the daemon folder must be root's";
+  test::TempDir root;
+  const std::string daemon = root.path() + "/Library/LaunchDaemons/com.wireguard.wg0.plist";
+  ASSERT_TRUE(make_dirs(root.path() + "/Library/LaunchDaemons").has_value());
+  ASSERT_TRUE(write_file(daemon, {"<plist/>"}).has_value());
+  test::FakeMac mac;
+  mac.platform.sysroot = root.path();
+  mac.runner.on({"plutil"}, test::printed(R"({"Label":"com.wireguard.wg0"})")).on({"osascript"}, test::printed(""));
+  FixResult result = apply_fix(mac.ctx(), "disable_agent", daemon, std::nullopt);
+  EXPECT_EQ((FixResult{true, "выгружен немедленно", Code::unloaded_now}), result);
+  EXPECT_EQ((std::vector<Argv>{
+                {"plutil", "-convert", "json", "-o", "-", daemon},
+                {"osascript", "-e",
+                 root_applescript(root_file_guard(daemon, bootout_or_disable_shell("system", daemon,
+                                                                                   std::string("com.wireguard.wg0"))),
+                                  kFixPrompt)}}),
+            mac.runner.calls());
 }
 
 TEST(ApplyFix, AToolThatCannotStartFailsWithTheOsText) {

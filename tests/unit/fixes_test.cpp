@@ -235,8 +235,8 @@ TEST(BootoutOrDisableShell, WithAndWithoutALabel) {
             mac.runner.calls());
 }
 
-TEST(CheckedDaemonPlist, OnlyRootOwnedRegularFilesDirectlyInTheFolder) {
-  if (::getuid() != 0) GTEST_SKIP() << "needs root to own and give away files";
+TEST(CheckedDaemonPlist, AsRootOnlyRootOwnedRegularFilesDirectlyInTheFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "runs as root only: it owns and gives away files";
   test::TempDir root, home;
   Platform platform = test::platform_with_home(home.path());
   platform.sysroot = root.path();

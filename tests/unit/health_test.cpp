@@ -126,8 +126,11 @@ TEST(ParseLoginItems, OnePerLine) {
 
 TEST(ListDirPlistNames, NamesOnlyAndValidTextOnly) {
   test::TempDir dir;
-  for (const char* name : {"a.plist", "b.PLIST", "c.plist.bak", ".plist", "\xff.plist"}) {
+  for (const char* name : {"a.plist", "b.PLIST", "c.plist.bak", ".plist"}) {
     ASSERT_TRUE(write_file(dir.file(name), {""}).has_value());
+  }
+  if (test::takes_non_utf8_names(dir.path(), "a list name that is not UTF-8")) {
+    ASSERT_TRUE(write_file(dir.file("\xff.plist"), {""}).has_value());
   }
   ASSERT_TRUE(make_dirs(dir.file("d.plist")).has_value());
   Strings names = list_dir_plist_names(dir.path());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <cerrno>
 #include <time.h>
 
 #include <filesystem>
@@ -154,16 +155,16 @@ TEST(SaveReport, FailuresAnswerTheOsTextAndWriteNoRecord) {
     const char* name;
     std::optional<std::string> home;
     const char* section;
-    const char* message;
+    std::string message;
   };
   const std::string long_title(300, 'a');
   const Case cases[] = {
       {"no home", std::nullopt, "VPN", "Не удалось определить папку Документы"},
-      {"home is a file", dir.file("file-home"), "VPN", "Not a directory (os error 20)"},
-      {"Documents is a file", documents_file, "VPN", "Not a directory (os error 20)"},
-      {"the name is a folder", taken, "VPN", "Is a directory (os error 21)"},
-      {"the name is too long", dir.file("long"), long_title.c_str(),
-       "File name too long (os error 36)"},
+      // The system's own texts and numbers: ENAMETOOLONG is 36 on Linux, 63 on macOS.
+      {"home is a file", dir.file("file-home"), "VPN", os_error_text(ENOTDIR)},
+      {"Documents is a file", documents_file, "VPN", os_error_text(ENOTDIR)},
+      {"the name is a folder", taken, "VPN", os_error_text(EISDIR)},
+      {"the name is too long", dir.file("long"), long_title.c_str(), os_error_text(ENAMETOOLONG)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

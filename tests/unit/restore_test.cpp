@@ -293,51 +293,66 @@ void put(const std::string& path, const std::string& text) { std::ofstream(path,
 // Root's move of a resolver file, run on a real folder: it moves only the
 // file the plan read, only while root's record names it, and says when the
 // file went by itself.
+struct MoveCase {
+  const char* name;
+  std::function<void(const std::string& folder, const std::string& file)> arrange;
+  bool record_names_it;
+  bool ok;
+  const char* said;  // the start of what the job printed
+  bool moved;        // a move makes root's backup folder, root's: only root can
+};
+
+const std::string kRuleBytes = "# Added by tailscaled\nsearch example.ts.net\n";
+
+const MoveCase kMoves[] = {
+    {"the file read", [](const std::string&, const std::string&) {}, true, true, "ok", true},
+    {"changed since", [](const std::string&, const std::string& f) { put(f, "nameserver 10.0.0.1\n"); }, true,
+     false, "refused as administrator", false},
+    {"a link now",
+     [](const std::string& folder, const std::string& f) {
+       put(folder + "/real", kRuleBytes);
+       ::unlink(f.c_str());
+       ASSERT_EQ(0, ::symlink((folder + "/real").c_str(), f.c_str()));
+     },
+     true, false, "refused as administrator", false},
+    {"no record of it", [](const std::string&, const std::string&) {}, false, false, "refused as administrator", false},
+    {"gone by itself", [](const std::string&, const std::string& f) { ::unlink(f.c_str()); }, true, true,
+     "already gone", false},
+};
+
+// Root's text run on a real folder, as root would run it.
+void check_move(const MoveCase& c) {
+  SCOPED_TRACE(c.name);
+  const std::string digest = sha256_hex(kRuleBytes);
+  test::TempDir dir;
+  char resolved[PATH_MAX];
+  ASSERT_NE(nullptr, ::realpath(dir.path().c_str(), resolved));
+  const std::string folder = std::string(resolved) + "/resolver", file = folder + "/search.tailscale";
+  ASSERT_TRUE(make_dirs(folder));
+  put(file, kRuleBytes);
+  const std::string record = std::string(resolved) + "/record.json";
+  put(record, c.record_names_it ? "{\"digest\":\"" + digest + "\"}" : "{}");
+  c.arrange(folder, file);
+  const RootResolverFile moved{"search.tailscale", std::string(resolved) + "/backup/search.tailscale.x", digest};
+  RunResult r = run({"sh", {"-c", "{ " + move_resolver_shell(folder, moved, record) + " ; } 2>&1"}});
+  EXPECT_EQ(c.ok, r.succeeded()) << r.out;
+  EXPECT_TRUE(starts_with(decode_utf8(r.out), c.said) || (std::string(c.said) == "ok" && r.out.empty())) << r.out;
+  EXPECT_EQ(c.moved, is_regular_file(moved.backup));
+  if (c.moved) {
+    EXPECT_FALSE(is_regular_file(file));
+  }
+}
+
 TEST(MoveResolverShell, OnlyTheCheckedFileWhileTheRecordNamesIt) {
-  const std::string bytes = "# Added by tailscaled\nsearch example.ts.net\n";
-  const std::string digest = sha256_hex(bytes);
-  struct Case {
-    const char* name;
-    std::function<void(const std::string& folder, const std::string& file)> arrange;
-    bool record_names_it;
-    bool ok;
-    const char* said;  // the start of what the job printed
-    bool moved;
-  };
-  const Case cases[] = {
-      {"the file read", [](const std::string&, const std::string&) {}, true, true, "ok", true},
-      {"changed since", [](const std::string&, const std::string& f) { put(f, "nameserver 10.0.0.1\n"); },
-       true, false, "refused as administrator", false},
-      {"a link now",
-       [&](const std::string& folder, const std::string& f) {
-         put(folder + "/real", bytes);
-         ::unlink(f.c_str());
-         ASSERT_EQ(0, ::symlink((folder + "/real").c_str(), f.c_str()));
-       },
-       true, false, "refused as administrator", false},
-      {"no record of it", [](const std::string&, const std::string&) {}, false, false, "refused as administrator", false},
-      {"gone by itself", [](const std::string&, const std::string& f) { ::unlink(f.c_str()); }, true, true,
-       "already gone", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    test::TempDir dir;
-    char resolved[PATH_MAX];
-    ASSERT_NE(nullptr, ::realpath(dir.path().c_str(), resolved));
-    const std::string folder = std::string(resolved) + "/resolver", file = folder + "/search.tailscale";
-    ASSERT_TRUE(make_dirs(folder));
-    put(file, bytes);
-    const std::string record = std::string(resolved) + "/record.json";
-    put(record, c.record_names_it ? "{\"digest\":\"" + digest + "\"}" : "{}");
-    c.arrange(folder, file);
-    const RootResolverFile moved{"search.tailscale", std::string(resolved) + "/backup/search.tailscale.x", digest};
-    RunResult r = run({"sh", {"-c", "{ " + move_resolver_shell(folder, moved, record) + " ; } 2>&1"}});
-    EXPECT_EQ(c.ok, r.succeeded()) << r.out;
-    EXPECT_TRUE(starts_with(decode_utf8(r.out), c.said) || (std::string(c.said) == "ok" && r.out.empty())) << r.out;
-    EXPECT_EQ(c.moved, is_regular_file(moved.backup));
-    if (c.moved) {
-      EXPECT_FALSE(is_regular_file(file));
-    }
+  for (const MoveCase& c : kMoves) {
+    if (!c.moved) check_move(c);
+  }
+}
+
+TEST(MoveResolverShell, AsRootTheCheckedFileGoesIntoRootsFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "runs as root only: the move makes a folder owned by root";
+  for (const MoveCase& c : kMoves) {
+    if (c.moved) check_move(c);
   }
 }
 

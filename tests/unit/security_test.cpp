@@ -124,13 +124,16 @@ TEST(CheckSecurity, WithoutToolsEveryItemIsStillReportedAndLogged) {
   test::TempDir root, work, home;
   ASSERT_TRUE(make_dirs(root.file("Library/LaunchAgents")).has_value());
   ASSERT_TRUE(make_dirs(root.file("Library/LaunchDaemons")).has_value());
-  for (const char* name : {"Library/LaunchAgents/a.plist", "Library/LaunchDaemons/a.plist",
-                           "Library/LaunchDaemons/\xff.plist", "Library/LaunchDaemons/b.txt"}) {
+  for (const char* name : {"Library/LaunchAgents/a.plist", "Library/LaunchDaemons/a.plist", "Library/LaunchDaemons/b.txt"}) {
     ASSERT_TRUE(write_file(root.file(name), {""}).has_value());
   }
-  std::string bad_home = home.file("\xfe");
-  ASSERT_TRUE(make_dirs(bad_home + "/Library/LaunchAgents").has_value());
-  ASSERT_TRUE(write_file(bad_home + "/Library/LaunchAgents/u.plist", {""}).has_value());
+  const bool odd_names = test::takes_non_utf8_names(root.path(), "names and a home folder that are not UTF-8");
+  std::string bad_home = home.file(odd_names ? "\xfe" : "plain");
+  if (odd_names) {
+    ASSERT_TRUE(write_file(root.file("Library/LaunchDaemons/\xff.plist"), {""}).has_value());
+    ASSERT_TRUE(make_dirs(bad_home + "/Library/LaunchAgents").has_value());
+    ASSERT_TRUE(write_file(bad_home + "/Library/LaunchAgents/u.plist", {""}).has_value());
+  }
   // No tool answers: the fake runner starts none.
   test::FakeMac mac;
   Platform& platform = mac.platform;

@@ -139,7 +139,7 @@ TEST(ParseServiceTraces, LineAndServiceId) {
 TEST(FolderTraces, NamesDecideAndBadBytesBecomeReplacementCharacters) {
   test::TempDir dir;
   for (const char* name : {"com.wireguard.macos.plist", "vpn.plist.bak", "com.apple.x.plist",
-                           "korvel-vpn-medic.plist", "\xffvpn.plist"}) {
+                           "korvel-vpn-medic.plist"}) {
     ASSERT_TRUE(write_file(dir.file(name), {""}).has_value());
   }
   ASSERT_TRUE(make_dirs(dir.file("openvpn.plist")).has_value());  // a folder counts by name too
@@ -147,9 +147,12 @@ TEST(FolderTraces, NamesDecideAndBadBytesBecomeReplacementCharacters) {
     std::string path = dir.path() + "/" + name;
     return VpnTrace{"daemon", name, path, std::nullopt, path};
   };
-  EXPECT_EQ(sorted({trace("com.wireguard.macos.plist"), trace("openvpn.plist"),
-                    trace("\uFFFDvpn.plist")}),
-            sorted(folder_traces(dir.path(), "daemon", ".plist")));
+  Traces expected = {trace("com.wireguard.macos.plist"), trace("openvpn.plist")};
+  if (test::takes_non_utf8_names(dir.path(), "a name that is not UTF-8")) {
+    ASSERT_TRUE(write_file(dir.file("\xffvpn.plist"), {""}).has_value());
+    expected.push_back(trace("\uFFFDvpn.plist"));
+  }
+  EXPECT_EQ(sorted(expected), sorted(folder_traces(dir.path(), "daemon", ".plist")));
   EXPECT_EQ(Traces{}, folder_traces(dir.file("missing"), "daemon", ".plist"));
   EXPECT_EQ(Traces{}, folder_traces(dir.file("com.apple.x.plist"), "daemon", ".plist"));
 }
