@@ -19,6 +19,15 @@ int ready() { return 1; }"
 bool there(const char* path) { return std::filesystem::exists(path); }"
   "to_chars_double.cpp|std::to_chars|#include <charconv>
 int width(double value) { char text[32]; return int(std::to_chars(text, text + 32, value).ptr - text); }"
+  "aligned_alloc.cpp|is only available on macOS 10.15 or newer|#include <stdlib.h>
+void* block() { return aligned_alloc(64, 4096); }"
+  "spawn_chdir.cpp|is only available on macOS 10.15 or newer|#include <spawn.h>
+int into(posix_spawn_file_actions_t* actions) { return posix_spawn_file_actions_addchdir_np(actions, \"/\"); }"
+  "guarded_call.cpp|pass|#include <stdlib.h>
+void* block() {
+  if (__builtin_available(macOS 10.15, *)) return aligned_alloc(64, 4096);
+  return malloc(4096);
+}"
   "plain.cpp|pass|#include <string>
 // Comments may name std::filesystem to warn against it.
 std::string plain(int value) { return std::to_string(value); }"
