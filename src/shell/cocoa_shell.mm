@@ -168,7 +168,12 @@ class CocoaShell final : public Shell {
     load_start();
     [window_ makeKeyAndOrderFront:nil];
     [window_ makeFirstResponder:view_];  // keys reach the page
-    [app_ activateIgnoringOtherApps:YES];
+    // macOS 14 made activation cooperative and deprecated the forcing call.
+    if (@available(macOS 14, *)) {
+      [app_ activate];
+    } else {
+      [app_ activateIgnoringOtherApps:YES];
+    }
     return {};
   }
 
