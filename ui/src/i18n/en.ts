@@ -356,4 +356,8 @@ export const en = {
   undoRootItem: '{label} ({plist})',
   resultIncomplete:
     'macOS gave more information than usual during this check, so part of it had to be skipped — the result may be incomplete.',
+  crashTitle: 'The program window could not be shown',
+  crashLead:
+    'This is a fault in the program itself. Close the program and open it again. If it happens again, copy the report with the button below and send it to support.',
+  crashDetails: 'Error text:',
 } satisfies Record<MessageKey, string>;

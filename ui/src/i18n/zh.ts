@@ -343,4 +343,7 @@ export const zh = {
   undoRootItems: '还将使用管理员密码重新启用：',
   undoRootItem: '{label}（{plist}）',
   resultIncomplete: 'macOS 在这次检查中给出的信息比平时多，其中一部分只好略过——结果可能不完整。',
+  crashTitle: '无法显示程序窗口',
+  crashLead: '这是程序本身的错误。请关闭程序后重新打开。如果错误再次出现，请用下方按钮复制报告并发送给客服。',
+  crashDetails: '错误信息：',
 } satisfies Record<MessageKey, string>;
